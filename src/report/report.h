@@ -1,0 +1,37 @@
+// The report "countech.rpt": heading, one row per echo, totals and footer,
+// and the console summary.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "run/run_state.h"
+
+namespace vk {
+
+inline constexpr const char* PROG = "Veskarune";
+inline constexpr const char* VER = "1.00c";
+inline constexpr const char* AUTHOR = "Quelvane";
+
+inline constexpr size_t kReportWidth = 77;
+
+// The text centred in 77 columns; a text of 77 or more columns unchanged.
+std::string Centred(std::string_view text);
+
+// The row-by-row fix-ups that give every echo row the report layout,
+// applied in their fixed order to the row as the earlier ones left it.
+std::string ApplyFixUps(std::string row);
+
+// A merged row as the report shows it. Rows whose counts fit the report
+// fields get exactly the fix-ups; a row with a wider count is laid out with
+// the count whole; a row whose name is longer than 40 is written whole.
+std::string ReportRow(std::string_view row);
+
+// Writes the heading and the body from "echocomb.rpt".
+void CREATEREPORT(RunState& run);
+
+// Appends the totals and footer, then prints the console summary.
+void FOOTER(RunState& run);
+
+}  // namespace vk

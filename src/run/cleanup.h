@@ -1,0 +1,13 @@
+// The last step: the working files go, the log and the report stay.
+#pragma once
+
+#include "run/run_state.h"
+
+namespace vk {
+
+// Deletes each working file that exists, in a fixed order, then prints the
+// closing prompt. No input is read. A file that exists but cannot be deleted
+// (for example one a failed step left open) is fatal.
+void QUIT(RunState& run);
+
+}  // namespace vk

@@ -1,0 +1,27 @@
+// The command line: days back first, then the words of the BBS name.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/run_state.h"
+
+namespace vk {
+
+// Converts text to a signed 32-bit integer: leading spaces and tabs, an
+// optional sign, an optional base prefix ("$", "0x" or "x" hexadecimal, "%"
+// binary, "&" octal), then digits to the end of the text. Decimal values must
+// fit the range; the other bases take any 32-bit pattern ("$FFFFFFFF" is -1).
+std::optional<int32_t> ParseInt32(std::string_view text);
+
+// Every name word, each preceded by one space; empty without name words.
+std::string BbsFromWords(const std::vector<std::string>& args);
+
+// Binds the working files and reads the command line. A first argument that
+// is not a number (or is missing) is the fatal "EConvertError".
+void SETUP(RunState& run);
+
+}  // namespace vk

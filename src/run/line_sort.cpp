@@ -1,0 +1,342 @@
+#include "run/line_sort.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <stdlib.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vk {
+
+namespace {
+
+inline unsigned char Fold(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+uint64_t HashBytes(const char* p, size_t n) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  while (n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+    p += 8;
+    n -= 8;
+  }
+  uint64_t w = 0;
+  std::memcpy(&w, p, n);
+  h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 29);
+}
+
+// Distinct lines with how often each occurred.
+class LineCounter {
+ public:
+  struct Entry {
+    size_t offset, length;
+    uint64_t hash;
+    uint64_t count;
+  };
+
+  void Add(std::string_view line) {
+    // Name lists come in runs of one name: check the last line first.
+    if (last_ < entries_.size() && SameKey(entries_[last_], line)) {
+      ++entries_[last_].count;
+      return;
+    }
+    if (table_.empty()) table_.assign(1024, 0);
+    uint64_t hash = HashBytes(line.data(), line.size());
+    size_t mask = table_.size() - 1;
+    size_t slot = hash & mask;
+    while (uint32_t ref = table_[slot]) {
+      Entry& e = entries_[ref - 1];
+      if (e.hash == hash && SameKey(e, line)) {
+        ++e.count;
+        last_ = ref - 1;
+        return;
+      }
+      slot = (slot + 1) & mask;
+    }
+    entries_.push_back(Entry{arena_.size(), line.size(), hash, 1});
+    arena_.insert(arena_.end(), line.begin(), line.end());
+    table_[slot] = static_cast<uint32_t>(entries_.size());
+    last_ = entries_.size() - 1;
+    if (entries_.size() * 2 > table_.size()) Grow();
+  }
+
+  size_t bytes() const { return arena_.size() + entries_.size() * (sizeof(Entry) + 2 * sizeof(uint32_t)); }
+  bool empty() const { return entries_.empty(); }
+
+  std::string_view Key(const Entry& e) const { return std::string_view(arena_.data() + e.offset, e.length); }
+
+  std::vector<const Entry*> Sorted() const {
+    std::vector<const Entry*> order;
+    order.reserve(entries_.size());
+    for (const Entry& e : entries_) order.push_back(&e);
+    std::sort(order.begin(), order.end(),
+              [this](const Entry* a, const Entry* b) { return CompareLines(Key(*a), Key(*b)) < 0; });
+    return order;
+  }
+
+  void Clear() {
+    entries_.clear();
+    arena_.clear();
+    table_.clear();
+    last_ = static_cast<size_t>(-1);
+  }
+
+ private:
+  bool SameKey(const Entry& e, std::string_view line) const {
+    return e.length == line.size() && std::memcmp(arena_.data() + e.offset, line.data(), line.size()) == 0;
+  }
+
+  void Grow() {
+    std::vector<uint32_t> bigger(table_.size() * 2, 0);
+    size_t mask = bigger.size() - 1;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      size_t slot = entries_[i].hash & mask;
+      while (bigger[slot]) slot = (slot + 1) & mask;
+      bigger[slot] = static_cast<uint32_t>(i + 1);
+    }
+    table_.swap(bigger);
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<char> arena_;
+  std::vector<uint32_t> table_;  // entry index + 1; 0 is a free slot
+  size_t last_ = static_cast<size_t>(-1);
+};
+
+// Writes `line` followed by CR LF `count` times, in large blocks.
+void WriteRepeated(TextFile& out, std::string_view line, uint64_t count) {
+  std::string one(line);
+  one += "\r\n";
+  if (count == 1 || one.size() > 4096) {
+    for (uint64_t i = 0; i < count; ++i) out.Write(one);
+    return;
+  }
+  const uint64_t per_block = (64 * 1024) / one.size();
+  std::string block;
+  block.reserve(per_block * one.size());
+  for (uint64_t i = 0; i < std::min(per_block, count); ++i) block += one;
+  for (; count >= per_block; count -= per_block) out.Write(block);
+  out.Write(std::string_view(block).substr(0, count * one.size()));
+}
+
+constexpr const char* kScratchName = "scratch file";
+
+// An unnamed file in the working directory that disappears when closed.
+class ScratchFile {
+ public:
+  ScratchFile() {
+    fd_ = ::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+      char name[] = ".veskarune-sort-XXXXXX";
+      fd_ = ::mkostemp(name, O_CLOEXEC);
+      if (fd_ >= 0) ::unlink(name);
+    }
+    if (fd_ < 0) throw FileErrorFromErrno(errno, kScratchName);
+  }
+  ~ScratchFile() { ::close(fd_); }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  void Append(const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    if (buf_.size() + n > kBlock) Flush();
+    if (n > kBlock) {
+      WriteAll(p, n);
+      return;
+    }
+    buf_.insert(buf_.end(), p, p + n);
+  }
+
+  void Flush() {
+    WriteAll(buf_.data(), buf_.size());
+    buf_.clear();
+  }
+
+  void Rewind() {
+    Flush();
+    std::vector<char>().swap(buf_);
+    if (::lseek(fd_, 0, SEEK_SET) < 0) throw FileErrorFromErrno(errno, kScratchName);
+    in_pos_ = in_end_ = 0;
+  }
+
+  // Reads exactly n bytes; false at a clean end of data.
+  bool Read(void* data, size_t n) {
+    char* p = static_cast<char*>(data);
+    while (n > 0) {
+      if (in_pos_ == in_end_) {
+        in_.resize(kReadBlock);
+        ssize_t got;
+        do {
+          got = ::read(fd_, in_.data(), in_.size());
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) throw FileErrorFromErrno(errno, kScratchName);
+        if (got == 0) return false;
+        in_pos_ = 0;
+        in_end_ = static_cast<size_t>(got);
+      }
+      size_t take = std::min(n, in_end_ - in_pos_);
+      std::memcpy(p, in_.data() + in_pos_, take);
+      in_pos_ += take;
+      p += take;
+      n -= take;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr size_t kBlock = 1 << 20;
+  static constexpr size_t kReadBlock = 64 << 10;  // many runs may be read at once
+
+  void WriteAll(const char* p, size_t n) {
+    while (n > 0) {
+      ssize_t done = ::write(fd_, p, n);
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) throw FileErrorFromErrno(done < 0 ? errno : ENOSPC, kScratchName);
+      p += done;
+      n -= static_cast<size_t>(done);
+    }
+  }
+
+  int fd_ = -1;
+  std::vector<char> buf_;
+  std::vector<char> in_;
+  size_t in_pos_ = 0, in_end_ = 0;
+};
+
+// A sorted run of distinct lines with their counts.
+class SortedRun {
+ public:
+  explicit SortedRun(const LineCounter& counter) {
+    for (const LineCounter::Entry* e : counter.Sorted()) {
+      uint64_t header[2] = {e->length, e->count};
+      file_.Append(header, sizeof header);
+      file_.Append(counter.Key(*e).data(), e->length);
+    }
+    file_.Rewind();
+  }
+
+  bool Next() {
+    uint64_t header[2];
+    if (!file_.Read(header, sizeof header)) return false;
+    key_.resize(header[0]);
+    count_ = header[1];
+    if (!file_.Read(key_.data(), key_.size())) throw FileError(kDiskFull);  // a run cut short
+    return true;
+  }
+
+  const std::string& key() const { return key_; }
+  uint64_t count() const { return count_; }
+
+ private:
+  ScratchFile file_;
+  std::string key_;
+  uint64_t count_ = 0;
+};
+
+void MergeRuns(std::vector<std::unique_ptr<SortedRun>>& runs, TextFile& out) {
+  auto later = [](const SortedRun* a, const SortedRun* b) { return CompareLines(a->key(), b->key()) > 0; };
+  std::vector<SortedRun*> heap;
+  for (auto& run : runs) {
+    if (run->Next()) heap.push_back(run.get());
+  }
+  std::make_heap(heap.begin(), heap.end(), later);
+  std::string key;
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    SortedRun* first = heap.back();
+    heap.pop_back();
+    key = first->key();
+    uint64_t count = first->count();
+    if (first->Next()) {
+      heap.push_back(first);
+      std::push_heap(heap.begin(), heap.end(), later);
+    }
+    // Within one run every line is distinct; equal lines come from others.
+    while (!heap.empty() && heap.front()->key() == key) {
+      std::pop_heap(heap.begin(), heap.end(), later);
+      SortedRun* same = heap.back();
+      heap.pop_back();
+      count += same->count();
+      if (same->Next()) {
+        heap.push_back(same);
+        std::push_heap(heap.begin(), heap.end(), later);
+      }
+    }
+    WriteRepeated(out, key, count);
+  }
+}
+
+void ReportSortProblem(RunState& run, const std::string& what, const FileFailure& failure) {
+  run.damaged = true;
+  std::fflush(run.console);
+  std::fprintf(run.errors, "Line sort: %s: %s\r\n", what.c_str(), failure.what());
+}
+
+}  // namespace
+
+int CompareLines(std::string_view a, std::string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = Fold(static_cast<unsigned char>(a[i]));
+    unsigned char y = Fold(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  int raw = std::memcmp(a.data(), b.data(), n);
+  return raw < 0 ? -1 : raw > 0 ? 1 : 0;
+}
+
+void SortLines(RunState& run, const std::string& source, const std::string& target, const SortOptions& options) {
+  TextFile out(target);
+  try {
+    out.OpenWrite();
+  } catch (const FileFailure& failure) {
+    ReportSortProblem(run, "cannot create " + target, failure);
+    return;
+  }
+  std::string doing = "cannot read " + source;
+  try {
+    TextFile in(source);
+    in.OpenRead();
+    LineCounter counter;
+    std::vector<std::unique_ptr<SortedRun>> runs;
+    while (!in.AtEnd()) {
+      counter.Add(in.ReadLine());
+      if (counter.bytes() > options.run_bytes) {
+        doing = "cannot write a scratch file for " + source;
+        runs.push_back(std::make_unique<SortedRun>(counter));
+        counter.Clear();
+        doing = "cannot read " + source;
+      }
+    }
+    in.Close();
+    if (!runs.empty() && !counter.empty()) {
+      doing = "cannot write a scratch file for " + source;
+      runs.push_back(std::make_unique<SortedRun>(counter));
+      counter.Clear();
+    }
+    doing = "cannot write " + target;
+    if (runs.empty()) {
+      for (const LineCounter::Entry* e : counter.Sorted()) WriteRepeated(out, counter.Key(*e), e->count);
+    } else {
+      MergeRuns(runs, out);
+    }
+    out.Close();
+  } catch (const FileFailure& failure) {
+    ReportSortProblem(run, doing, failure);
+    try {
+      if (out.is_open()) out.Close();
+    } catch (const FileFailure&) {
+      // Already reported: one line per sort.
+    }
+  }
+}
+
+}  // namespace vk

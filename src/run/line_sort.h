@@ -1,0 +1,33 @@
+// The line sort between passes: every line of a source file, sorted, into a
+// target file created anew.
+//
+// Order: bytes compared unsigned after folding a-z to A-Z, a line that is a
+// prefix of another first (so empty lines lead), and lines equal under that
+// folding ordered by their raw bytes. Equal lines are counted rather than
+// compared, and when the distinct lines outgrow the memory budget they go to
+// sorted runs in unnamed scratch files that are merged at the end.
+//
+// A source that cannot be read or a target that cannot be written gives one
+// line on standard error, leaves the target empty as far as it got, marks the
+// run damaged and lets it go on.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "run/run_state.h"
+
+namespace vk {
+
+// <0, 0, >0 as `a` sorts before, equal to, or after `b`.
+int CompareLines(std::string_view a, std::string_view b);
+
+struct SortOptions {
+  size_t run_bytes = 16u << 20;  // memory for distinct lines before a run is spilled
+};
+
+void SortLines(RunState& run, const std::string& source, const std::string& target,
+               const SortOptions& options = {});
+
+}  // namespace vk

@@ -1,0 +1,226 @@
+#include "run/text_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "run/errors.h"
+
+namespace vk {
+
+namespace {
+
+constexpr size_t kBlockSize = 1 << 20;
+constexpr char kEndOfFileMark = 26;
+constexpr size_t kUnknown = static_cast<size_t>(-1);
+
+// Position of `c` in [from, end) of `buf`, or `end` when absent.
+size_t Find(const char* buf, size_t from, size_t end, char c) {
+  const void* hit = std::memchr(buf + from, c, end - from);
+  return hit ? static_cast<const char*>(hit) - buf : end;
+}
+
+}  // namespace
+
+TextFile::~TextFile() {
+  // A handle still open here belongs to a run that ended with a fatal
+  // error: what it had not yet written is lost, as the user is told.
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TextFile::OpenFd(int flags, int lock) {
+  if (is_open()) Close();
+  int fd = ::open(name_.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) throw FileErrorFromErrno(errno, name_);
+  struct stat st;
+  int err = 0;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    err = EISDIR;
+  } else if (::flock(fd, lock | LOCK_NB) != 0) {
+    err = errno;
+  } else if ((flags & O_CREAT) && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    err = errno;  // emptied only once the lock is ours
+  }
+  if (err != 0) {
+    ::close(fd);
+    throw FileErrorFromErrno(err, name_);
+  }
+  fd_ = fd;
+}
+
+void TextFile::OpenRead() {
+  OpenFd(O_RDONLY, LOCK_SH);
+  mode_ = Mode::kInput;
+  in_.resize(kBlockSize);
+  pos_ = end_ = 0;
+  next_cr_ = next_lf_ = next_sub_ = kUnknown;
+  data_ended_ = sub_seen_ = pending_lf_ = false;
+}
+
+void TextFile::OpenWrite() {
+  OpenFd(O_WRONLY | O_CREAT, LOCK_EX);
+  mode_ = Mode::kOutput;
+  out_.resize(kBlockSize);
+  out_len_ = 0;
+}
+
+void TextFile::OpenAppend() {
+  OpenFd(O_WRONLY | O_APPEND, LOCK_EX);
+  mode_ = Mode::kOutput;
+  out_.resize(kBlockSize);
+  out_len_ = 0;
+}
+
+void TextFile::RequireInput() {
+  if (mode_ == Mode::kClosed) throw FileError(kFileNotOpen);
+  if (mode_ != Mode::kInput) throw FileError(kNotOpenForInput);
+}
+
+void TextFile::RequireOutput() {
+  if (mode_ == Mode::kClosed) throw FileError(kFileNotOpen);
+  if (mode_ != Mode::kOutput) throw FileError(kNotOpenForOutput);
+}
+
+bool TextFile::Fill() {
+  if (data_ended_) return false;
+  ssize_t n;
+  do {
+    n = ::read(fd_, in_.data(), in_.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) throw FileErrorFromErrno(errno, name_);
+  pos_ = 0;
+  end_ = static_cast<size_t>(n);
+  next_cr_ = next_lf_ = next_sub_ = kUnknown;
+  if (n == 0) data_ended_ = true;
+  return n > 0;
+}
+
+bool TextFile::SkipPendingLf() {
+  if (sub_seen_) return false;
+  if (pos_ >= end_ && !Fill()) return false;
+  if (pending_lf_) {
+    pending_lf_ = false;
+    if (in_[pos_] == '\n' && ++pos_ >= end_ && !Fill()) return false;
+  }
+  if (in_[pos_] == kEndOfFileMark) {
+    sub_seen_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool TextFile::AtEnd() {
+  RequireInput();
+  return !SkipPendingLf();
+}
+
+std::string_view TextFile::ReadLine() {
+  RequireInput();
+  if (!SkipPendingLf()) return {};
+  bool spilled = false;
+  spill_.clear();
+  const char* buf = in_.data();
+  for (;;) {
+    if (pos_ < end_) {
+      // The three searches are cached: on CR LF data each memchr finds the
+      // next line end and is not repeated until the read passes it.
+      if (next_cr_ == kUnknown || next_cr_ < pos_) next_cr_ = Find(buf, pos_, end_, '\r');
+      if (next_lf_ == kUnknown || next_lf_ < pos_) next_lf_ = Find(buf, pos_, end_, '\n');
+      if (next_sub_ == kUnknown || next_sub_ < pos_) next_sub_ = Find(buf, pos_, end_, kEndOfFileMark);
+      size_t stop = std::min(next_cr_, std::min(next_lf_, next_sub_));
+      if (stop < end_) {
+        std::string_view piece(buf + pos_, stop - pos_);
+        if (buf[stop] == kEndOfFileMark) {
+          sub_seen_ = true;
+          pos_ = stop;
+        } else {
+          pending_lf_ = buf[stop] == '\r';
+          pos_ = stop + 1;
+        }
+        if (!spilled) return piece;
+        spill_.append(piece);
+        return spill_;
+      }
+      spill_.append(buf + pos_, end_ - pos_);
+      spilled = true;
+      pos_ = end_;
+    }
+    if (!Fill()) return spill_;
+  }
+}
+
+void TextFile::Flush() {
+  size_t done = 0;
+  while (done < out_len_) {
+    ssize_t n = ::write(fd_, out_.data() + done, out_len_ - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int err = n < 0 ? errno : ENOSPC;
+      // Keep what was not written: closing tries once more.
+      std::memmove(out_.data(), out_.data() + done, out_len_ - done);
+      out_len_ -= done;
+      throw FileErrorFromErrno(err, name_);
+    }
+    done += static_cast<size_t>(n);
+  }
+  out_len_ = 0;
+}
+
+void TextFile::Write(std::string_view text) {
+  RequireOutput();
+  while (!text.empty()) {
+    if (out_len_ == out_.size()) Flush();
+    size_t n = std::min(text.size(), out_.size() - out_len_);
+    std::memcpy(out_.data() + out_len_, text.data(), n);
+    out_len_ += n;
+    text.remove_prefix(n);
+  }
+}
+
+void TextFile::WriteLine(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+void TextFile::Reset() {
+  mode_ = Mode::kClosed;
+  fd_ = -1;
+  out_len_ = 0;
+  // Large buffers are not kept between steps.
+  std::vector<char>().swap(in_);
+  std::vector<char>().swap(out_);
+  std::string().swap(spill_);
+}
+
+void TextFile::Close() {
+  if (!is_open()) throw FileError(kFileNotOpen);
+  int fd = fd_;
+  if (mode_ == Mode::kOutput) {
+    try {
+      Flush();
+    } catch (...) {
+      Reset();
+      ::close(fd);
+      throw;
+    }
+  }
+  Reset();
+  if (::close(fd) != 0) throw FileErrorFromErrno(errno, name_);
+}
+
+void TextFile::Erase() {
+  if (is_open()) throw FileError(kFileNotAssigned);
+  if (::unlink(name_.c_str()) != 0) throw FileErrorFromErrno(errno, name_);
+}
+
+bool TextFile::Exists(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+}  // namespace vk

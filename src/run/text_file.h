@@ -1,0 +1,85 @@
+// A text-file handle: the one way every step reads and writes its files.
+//
+// Reading: a line ends at LF, CR LF or a CR alone; byte 26 ends the file and
+// nothing after it is read; the last line needs no line end; reading when no
+// line is left gives an empty line. Writing: every line ends with CR LF and
+// bytes are written as they are. Reads and writes go through large buffers.
+//
+// Every open takes a non-blocking advisory lock (shared for reading,
+// exclusive for writing and appending), so a file another process writes
+// cannot be opened and a file we write cannot be opened for writing by
+// another. Every failure is raised as a FileFailure.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vk {
+
+class TextFile {
+ public:
+  enum class Mode { kClosed, kInput, kOutput };
+
+  TextFile() = default;
+  explicit TextFile(std::string name) : name_(std::move(name)) {}
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  void Bind(std::string name) { name_ = std::move(name); }
+  const std::string& name() const { return name_; }
+  Mode mode() const { return mode_; }
+  bool is_open() const { return mode_ != Mode::kClosed; }
+
+  // Each open first closes the handle if it is open, writing out what it holds.
+  void OpenRead();
+  void OpenWrite();   // creates the file, or empties one that exists
+  void OpenAppend();  // the file must exist: "File not found" otherwise
+
+  // True when no line is left (end of data or byte 26 next).
+  bool AtEnd();
+  // The next line without its line end; valid until the next call.
+  std::string_view ReadLine();
+
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text = {});
+
+  // Writes out what the handle holds and closes it. The handle is closed
+  // afterwards even when writing out fails.
+  void Close();
+  // Deletes the bound file; fails with "File not assigned" while open.
+  void Erase();
+
+  // A file of this name exists; a directory does not count.
+  static bool Exists(const std::string& name);
+
+ private:
+  void OpenFd(int flags, int lock);
+  void RequireInput();
+  void RequireOutput();
+  bool Fill();             // reads the next block; false at end of data
+  bool SkipPendingLf();    // false when the data has ended
+  void Flush();
+  void Reset();
+
+  std::string name_;
+  Mode mode_ = Mode::kClosed;
+  int fd_ = -1;
+
+  // Input side.
+  std::vector<char> in_;
+  size_t pos_ = 0, end_ = 0;
+  size_t next_cr_ = 0, next_lf_ = 0, next_sub_ = 0;  // cached searches
+  bool data_ended_ = false;   // no more bytes from the system
+  bool sub_seen_ = false;     // byte 26 reached: nothing more is read
+  bool pending_lf_ = false;   // the last line ended with CR: skip one LF
+  std::string spill_;         // a line that crosses a block boundary
+
+  // Output side.
+  std::vector<char> out_;
+  size_t out_len_ = 0;
+};
+
+}  // namespace vk

@@ -1,0 +1,106 @@
+#include "tally/tally.h"
+
+namespace vk {
+
+namespace {
+
+// Column ranges of the leader rows (from 1, inclusive).
+constexpr size_t kCountStart = 44;
+constexpr size_t kOutgoingCountEnd = 72;
+constexpr size_t kDuplicateCountEnd = 88;
+constexpr size_t kInOutKeptDigits = 5;       // outgoing count in the in-out row
+constexpr size_t kInDupKeptDigits = 19;      // duplicate count after an incoming row
+constexpr size_t kInOutDupKeptDigits = 4;    // duplicate count after an in-out row
+constexpr size_t kOutgoingOnlyRemoved = 7;   // columns 44-50
+
+std::string_view Columns(std::string_view row, size_t first, size_t last) {
+  return first <= row.size() ? row.substr(first - 1, last - first + 1) : std::string_view();
+}
+
+struct MergeKind {
+  bool (*is_leader)(std::string_view row);
+  std::string (*merged)(std::string_view leader, std::string_view partner);
+  std::string (*unmerged)(std::string_view leader);
+};
+
+// Each leader looks at the row after it: a partner (same echo, incoming
+// count) is merged into it; anything else is left for the next round. The
+// sort put a leader directly before its partner.
+void LeaderPartnerMerge(TextFile& input, TextFile& output, const MergeKind& kind) {
+  std::string held;  // a row read after a leader that was not its partner
+  bool have_held = false;
+  std::string leader;
+  for (;;) {
+    std::string_view row;
+    if (have_held) {
+      row = held;
+      have_held = false;
+    } else if (input.AtEnd()) {
+      break;
+    } else {
+      row = input.ReadLine();
+    }
+    if (!kind.is_leader(row)) {
+      output.WriteLine(row);
+      continue;
+    }
+    leader.assign(row);
+    if (input.AtEnd()) {
+      output.WriteLine(kind.unmerged(leader));
+      break;
+    }
+    std::string_view next = input.ReadLine();
+    if (CarriesIncomingCount(next) && SameEcho(leader, next)) {
+      output.WriteLine(kind.merged(leader, next));
+      continue;
+    }
+    output.WriteLine(kind.unmerged(leader));
+    held.assign(next);
+    have_held = true;
+  }
+}
+
+std::string Unchanged(std::string_view leader) { return std::string(leader); }
+
+}  // namespace
+
+std::string InOutRow(std::string_view leader, std::string_view partner) {
+  std::string row(partner);
+  row += KeepLastColumns(Columns(leader, kCountStart, kOutgoingCountEnd), kInOutKeptDigits);
+  row += leader.substr(std::min(leader.size(), kOutgoingCountEnd));
+  return row;
+}
+
+std::string OutgoingOnlyRow(std::string_view leader) {
+  std::string row(leader);
+  row.erase(kCountStart - 1, kOutgoingOnlyRemoved);
+  return row;
+}
+
+std::string WithDuplicates(std::string_view leader, std::string_view partner) {
+  bool incoming_only = partner.size() == kIncomingPercentColumn + IncomingCountExcess(partner);
+  std::string row(partner);
+  row += KeepLastColumns(Columns(leader, kCountStart, kDuplicateCountEnd),
+                         incoming_only ? kInDupKeptDigits : kInOutDupKeptDigits);
+  return row;
+}
+
+void COMBINE(RunState& run) {
+  WorkingFiles& f = run.files;
+  f.R.OpenRead();
+  f.S.OpenWrite();
+  LeaderPartnerMerge(f.R, f.S, {IsOutgoingCountRow, InOutRow, OutgoingOnlyRow});
+  f.R.Close();
+  f.S.Close();
+}
+
+void COMBINEDUPES(RunState& run) {
+  WorkingFiles& f = run.files;
+  f.Q.OpenRead();
+  f.U.OpenWrite();
+  LeaderPartnerMerge(f.Q, f.U, {IsDuplicateCountRow, WithDuplicates, Unchanged});
+  f.Q.Close();
+  f.U.Close();
+}
+
+}  // namespace vk
