@@ -55,9 +55,9 @@ class RowParser {
     if (rest_.size() < 9 || rest_[8] != '%') return false;
     std::string_view field = rest_.substr(0, 8);
     size_t start = field.find_first_not_of(' ');
-    if (start == std::string_view::npos || field[5] != '.') return false;
+    if (start == std::string_view::npos || start > 3 || field[4] != '.') return false;
     for (size_t i = start; i < 8; ++i) {
-      if (i != 5 && !std::isdigit(static_cast<unsigned char>(field[i]))) return false;
+      if (i != 4 && !std::isdigit(static_cast<unsigned char>(field[i]))) return false;
     }
     share = field;
     rest_.remove_prefix(9);

@@ -1,0 +1,80 @@
+// The worked runs in the shared golden folder, each checked byte for byte:
+// report, standard output, exit status, files left and the error line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "test_util.h"
+
+namespace fs = std::filesystem;
+
+namespace vk {
+namespace {
+
+using test::ReadFile;
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> GoldenCases() {
+  std::vector<std::string> names;
+  if (!fs::is_directory(VESKARUNE_GOLDEN_DIR)) return names;
+  for (const auto& entry : fs::directory_iterator(VESKARUNE_GOLDEN_DIR)) {
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class GoldenRun : public testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenRun, MatchesExpectedBytes) {
+  const fs::path golden = fs::path(VESKARUNE_GOLDEN_DIR) / GetParam();
+  test::TempDir dir;
+  if (fs::exists(golden / "input")) {
+    fs::copy(golden / "input", dir.path(), fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+      fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+    }
+  } else {
+    fs::create_directory(fs::path(dir.path()) / "logs");
+  }
+  const std::string log = fs::path(dir.path()) / "logs/mutil.log";
+  const std::string log_before = fs::exists(log) ? ReadFile(log) : "";
+
+  test::RunResult run = test::RunVeskarune(dir.path(), Lines(golden / "args"), Lines(golden / "now").at(0));
+
+  const fs::path expected = golden / "expected";
+  EXPECT_EQ(run.exit_status, std::stoi(ReadFile(expected / "exit")));
+  EXPECT_EQ(run.out, ReadFile(expected / "stdout"));
+  if (fs::exists(expected / "countech.rpt")) {
+    EXPECT_EQ(ReadFile(fs::path(dir.path()) / "countech.rpt"), ReadFile(expected / "countech.rpt"));
+  }
+  EXPECT_EQ(test::FilesBelow(dir.path()), Lines(expected / "files-left"));
+  if (fs::exists(expected / "stderr-line2")) {
+    std::string second = run.err.substr(run.err.find("\r\n") + 2);
+    second = second.substr(0, second.find("\r\n") + 2);
+    EXPECT_EQ(second, ReadFile(expected / "stderr-line2"));
+    EXPECT_TRUE(run.err.starts_with("An unhandled exception occurred at $")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\r\n\r\n")) << run.err;
+  }
+  if (!log_before.empty()) {
+    EXPECT_EQ(ReadFile(log), log_before);  // the log is never touched
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, GoldenRun, testing::ValuesIn(GoldenCases()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenRun);
+
+}  // namespace
+}  // namespace vk

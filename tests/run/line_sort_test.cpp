@@ -1,0 +1,81 @@
+#include "run/line_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "test_util.h"
+
+namespace vk {
+namespace {
+
+using test::CrLf;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+TEST(CompareLines, FoldsLettersPrefixFirstRawBytesBreakTies) {
+  EXPECT_LT(CompareLines("", "A"), 0);
+  EXPECT_LT(CompareLines("abc", "ABD"), 0);
+  EXPECT_LT(CompareLines("GEN", "general"), 0);  // a prefix first
+  EXPECT_LT(CompareLines("GENERAL", "General"), 0);  // equal when folded: raw bytes
+  EXPECT_LT(CompareLines("General", "general"), 0);
+  EXPECT_EQ(CompareLines("same", "same"), 0);
+  EXPECT_LT(CompareLines("A ", "A0"), 0);  // a space before digits and letters
+  EXPECT_LT(CompareLines("Z", "_"), 0);     // '_' stands after the capitals...
+  EXPECT_GT(CompareLines("_", "a"), 0);     // ...and so after the folded small letters too
+}
+
+TEST(SortLines, OrderTheMergesRelyOn) {
+  TempDir dir;
+  // Within one echo the outgoing row (more spaces after column 43) sorts
+  // directly before the incoming row; case variants stand together.
+  const std::string out_row = "GENERAL................................. :                             3   60.000%";
+  const std::string in_row = "General................................. :       5   62.500%";
+  WriteFile("src.txt", CrLf({"b", in_row, "", "B", out_row, "a", "", "b"}));
+  RunState run;
+  SortLines(run, "src.txt", "dst.txt");
+  EXPECT_EQ(ReadFile("dst.txt"), CrLf({"", "", "a", "B", "b", "b", out_row, in_row}));
+  EXPECT_FALSE(run.damaged);
+}
+
+TEST(SortLines, RunsSpilledAndMergedGiveTheSameResult) {
+  TempDir dir;
+  std::mt19937 random(7);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20000; ++i) {
+    std::string line;
+    int length = random() % 12;
+    for (int k = 0; k < length; ++k) line += "aAbB _9z\x80"[random() % 9];
+    lines.push_back(line);
+  }
+  WriteFile("src.txt", CrLf(lines));
+  std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+    return CompareLines(a, b) < 0;
+  });
+  RunState run;
+  SortLines(run, "src.txt", "one-run.txt");
+  SortLines(run, "src.txt", "many-runs.txt", SortOptions{256});
+  EXPECT_EQ(ReadFile("one-run.txt"), CrLf(lines));
+  EXPECT_EQ(ReadFile("many-runs.txt"), CrLf(lines));
+}
+
+TEST(SortLines, MissingSourceGivesOneLineAndAnEmptyTarget) {
+  TempDir dir;
+  RunState run;
+  run.errors = std::tmpfile();
+  WriteFile("dst.txt", "old\r\n");
+  SortLines(run, "missing.txt", "dst.txt");
+  EXPECT_EQ(ReadFile("dst.txt"), "");
+  EXPECT_TRUE(run.damaged);
+  std::rewind(run.errors);
+  char line[200] = {};
+  ASSERT_TRUE(std::fgets(line, sizeof line, run.errors));
+  EXPECT_STREQ(line, "Line sort: cannot read missing.txt: File not found\r\n");
+  EXPECT_EQ(std::fgetc(run.errors), EOF);
+  std::fclose(run.errors);
+}
+
+}  // namespace
+}  // namespace vk

@@ -1,0 +1,208 @@
+#include "run/text_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "run/errors.h"
+#include "test_util.h"
+
+namespace vk {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+std::vector<std::string> ReadAllLines(const std::string& name) {
+  TextFile file(name);
+  file.OpenRead();
+  std::vector<std::string> lines;
+  while (!file.AtEnd()) lines.emplace_back(file.ReadLine());
+  file.Close();
+  return lines;
+}
+
+int FailureCode(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const FileFailure& failure) {
+    return failure.code();
+  }
+  return 0;
+}
+
+TEST(TextFileRead, LineEndsAndEndOfFileMark) {
+  TempDir dir;
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"A", {"A"}},
+      {"A\r\nB\r\n", {"A", "B"}},
+      {"A\nB\n", {"A", "B"}},
+      {"A\rB\r", {"A", "B"}},
+      {"A\n\rB", {"A", "", "B"}},
+      {"A\r\n\r\n", {"A", ""}},
+      {"A\x1a" "B\r\n", {"A"}},
+      {"\x1a", {}},
+      {"A\r\n\x1a\r\nB", {"A"}},
+      {std::string("N\0L\tx\x80\xff", 7), {std::string("N\0L\tx\x80\xff", 7)}},
+  };
+  for (const Case& c : cases) {
+    WriteFile("in.txt", c.bytes);
+    EXPECT_EQ(ReadAllLines("in.txt"), c.lines) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(TextFileRead, LinesCrossingBlocksAndPastTheEnd) {
+  TempDir dir;
+  // A CR at the end of one block and its LF at the start of the next, and
+  // lines far longer than a block.
+  std::string big(3 << 20, 'x');
+  std::string bytes = std::string((1 << 20) - 1, 'a') + "\r\n" + big + "\rz";
+  WriteFile("in.txt", bytes);
+  std::vector<std::string> lines = ReadAllLines("in.txt");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], std::string((1 << 20) - 1, 'a'));
+  EXPECT_EQ(lines[1], big);
+  EXPECT_EQ(lines[2], "z");
+
+  TextFile file("in.txt");
+  WriteFile("in.txt", "only\r\n");
+  file.OpenRead();
+  EXPECT_EQ(file.ReadLine(), "only");
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_EQ(file.ReadLine(), "");  // nothing left: an empty line, no failure
+  file.Close();
+}
+
+TEST(TextFileWrite, LinesEndWithCrLfAndAppendKeepsContent) {
+  TempDir dir;
+  TextFile file("out.txt");
+  file.OpenWrite();
+  file.WriteLine("one");
+  file.Write("tw");
+  file.WriteLine("o");
+  file.Close();
+  EXPECT_EQ(ReadFile("out.txt"), "one\r\ntwo\r\n");
+  file.OpenAppend();
+  file.WriteLine();
+  file.Close();
+  EXPECT_EQ(ReadFile("out.txt"), "one\r\ntwo\r\n\r\n");
+  file.OpenWrite();  // creating again empties it
+  file.Close();
+  EXPECT_EQ(ReadFile("out.txt"), "");
+}
+
+TEST(TextFileWrite, ReopeningAnOpenHandleWritesOutWhatItHolds) {
+  TempDir dir;
+  TextFile file("out.txt");
+  file.OpenWrite();
+  file.WriteLine("kept");
+  file.OpenRead();
+  EXPECT_EQ(file.ReadLine(), "kept");
+  file.Close();
+}
+
+TEST(TextFileErrors, HandleStateFailures) {
+  TempDir dir;
+  WriteFile("in.txt", "x\r\n");
+  TextFile closed("in.txt");
+  EXPECT_EQ(FailureCode([&] { closed.ReadLine(); }), kFileNotOpen);
+  EXPECT_EQ(FailureCode([&] { closed.WriteLine("x"); }), kFileNotOpen);
+  EXPECT_EQ(FailureCode([&] { closed.Close(); }), kFileNotOpen);
+
+  TextFile reading("in.txt");
+  reading.OpenRead();
+  EXPECT_EQ(FailureCode([&] { reading.WriteLine("x"); }), kNotOpenForOutput);
+  EXPECT_EQ(FailureCode([&] { reading.Erase(); }), kFileNotAssigned);
+  reading.Close();
+
+  TextFile writing("out.txt");
+  writing.OpenWrite();
+  EXPECT_EQ(FailureCode([&] { writing.ReadLine(); }), kNotOpenForInput);
+  writing.Close();
+}
+
+TEST(TextFileErrors, OpenFailuresMapToTheUsersCodes) {
+  TempDir dir;
+  ::mkdir("folder", 0755);
+  WriteFile("held.txt", "x\r\n");
+  EXPECT_EQ(FailureCode([] { TextFile("missing.txt").OpenRead(); }), kFileNotFound);
+  EXPECT_EQ(FailureCode([] { TextFile("nofolder/x.txt").OpenRead(); }), kInvalidFilename);
+  EXPECT_EQ(FailureCode([] { TextFile("nofolder/x.txt").OpenWrite(); }), kInvalidFilename);
+  EXPECT_EQ(FailureCode([] { TextFile("folder").OpenRead(); }), kAccessDenied);
+  EXPECT_EQ(FailureCode([] { TextFile("folder").OpenWrite(); }), kAccessDenied);
+  EXPECT_EQ(FailureCode([] { TextFile("held.txt/x").OpenRead(); }), kInvalidFilename);
+  EXPECT_EQ(FailureCode([] { TextFile(std::string(5000, 'n')).OpenRead(); }), kInvalidFilename);
+
+  // Appending to a missing file fails and creates nothing.
+  EXPECT_EQ(FailureCode([] { TextFile("new.txt").OpenAppend(); }), kFileNotFound);
+  EXPECT_FALSE(test::FileExists("new.txt"));
+  EXPECT_EQ(FailureCode([] { TextFile("new.txt").Erase(); }), kFileNotFound);
+
+  // Another writer holds the file: no open of ours, and writing leaves the
+  // content alone.
+  int other = ::open("held.txt", O_RDWR);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  EXPECT_EQ(FailureCode([] { TextFile("held.txt").OpenRead(); }), kAccessDenied);
+  EXPECT_EQ(FailureCode([] { TextFile("held.txt").OpenWrite(); }), kAccessDenied);
+  EXPECT_EQ(ReadFile("held.txt"), "x\r\n");
+  ::close(other);
+  EXPECT_EQ(FailureCode([] { TextFile("held.txt").OpenRead(); }), 0);
+}
+
+TEST(TextFileErrors, DiskFullOnWriteAndOnClose) {
+  if (!test::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TextFile full("/dev/full");
+  full.OpenWrite();
+  full.WriteLine("buffered");
+  EXPECT_EQ(FailureCode([&] { full.Close(); }), kDiskFull);
+  EXPECT_FALSE(full.is_open());  // closed even though writing out failed
+  full.OpenWrite();
+  EXPECT_EQ(FailureCode([&] { full.Write(std::string(3 << 20, 'x')); }), kDiskFull);
+  EXPECT_EQ(FailureCode([&] { full.Close(); }), kDiskFull);
+}
+
+TEST(FileErrorText, FixedTextsAndUnknownCodes) {
+  EXPECT_EQ(FileErrorText(2), "File not found");
+  EXPECT_EQ(FileErrorText(103), "File not open");
+  EXPECT_EQ(FileErrorText(7), "Unknown Run-Time error : 007");
+  EXPECT_EQ(FileErrorText(1234), "Unknown Run-Time error : 1234");
+}
+
+TEST(FileErrorFromErrno, MapsSystemErrors) {
+  struct Case {
+    int err;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ENOTDIR, "Invalid filename"}, {ENAMETOOLONG, "Invalid filename"}, {EMFILE, "Too many open files"},
+      {ENFILE, "Too many open files"}, {EACCES, "Access denied"},     {EPERM, "Access denied"},
+      {EROFS, "Access denied"},        {ETXTBSY, "Access denied"},    {EBUSY, "Access denied"},
+      {EISDIR, "Access denied"},       {EWOULDBLOCK, "Access denied"}, {EBADF, "Invalid file handle"},
+      {ENOSPC, "Disk Full"},           {EDQUOT, "Disk Full"},         {EFBIG, "Disk Full"},
+      {EIO, "Unknown Run-Time error : 005"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(FileErrorFromErrno(c.err, "x").what(), c.text) << c.err;
+  }
+}
+
+TEST(TextFileExists, DirectoriesDoNotCount) {
+  TempDir dir;
+  ::mkdir("folder", 0755);
+  WriteFile("file", "");
+  EXPECT_FALSE(TextFile::Exists("folder"));
+  EXPECT_TRUE(TextFile::Exists("file"));
+  EXPECT_FALSE(TextFile::Exists("none"));
+}
+
+}  // namespace
+}  // namespace vk

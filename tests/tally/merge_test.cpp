@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "run/command_line.h"
+#include "tally/tally.h"
+#include "test_util.h"
+
+namespace vk {
+namespace {
+
+using test::CrLf;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+std::string In(const std::string& name, int64_t count, const char* share) {
+  return NameField(name) + " :" + " " + RightAligned(count, 7) + " " + share + "%";
+}
+std::string Out(const std::string& name, int64_t count, const char* share) {
+  return NameField(name) + " :" + " " + RightAligned(count, 29) + " " + share + "%";
+}
+std::string Dup(const std::string& name, int64_t count) {
+  return NameField(name) + " :" + " " + RightAligned(count, 45);
+}
+
+const char* const kPct = "  60.000";
+const char* const kPctIn = "  62.500";
+
+class MergeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    run_.args = {"0"};
+    SETUP(run_);
+  }
+  std::string Combine(const std::vector<std::string>& rows) {
+    WriteFile("echocnt.rpt", CrLf(rows));
+    COMBINE(run_);
+    return ReadFile("echocount.rpt");
+  }
+  std::string CombineDupes(const std::vector<std::string>& rows) {
+    WriteFile("logreado2.txt", CrLf(rows));
+    COMBINEDUPES(run_);
+    return ReadFile("echocomb.rpt");
+  }
+  TempDir dir_;
+  RunState run_;
+};
+
+TEST_F(MergeTest, OutgoingLeadersJoinTheirIncomingPartner) {
+  const std::string a_in = In("A", 5, kPctIn), b_in = In("B", 5, kPctIn);
+  EXPECT_EQ(Combine({Out("A", 3, kPct), a_in}),
+            CrLf({"A....................................... :       5   62.500%    3   60.000%"}));
+  EXPECT_EQ(Combine({Out("A", 3, kPct), Out("B", 3, kPct), b_in}),
+            CrLf({"A....................................... :                      3   60.000%",
+                  b_in + "    3   60.000%"}));
+  EXPECT_EQ(Combine({a_in, Out("A", 3, kPct)}),  // a row before a leader is never joined
+            CrLf({a_in, "A....................................... :                      3   60.000%"}));
+  EXPECT_EQ(Combine({Out("A", 3, kPct)}),
+            CrLf({"A....................................... :                      3   60.000%"}));
+  // Letter case: the merged row is spelled as its partner.
+  EXPECT_EQ(Combine({Out("General", 3, kPct), In("GENERAL", 5, kPctIn)}),
+            CrLf({In("GENERAL", 5, kPctIn) + "    3   60.000%"}));
+  EXPECT_EQ(Combine({}), "");
+}
+
+TEST_F(MergeTest, DuplicateLeadersJoinIncomingAndInOutRows) {
+  const std::string in_out = In("A", 5, kPctIn) + "    3   60.000%";
+  EXPECT_EQ(CombineDupes({Dup("A", 2), in_out}), CrLf({in_out + "   2"}));
+  EXPECT_EQ(CombineDupes({Dup("A", 2), In("A", 5, kPctIn)}),
+            CrLf({In("A", 5, kPctIn) + "                  2"}));
+  const std::string out_only = "A....................................... :                      3   60.000%";
+  EXPECT_EQ(CombineDupes({Dup("A", 2), out_only}), CrLf({Dup("A", 2), out_only}));
+  EXPECT_EQ(CombineDupes({Dup("A", 2), Dup("B", 1), In("B", 5, kPctIn)}),
+            CrLf({Dup("A", 2), In("B", 5, kPctIn) + "                  1"}));
+}
+
+TEST_F(MergeTest, WideCountsKeepEveryDigit) {
+  // Rows whose counts fit stay as laid out; wider counts widen the row.
+  EXPECT_EQ(Combine({Out("A", 99999, kPct), In("A", 5, kPctIn)}),
+            CrLf({In("A", 5, kPctIn) + "99999   60.000%"}));
+  EXPECT_EQ(Combine({Out("A", 1234567, kPct), In("A", 5, kPctIn)}),
+            CrLf({In("A", 5, kPctIn) + "1234567   60.000%"}));
+  const std::string in_out = In("A", 5, kPctIn) + "    3   60.000%";
+  EXPECT_EQ(CombineDupes({Dup("A", 9999), in_out}), CrLf({in_out + "9999"}));
+  EXPECT_EQ(CombineDupes({Dup("A", 123456), in_out}), CrLf({in_out + "123456"}));
+  // An incoming count of more than 7 digits is still a partner.
+  const std::string wide_in = In("A", 123456789, kPctIn);
+  EXPECT_EQ(Combine({Out("A", 3, kPct), wide_in}), CrLf({wide_in + "    3   60.000%"}));
+  EXPECT_EQ(CombineDupes({Dup("A", 2), wide_in}), CrLf({wide_in + "                  2"}));
+}
+
+TEST_F(MergeTest, LongNamesPassUnchanged) {
+  const std::string name(62, 'L');
+  const std::string out = Out(name, 3, kPct), in = In(name, 5, kPctIn), dup = Dup(name, 2);
+  EXPECT_EQ(Combine({out, in}), CrLf({out, in}));
+  EXPECT_EQ(CombineDupes({dup, in}), CrLf({dup, in}));
+}
+
+TEST_F(MergeTest, MissingInputIsFatal) {
+  EXPECT_THROW(COMBINE(run_), FileFailure);
+  EXPECT_THROW(COMBINEDUPES(run_), FileFailure);
+}
+
+}  // namespace
+}  // namespace vk
