@@ -1,1 +1,90 @@
+// Whole runs of the built binary on small logs, with reports checked by
+// hand against the row layouts.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e_util.h"
+
+namespace vk::test {
+namespace {
+
+TEST(Run, DayWithoutASessionGivesHeadingAndZeroTotals) {
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({kOtherDayStart, ImportLine("GENERAL"), ExportLine("GENERAL")}));
+  RunResult run = RunVeskarune(dir.path(), kMyBbs);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(ReadFile("countech.rpt"),
+            Report({}, "Totals:                                        0               0          0"));
+  EXPECT_EQ(run.out, Summary(0, 0, 0, 0));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(FilesBelow("."), kReportAndLog);
+}
+
+TEST(Run, NamesOfFortyAndFortyOneCharacters) {
+  TempDir dir;
+  const std::string a40(40, 'A'), b41(41, 'B');
+  WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine(a40), ImportLine(a40), ImportLine(b41),
+                                    ExportLine(a40), ExportLine(b41), DupeLine(b41)}));
+  RunResult run = RunVeskarune(dir.path(), kMyBbs);
+  EXPECT_EQ(run.exit_status, 0);
+  // Forty fills the name field exactly; forty-one passes every step whole.
+  EXPECT_EQ(ReadFile("countech.rpt"),
+            Report({a40 + " :    2   66.667%    1   50.000%",
+                    b41 + " :" + std::string(45, ' ') + "1",
+                    b41 + " :" + std::string(29, ' ') + "1   50.000%",
+                    b41 + " :       1   33.333%"},
+                   "Totals:                                        3               2          1"));
+  EXPECT_EQ(FilesBelow("."), kReportAndLog);
+}
+
+TEST(Run, CountsBeyondTheReportFieldsKeepEveryDigit) {
+  TempDir dir;
+  std::string log = kSessionStart + "\r\n";
+  for (int i = 0; i < 123456; ++i) log += ImportLine("BIG") + "\r\n";
+  for (int i = 0; i < 234567; ++i) log += ExportLine("BIG") + "\r\n";
+  for (int i = 0; i < 12345; ++i) log += DupeLine("BIG") + "\r\n";
+  log += ImportLine("TINY") + "\r\n";
+  WriteFile("logs/mutil.log", log);
+  RunResult run = RunVeskarune(dir.path(), kMyBbs);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(ReadFile("countech.rpt"),
+            Report({"BIG..................................... :123456   99.999%234567  100.000%12345",
+                    "TINY.................................... :    1    0.001%    0    0.000%"},
+                   "Totals:                                   123457          234567      12345"));
+  EXPECT_EQ(run.out, Summary(123457, 234567, 0, 12345));
+}
+
+TEST(Run, AReportedFileFailureEndsWithStatusOne) {
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A"), DupeLine("A")}));
+  std::filesystem::create_directory("logread1.txt");  // the sorted incoming names cannot be written
+  RunResult run = RunVeskarune(dir.path(), kMyBbs);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, "File Error - Please Check File EInOutError/Access denied\r\n" + Summary(1, 0, 0, 1));
+  EXPECT_EQ(run.err,
+            "Line sort: cannot create logread1.txt: Access denied\r\n"
+            "Line sort: cannot read logread.rpt: File not found\r\n");
+  EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "logread1.txt/", "logs/", "logs/mutil.log"}));
+}
+
+}  // namespace
+}  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+// The sample BBS directory of the README, its report checked by hand against
+// an independent count of the same log.
+TEST(Run, SampleBbsDirectory) {
+  TempDir dir;
+  std::filesystem::copy(VESKARUNE_SOURCE_DIR "/examples/bbs", dir.path(), std::filesystem::copy_options::recursive);
+  RunResult run = RunVeskarune(dir.path(), {"3", "Quiet", "Harbour", "BBS"}, "2026-12-12 09:30:00");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(ReadFile("countech.rpt"), ReadFile(VESKARUNE_SOURCE_DIR "/tests/e2e/sample/countech.rpt"));
+  EXPECT_EQ(run.out, ReadFile(VESKARUNE_SOURCE_DIR "/tests/e2e/sample/stdout"));
+  EXPECT_EQ(FilesBelow("."), kReportAndLog);
+}
+
+}  // namespace
+}  // namespace vk::test

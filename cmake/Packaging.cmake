@@ -1,0 +1,13 @@
+# A Debian package: cpack -G DEB in the build directory.
+set(CPACK_PACKAGE_NAME veskarune)
+set(CPACK_PACKAGE_VENDOR "Veskarune")
+set(CPACK_PACKAGE_CONTACT "Veskarune maintainers <maintainers@veskarune.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "echomail report of one day's mail utility sessions")
+set(CPACK_PACKAGE_DESCRIPTION "Reads a BBS mail utility's log, counts per echo the messages imported,\nexported and duplicated since the first session of a chosen day, and\nwrites a fixed-layout report for posting to the echoes.")
+set(CPACK_DEBIAN_PACKAGE_SECTION "net")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+include(CPack)

@@ -1,0 +1,56 @@
+// Building blocks of the end-to-end runs: a log of the 1 March 2017 session
+// and the report around a body, as the tool writes them for "My BBS".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace vk::test {
+
+inline const std::string kSessionStart = "------------------ MUTIL v1.12 A48 Wed, Mar 01 2017";
+inline const std::string kOtherDayStart = "------------------ MUTIL v1.12 A48 Tue, Feb 28 2017";
+inline const std::vector<std::string> kMyBbs = {"0", "My", "BBS"};
+
+inline std::string ImportLine(const std::string& echo) { return "+ 2017.03.01 10:00:02 Import #12 to " + echo; }
+inline std::string ExportLine(const std::string& echo) { return "+ 2017.03.01 10:00:03 Export " + echo + " #3 to 21:1/100"; }
+inline std::string DupeLine(const std::string& echo) { return "+ 2017.03.01 10:00:04 Duplicate message found in " + echo; }
+
+inline std::string Report(const std::vector<std::string>& body, const std::string& totals) {
+  std::vector<std::string> lines = {
+      "",
+      std::string(35, ' ') + " My BBS" + std::string(35, ' '),
+      std::string(34, ' ') + "Veskarune" + std::string(34, ' '),
+      std::string(25, ' ') + "Mar 01 2017 to Mar 01 2017" + std::string(26, ' '),
+      "",
+      "   Echo                                   Incoming    %  Outgoing   %   Dupes",
+      "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-",
+  };
+  lines.insert(lines.end(), body.begin(), body.end());
+  std::vector<std::string> footer = {
+      "",
+      "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-",
+      "",
+      totals,
+      "",
+      "Report generated: 03/01/17 10:00:00",
+      "Veskarune 1.00c",
+      "Quelvane",
+      "",
+  };
+  lines.insert(lines.end(), footer.begin(), footer.end());
+  return CrLf(lines);
+}
+
+inline std::string Summary(long in, long out, long unknown, long dupes) {
+  return CrLf({"", std::to_string(in) + " incoming messages processed in this log",
+               std::to_string(out) + " outgoing messages processed in this log",
+               std::to_string(unknown) + " unknown incoming files in this log",
+               std::to_string(dupes) + " duplicate messages processed in this log", "", "",
+               "Press <Enter> to Quit"});
+}
+
+inline const std::vector<std::string> kReportAndLog = {"countech.rpt", "logs/", "logs/mutil.log"};
+
+}  // namespace vk::test
