@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "run/byte_search.h"
+
 namespace vk {
 
 namespace {
@@ -45,30 +47,52 @@ bool IsSessionStart(std::string_view line, std::string_view logdate) {
 }
 
 std::string_view NameAt(std::string_view line, size_t pos) {
-  if (pos >= line.size()) return {};
-  size_t end = line.find(' ', pos);
-  return line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+  size_t end = pos;
+  while (end < line.size() && line[end] != ' ') ++end;  // names are short: no memchr
+  return pos < end ? line.substr(pos, end - pos) : std::string_view();
 }
 
 LineFindings ScanLine(std::string_view line) {
+  // One pass finds where each marker could start by its first two bytes
+  // (" t" for " to "); only those places are compared in full, and the
+  // first place of each marker is kept.
+  constexpr size_t kNone = std::string_view::npos;
+  size_t import_at = kNone, to_at = kNone, export_at = kNone, duplicate_at = kNone, unknown_at = kNone;
+  auto first_at = [&](size_t& slot, size_t i, std::string_view mark) {
+    if (slot == kNone && i + mark.size() <= line.size() &&
+        std::memcmp(line.data() + i, mark.data(), mark.size()) == 0) {
+      slot = i;
+    }
+  };
+  static constexpr char kFirsts[] = {' ', ' ', 'E', 'D', 'U'};
+  static constexpr char kSeconds[] = {'I', 't', 'x', 'u', 'n'};
+  ForEachPairStart(line, kFirsts, kSeconds, [&](size_t i) {
+    switch (line[i + 1]) {
+      case 'I': first_at(import_at, i, kImportMark); break;
+      case 't': first_at(to_at, i, kImportNameMark); break;
+      case 'x': first_at(export_at, i, kExportMark); break;
+      case 'u': first_at(duplicate_at, i, kDuplicateMark); break;
+      case 'n': first_at(unknown_at, i, kUnknownFileMark); break;
+    }
+  });
+
   LineFindings found;
-  if (Find(line, kImportMark) != std::string_view::npos) {
+  if (import_at != kNone) {
     found.import = true;
-    size_t to = Find(line, kImportNameMark);
-    if (to != std::string_view::npos) {
+    if (to_at != kNone) {
       found.import_named = true;
-      found.import_name = NameAt(line, to + kImportNameMark.size());
+      found.import_name = NameAt(line, to_at + kImportNameMark.size());
     }
   }
-  if (size_t at = Find(line, kExportMark); at != std::string_view::npos) {
+  if (export_at != kNone) {
     found.exported = true;
-    found.export_name = NameAt(line, at + kExportMark.size());
+    found.export_name = NameAt(line, export_at + kExportMark.size());
   }
-  if (size_t at = Find(line, kDuplicateMark); at != std::string_view::npos) {
+  if (duplicate_at != kNone) {
     found.duplicate = true;
-    found.duplicate_name = NameAt(line, at + kDuplicateMark.size());
+    found.duplicate_name = NameAt(line, duplicate_at + kDuplicateMark.size());
   }
-  found.unknown_file = Find(line, kUnknownFileMark) != std::string_view::npos;
+  found.unknown_file = unknown_at != kNone;
   return found;
 }
 
@@ -83,8 +107,7 @@ void LOGREAD(RunState& run) {
     f.N.OpenWrite();
     f.O.OpenWrite();
     f.D.OpenWrite();
-    while (!f.F.AtEnd()) {
-      std::string_view line = f.F.ReadLine();
+    for (std::string_view line; f.F.NextLine(line);) {
       // Once the session start is seen it stays seen, whatever day later
       // lines belong to; the start line itself is scanned like any other.
       if (!run.BOOL) {

@@ -38,8 +38,7 @@ void CREATEREPORT(RunState& run) {
   f.T.WriteLine();
   f.T.WriteLine(kColumnHeader);
   f.T.WriteLine(Separator());
-  while (!f.U.AtEnd()) {
-    std::string_view row = f.U.ReadLine();
+  for (std::string_view row; f.U.NextLine(row);) {
     if (IsEmptyNameRow(row)) continue;
     f.T.WriteLine(ReportRow(row));
   }

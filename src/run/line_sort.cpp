@@ -273,10 +273,8 @@ void MergeRuns(std::vector<std::unique_ptr<SortedRun>>& runs, TextFile& out) {
   }
 }
 
-void ReportSortProblem(RunState& run, const std::string& what, const FileFailure& failure) {
-  run.damaged = true;
-  std::fflush(run.console);
-  std::fprintf(run.errors, "Line sort: %s: %s\r\n", what.c_str(), failure.what());
+std::string SortProblem(const std::string& what, const FileFailure& failure) {
+  return "Line sort: " + what + ": " + failure.what();
 }
 
 }  // namespace
@@ -293,13 +291,20 @@ int CompareLines(std::string_view a, std::string_view b) {
   return raw < 0 ? -1 : raw > 0 ? 1 : 0;
 }
 
-void SortLines(RunState& run, const std::string& source, const std::string& target, const SortOptions& options) {
+void ReportSortProblem(RunState& run, const std::optional<std::string>& problem) {
+  if (!problem) return;
+  run.damaged = true;
+  std::fflush(run.console);
+  std::fprintf(run.errors, "%s\r\n", problem->c_str());
+}
+
+std::optional<std::string> SortLines(const std::string& source, const std::string& target,
+                                     const SortOptions& options) {
   TextFile out(target);
   try {
     out.OpenWrite();
   } catch (const FileFailure& failure) {
-    ReportSortProblem(run, "cannot create " + target, failure);
-    return;
+    return SortProblem("cannot create " + target, failure);
   }
   std::string doing = "cannot read " + source;
   try {
@@ -307,8 +312,8 @@ void SortLines(RunState& run, const std::string& source, const std::string& targ
     in.OpenRead();
     LineCounter counter;
     std::vector<std::unique_ptr<SortedRun>> runs;
-    while (!in.AtEnd()) {
-      counter.Add(in.ReadLine());
+    for (std::string_view line; in.NextLine(line);) {
+      counter.Add(line);
       if (counter.bytes() > options.run_bytes) {
         doing = "cannot write a scratch file for " + source;
         runs.push_back(std::make_unique<SortedRun>(counter));
@@ -330,13 +335,14 @@ void SortLines(RunState& run, const std::string& source, const std::string& targ
     }
     out.Close();
   } catch (const FileFailure& failure) {
-    ReportSortProblem(run, doing, failure);
     try {
       if (out.is_open()) out.Close();
     } catch (const FileFailure&) {
-      // Already reported: one line per sort.
+      // One line per sort: the first trouble is the one told.
     }
+    return SortProblem(doing, failure);
   }
+  return std::nullopt;
 }
 
 }  // namespace vk

@@ -7,12 +7,13 @@
 // compared, and when the distinct lines outgrow the memory budget they go to
 // sorted runs in unnamed scratch files that are merged at the end.
 //
-// A source that cannot be read or a target that cannot be written gives one
-// line on standard error, leaves the target empty as far as it got, marks the
-// run damaged and lets it go on.
+// A source that cannot be read or a target that cannot be written leaves the
+// target empty as far as it got and gives one line for standard error; the
+// run goes on.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,14 @@ struct SortOptions {
   size_t run_bytes = 16u << 20;  // memory for distinct lines before a run is spilled
 };
 
-void SortLines(RunState& run, const std::string& source, const std::string& target,
-               const SortOptions& options = {});
+// Sorts source into target. Touches nothing but the two files and unnamed
+// scratch files, so sorts of other files may run beside it. Returns the
+// line for standard error when something went wrong.
+std::optional<std::string> SortLines(const std::string& source, const std::string& target,
+                                     const SortOptions& options = {});
+
+// Prints a sort's trouble line on standard error, ended with CR LF, and
+// marks the run damaged.
+void ReportSortProblem(RunState& run, const std::optional<std::string>& problem);
 
 }  // namespace vk

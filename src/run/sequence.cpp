@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <string>
+#include <thread>
 
 #include "logscan/logscan.h"
 #include "report/report.h"
@@ -23,19 +25,52 @@ struct Step {
   StepFunction function;
 };
 
+void SortStep(RunState& run, const char* source, const char* target) {
+  ReportSortProblem(run, SortLines(source, target));
+}
+
+// The three name lists are sorted into three other files: nothing else is
+// shared, so the largest, the incoming names, is sorted on a second thread
+// beside the other two. The trouble lines keep their order, and an error
+// that escapes one sort ends the run as it would have in order.
+void SortNameLists(RunState& run) {
+  std::optional<std::string> incoming_problem;
+  std::exception_ptr incoming_error;
+  std::thread incoming([&] {
+    try {
+      incoming_problem = SortLines(kIncomingNames, kSortedIncoming);
+    } catch (...) {
+      incoming_error = std::current_exception();
+    }
+  });
+  std::optional<std::string> outgoing_problem, duplicate_problem;
+  std::exception_ptr later_error;
+  try {
+    outgoing_problem = SortLines(kOutgoingNames, kSortedOutgoing);
+    duplicate_problem = SortLines(kDuplicateNames, kSortedDuplicates);
+  } catch (...) {
+    later_error = std::current_exception();
+  }
+  incoming.join();
+  if (incoming_error) std::rethrow_exception(incoming_error);
+  // A sort that did not finish has no line to tell.
+  ReportSortProblem(run, incoming_problem);
+  ReportSortProblem(run, outgoing_problem);
+  ReportSortProblem(run, duplicate_problem);
+  if (later_error) std::rethrow_exception(later_error);
+}
+
 const Step kSteps[] = {
     {"SETUP", SETUP},
     {"DATECHECK", DATECHECK},
     {"LOGREAD", LOGREAD},
-    {"LINESORT", [](RunState& run) { SortLines(run, kIncomingNames, kSortedIncoming); }},
-    {"LINESORT", [](RunState& run) { SortLines(run, kOutgoingNames, kSortedOutgoing); }},
-    {"LINESORT", [](RunState& run) { SortLines(run, kDuplicateNames, kSortedDuplicates); }},
+    {"LINESORT", SortNameLists},  // the three name lists, steps 4 to 6
     {"CLEARBLANK", CLEARBLANK},
     {"COUNTMSGS", COUNTMSGS},
-    {"LINESORT", [](RunState& run) { SortLines(run, kCountRows, kSortedCountRows); }},
+    {"LINESORT", [](RunState& run) { SortStep(run, kCountRows, kSortedCountRows); }},
     {"COMBINE", COMBINE},
     {"COUNTDUPES", COUNTDUPES},
-    {"LINESORT", [](RunState& run) { SortLines(run, kMergedRows, kSortedMergedRows); }},
+    {"LINESORT", [](RunState& run) { SortStep(run, kMergedRows, kSortedMergedRows); }},
     {"CLEARBLANKS", CLEARBLANKS},
     {"COMBINEDUPES", COMBINEDUPES},
     {"CREATEREPORT", CREATEREPORT},

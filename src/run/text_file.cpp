@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "run/byte_search.h"
 #include "run/errors.h"
+#include "run/write_behind.h"
 
 namespace vk {
 
@@ -15,19 +17,13 @@ namespace {
 
 constexpr size_t kBlockSize = 1 << 20;
 constexpr char kEndOfFileMark = 26;
-constexpr size_t kUnknown = static_cast<size_t>(-1);
-
-// Position of `c` in [from, end) of `buf`, or `end` when absent.
-size_t Find(const char* buf, size_t from, size_t end, char c) {
-  const void* hit = std::memchr(buf + from, c, end - from);
-  return hit ? static_cast<const char*>(hit) - buf : end;
-}
 
 }  // namespace
 
 TextFile::~TextFile() {
   // A handle still open here belongs to a run that ended with a fatal
   // error: what it had not yet written is lost, as the user is told.
+  writer_.reset();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -58,7 +54,6 @@ void TextFile::OpenRead() {
   mode_ = Mode::kInput;
   in_.resize(kBlockSize);
   pos_ = end_ = 0;
-  next_cr_ = next_lf_ = next_sub_ = kUnknown;
   data_ended_ = sub_seen_ = pending_lf_ = false;
 }
 
@@ -95,7 +90,6 @@ bool TextFile::Fill() {
   if (n < 0) throw FileErrorFromErrno(errno, name_);
   pos_ = 0;
   end_ = static_cast<size_t>(n);
-  next_cr_ = next_lf_ = next_sub_ = kUnknown;
   if (n == 0) data_ended_ = true;
   return n > 0;
 }
@@ -119,6 +113,13 @@ bool TextFile::AtEnd() {
   return !SkipPendingLf();
 }
 
+bool TextFile::NextLine(std::string_view& line) {
+  RequireInput();
+  if (!SkipPendingLf()) return false;
+  line = ReadLine();
+  return true;
+}
+
 std::string_view TextFile::ReadLine() {
   RequireInput();
   if (!SkipPendingLf()) return {};
@@ -127,18 +128,16 @@ std::string_view TextFile::ReadLine() {
   const char* buf = in_.data();
   for (;;) {
     if (pos_ < end_) {
-      // The three searches are cached: on CR LF data each memchr finds the
-      // next line end and is not repeated until the read passes it.
-      if (next_cr_ == kUnknown || next_cr_ < pos_) next_cr_ = Find(buf, pos_, end_, '\r');
-      if (next_lf_ == kUnknown || next_lf_ < pos_) next_lf_ = Find(buf, pos_, end_, '\n');
-      if (next_sub_ == kUnknown || next_sub_ < pos_) next_sub_ = Find(buf, pos_, end_, kEndOfFileMark);
-      size_t stop = std::min(next_cr_, std::min(next_lf_, next_sub_));
+      size_t stop = pos_ + FindFirstOf(buf + pos_, end_ - pos_, '\r', '\n', kEndOfFileMark);
       if (stop < end_) {
         std::string_view piece(buf + pos_, stop - pos_);
         if (buf[stop] == kEndOfFileMark) {
           sub_seen_ = true;
           pos_ = stop;
+        } else if (buf[stop] == '\r' && stop + 1 < end_) {
+          pos_ = stop + (buf[stop + 1] == '\n' ? 2 : 1);
         } else {
+          // A CR at the end of the block: its LF, if any, is in the next one.
           pending_lf_ = buf[stop] == '\r';
           pos_ = stop + 1;
         }
@@ -155,20 +154,22 @@ std::string_view TextFile::ReadLine() {
 }
 
 void TextFile::Flush() {
-  size_t done = 0;
-  while (done < out_len_) {
-    ssize_t n = ::write(fd_, out_.data() + done, out_len_ - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = n < 0 ? errno : ENOSPC;
-      // Keep what was not written: closing tries once more.
-      std::memmove(out_.data(), out_.data() + done, out_len_ - done);
-      out_len_ -= done;
-      throw FileErrorFromErrno(err, name_);
-    }
-    done += static_cast<size_t>(n);
-  }
+  if (!writer_) writer_ = std::make_unique<WriteBehind>(fd_);
+  int err = writer_->Submit(out_, out_len_);
   out_len_ = 0;
+  if (err != 0) throw FileErrorFromErrno(err, name_);
+}
+
+void TextFile::FlushAll() {
+  int err = writer_ ? writer_->Drain() : 0;
+  if (err == 0) {
+    size_t written = 0;
+    err = WriteFully(fd_, out_.data(), out_len_, &written);
+    // Keep what was not written: closing tries once more.
+    std::memmove(out_.data(), out_.data() + written, out_len_ - written);
+    out_len_ -= written;
+  }
+  if (err != 0) throw FileErrorFromErrno(err, name_);
 }
 
 void TextFile::Write(std::string_view text) {
@@ -183,11 +184,18 @@ void TextFile::Write(std::string_view text) {
 }
 
 void TextFile::WriteLine(std::string_view text) {
+  if (mode_ == Mode::kOutput && out_len_ + text.size() + 2 <= out_.size()) {
+    std::memcpy(out_.data() + out_len_, text.data(), text.size());
+    std::memcpy(out_.data() + out_len_ + text.size(), "\r\n", 2);
+    out_len_ += text.size() + 2;
+    return;
+  }
   Write(text);
   Write("\r\n");
 }
 
 void TextFile::Reset() {
+  writer_.reset();
   mode_ = Mode::kClosed;
   fd_ = -1;
   out_len_ = 0;
@@ -202,7 +210,7 @@ void TextFile::Close() {
   int fd = fd_;
   if (mode_ == Mode::kOutput) {
     try {
-      Flush();
+      FlushAll();
     } catch (...) {
       Reset();
       ::close(fd);

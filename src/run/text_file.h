@@ -12,9 +12,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "run/write_behind.h"
 
 namespace vk {
 
@@ -42,6 +45,8 @@ class TextFile {
   bool AtEnd();
   // The next line without its line end; valid until the next call.
   std::string_view ReadLine();
+  // AtEnd() and ReadLine() in one call: false when no line is left.
+  bool NextLine(std::string_view& line);
 
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
@@ -61,7 +66,8 @@ class TextFile {
   void RequireOutput();
   bool Fill();             // reads the next block; false at end of data
   bool SkipPendingLf();    // false when the data has ended
-  void Flush();
+  void Flush();        // hands a full block over
+  void FlushAll();     // writes out everything, waiting for the thread
   void Reset();
 
   std::string name_;
@@ -71,15 +77,16 @@ class TextFile {
   // Input side.
   std::vector<char> in_;
   size_t pos_ = 0, end_ = 0;
-  size_t next_cr_ = 0, next_lf_ = 0, next_sub_ = 0;  // cached searches
   bool data_ended_ = false;   // no more bytes from the system
   bool sub_seen_ = false;     // byte 26 reached: nothing more is read
   bool pending_lf_ = false;   // the last line ended with CR: skip one LF
   std::string spill_;         // a line that crosses a block boundary
 
-  // Output side.
+  // Output side. Once a file outgrows one block, full blocks are written
+  // by a second thread; a failed write is raised by the next operation.
   std::vector<char> out_;
   size_t out_len_ = 0;
+  std::unique_ptr<WriteBehind> writer_;
 };
 
 }  // namespace vk

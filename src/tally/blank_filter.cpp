@@ -8,8 +8,7 @@ void CopyWithoutEmptyLines(RunState& run, TextFile& source, TextFile& target) {
   try {
     source.OpenRead();
     target.OpenWrite();
-    while (!source.AtEnd()) {
-      std::string_view line = source.ReadLine();
+    for (std::string_view line; source.NextLine(line);) {
       if (!line.empty()) target.WriteLine(line);
     }
     source.Close();

@@ -37,8 +37,7 @@ struct CountPass {
   void Run() {
     std::string name;
     count = 0;
-    while (!input.AtEnd()) {
-      std::string_view line = input.ReadLine();
+    for (std::string_view line; input.NextLine(line);) {
       if (skip_empty && line.empty()) continue;
       if (line == name) {
         ++count;

@@ -34,10 +34,8 @@ TEST(SortLines, OrderTheMergesRelyOn) {
   const std::string out_row = "GENERAL................................. :                             3   60.000%";
   const std::string in_row = "General................................. :       5   62.500%";
   WriteFile("src.txt", CrLf({"b", in_row, "", "B", out_row, "a", "", "b"}));
-  RunState run;
-  SortLines(run, "src.txt", "dst.txt");
+  EXPECT_EQ(SortLines("src.txt", "dst.txt"), std::nullopt);
   EXPECT_EQ(ReadFile("dst.txt"), CrLf({"", "", "a", "B", "b", "b", out_row, in_row}));
-  EXPECT_FALSE(run.damaged);
 }
 
 TEST(SortLines, RunsSpilledAndMergedGiveTheSameResult) {
@@ -54,20 +52,22 @@ TEST(SortLines, RunsSpilledAndMergedGiveTheSameResult) {
   std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
     return CompareLines(a, b) < 0;
   });
-  RunState run;
-  SortLines(run, "src.txt", "one-run.txt");
-  SortLines(run, "src.txt", "many-runs.txt", SortOptions{256});
+  SortLines("src.txt", "one-run.txt");
+  SortLines("src.txt", "many-runs.txt", SortOptions{256});
   EXPECT_EQ(ReadFile("one-run.txt"), CrLf(lines));
   EXPECT_EQ(ReadFile("many-runs.txt"), CrLf(lines));
 }
 
 TEST(SortLines, MissingSourceGivesOneLineAndAnEmptyTarget) {
   TempDir dir;
+  WriteFile("dst.txt", "old\r\n");
+  EXPECT_EQ(SortLines("missing.txt", "dst.txt"), "Line sort: cannot read missing.txt: File not found");
+  EXPECT_EQ(ReadFile("dst.txt"), "");
+  EXPECT_EQ(SortLines("dst.txt", "nofolder/x.txt"), "Line sort: cannot create nofolder/x.txt: Invalid filename");
+
   RunState run;
   run.errors = std::tmpfile();
-  WriteFile("dst.txt", "old\r\n");
-  SortLines(run, "missing.txt", "dst.txt");
-  EXPECT_EQ(ReadFile("dst.txt"), "");
+  ReportSortProblem(run, SortLines("missing.txt", "dst.txt"));
   EXPECT_TRUE(run.damaged);
   std::rewind(run.errors);
   char line[200] = {};

@@ -1,0 +1,143 @@
+// Searches for a few byte values at once, 16 bytes at a time where the
+// processor has SSE2. Bytes outside [p, p + n) never count; the last chunk
+// may be loaded whole when that cannot cross into another page.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vk {
+
+#if defined(__SSE2__)
+namespace byte_search_detail {
+
+// A mask of the bytes of a 16-byte chunk equal to any of `wanted`. The
+// chunk may reach past the end of its object (never past its page): the
+// caller masks those bytes off, so the sanitizer is told to let it.
+template <typename... Chars>
+__attribute__((no_sanitize("address"))) inline unsigned MatchMask(const char* chunk, Chars... wanted) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
+  __m128i hits = _mm_setzero_si128();
+  ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(wanted)))), ...);
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+
+// Calls visit(chunk_start, mask) for each 16-byte chunk; the last, shorter
+// chunk is copied so nothing past the end is read.
+template <typename Visit, typename... Chars>
+inline bool ForEachChunk(const char* p, size_t n, Visit&& visit, Chars... wanted) {
+  size_t base = 0;
+  for (; base + 16 <= n; base += 16) {
+    if (!visit(base, MatchMask(p + base, wanted...))) return false;
+  }
+  if (base < n) {
+    const unsigned in_range = (1u << (n - base)) - 1;
+    constexpr uintptr_t kPage = 4096;
+    if ((reinterpret_cast<uintptr_t>(p + base) & (kPage - 1)) <= kPage - 16) {
+      return visit(base, MatchMask(p + base, wanted...) & in_range);
+    }
+    char tail[16] = {};
+    std::memcpy(tail, p + base, n - base);
+    if (!visit(base, MatchMask(tail, wanted...) & in_range)) return false;
+  }
+  return true;
+}
+
+}  // namespace byte_search_detail
+#endif
+
+// Index of the first byte that is one of `wanted`, or n.
+template <typename... Chars>
+inline size_t FindFirstOf(const char* p, size_t n, Chars... wanted) {
+#if defined(__SSE2__)
+  size_t found = n;
+  byte_search_detail::ForEachChunk(
+      p, n,
+      [&](size_t base, unsigned mask) {
+        if (!mask) return true;
+        found = base + static_cast<size_t>(__builtin_ctz(mask));
+        return false;
+      },
+      wanted...);
+  return found;
+#else
+  for (size_t i = 0; i < n; ++i) {
+    if (((p[i] == wanted) || ...)) return i;
+  }
+  return n;
+#endif
+}
+
+// Calls visit(index) for every byte that is one of `wanted`, in order.
+template <typename Visit, typename... Chars>
+inline void ForEachOf(std::string_view text, Visit&& visit, Chars... wanted) {
+#if defined(__SSE2__)
+  byte_search_detail::ForEachChunk(
+      text.data(), text.size(),
+      [&](size_t base, unsigned mask) {
+        for (; mask; mask &= mask - 1) visit(base + static_cast<size_t>(__builtin_ctz(mask)));
+        return true;
+      },
+      wanted...);
+#else
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (((text[i] == wanted) || ...)) visit(i);
+  }
+#endif
+}
+
+}  // namespace vk
+
+namespace vk {
+
+// Calls visit(index) for every position where one of the two-byte
+// signatures starts, in order: `firsts[k]` followed by `seconds[k]`.
+template <size_t K, typename Visit>
+inline void ForEachPairStart(std::string_view text, const char (&firsts)[K], const char (&seconds)[K],
+                             Visit&& visit) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  if (n < 2) return;
+  const size_t last = n - 1;  // pairs start before the last byte
+  size_t base = 0;
+#if defined(__SSE2__)
+  auto chunk_mask = [&](const char* at) __attribute__((no_sanitize("address"))) {
+    __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    __m128i hits = _mm_setzero_si128();
+    for (size_t k = 0; k < K; ++k) {
+      hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8(firsts[k])),
+                                              _mm_cmpeq_epi8(v1, _mm_set1_epi8(seconds[k]))));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  };
+  for (; base + 17 <= n; base += 16) {
+    for (unsigned mask = chunk_mask(p + base); mask; mask &= mask - 1) {
+      visit(base + static_cast<size_t>(__builtin_ctz(mask)));
+    }
+  }
+  constexpr uintptr_t kPage = 4096;
+  if (base < last && (reinterpret_cast<uintptr_t>(p + base) & (kPage - 1)) <= kPage - 17) {
+    // The bytes past the end are loaded but masked off.
+    unsigned mask = chunk_mask(p + base) & ((1u << (last - base)) - 1);
+    for (; mask; mask &= mask - 1) visit(base + static_cast<size_t>(__builtin_ctz(mask)));
+    return;
+  }
+#endif
+  for (; base < last; ++base) {
+    for (size_t k = 0; k < K; ++k) {
+      if (p[base] == firsts[k] && p[base + 1] == seconds[k]) {
+        visit(base);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace vk

@@ -1,0 +1,69 @@
+#include "run/write_behind.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace vk {
+
+int WriteFully(int fd, const char* data, size_t length, size_t* written) {
+  size_t done = 0;
+  int err = 0;
+  while (done < length) {
+    ssize_t n = ::write(fd, data + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (written) *written = done;
+  return err;
+}
+
+WriteBehind::WriteBehind(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+
+WriteBehind::~WriteBehind() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+int WriteBehind::Submit(std::vector<char>& block, size_t length) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !has_pending_; });
+  if (error_ == 0) {
+    pending_.swap(block);
+    pending_length_ = length;
+    has_pending_ = true;
+    changed_.notify_all();
+  }
+  block.resize(pending_.size() > block.size() ? pending_.size() : block.size());
+  return error_;
+}
+
+int WriteBehind::Drain() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !has_pending_; });
+  return error_;
+}
+
+void WriteBehind::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return has_pending_ || stopping_; });
+    if (stopping_) return;
+    lock.unlock();
+    // After a failure nothing more is written: the handle reports it.
+    int err = WriteFully(fd_, pending_.data(), pending_length_);
+    lock.lock();
+    if (err != 0 && error_ == 0) error_ = err;
+    has_pending_ = false;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace vk
