@@ -116,13 +116,45 @@ bool TextFile::AtEnd() {
 bool TextFile::NextLine(std::string_view& line) {
   RequireInput();
   if (!SkipPendingLf()) return false;
-  line = ReadLine();
+  line = ReadLineAfterChecks();
   return true;
 }
 
 std::string_view TextFile::ReadLine() {
   RequireInput();
   if (!SkipPendingLf()) return {};
+  return ReadLineAfterChecks();
+}
+
+std::string_view TextFile::ReadCopiesOf(std::string_view line, size_t& copies) {
+  copies = 0;
+  const char* buf = in_.data();
+  const size_t period = line.size() + 2;
+  // Only a line read whole from this block and ended by CR LF qualifies.
+  if (mode_ != Mode::kInput || pending_lf_ || pos_ < period || line.data() != buf + pos_ - period ||
+      buf[pos_ - 2] != '\r' || buf[pos_ - 1] != '\n') {
+    return {};
+  }
+  // Copies of the line follow while the block repeats itself with that
+  // period: widen the span that matches, then narrow it down.
+  const char* first = buf + pos_ - period;
+  const size_t room = (end_ - pos_) / period;
+  auto repeats = [&](size_t n) { return std::memcmp(first, first + period, n * period) == 0; };
+  size_t good = 0, step = 1;
+  while (good + step <= room && repeats(good + step)) {
+    good += step;
+    step *= 2;
+  }
+  for (; step > 0; step /= 2) {
+    if (good + step <= room && repeats(good + step)) good += step;
+  }
+  copies = good;
+  std::string_view bytes(buf + pos_, good * period);
+  pos_ += good * period;
+  return bytes;
+}
+
+std::string_view TextFile::ReadLineAfterChecks() {
   bool spilled = false;
   spill_.clear();
   const char* buf = in_.data();

@@ -47,6 +47,11 @@ class TextFile {
   std::string_view ReadLine();
   // AtEnd() and ReadLine() in one call: false when no line is left.
   bool NextLine(std::string_view& line);
+  // After `line` was read and ended with CR LF: the lines that follow it in
+  // the current block and are exact copies of it, each with CR LF, are read
+  // at once. Returns their bytes (line and CR LF, `copies` times over).
+  // Sorted files hold long runs of one line: those go at memcmp speed.
+  std::string_view ReadCopiesOf(std::string_view line, size_t& copies);
 
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
@@ -66,6 +71,7 @@ class TextFile {
   void RequireOutput();
   bool Fill();             // reads the next block; false at end of data
   bool SkipPendingLf();    // false when the data has ended
+  std::string_view ReadLineAfterChecks();
   void Flush();        // hands a full block over
   void FlushAll();     // writes out everything, waiting for the thread
   void Reset();

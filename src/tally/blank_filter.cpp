@@ -8,8 +8,11 @@ void CopyWithoutEmptyLines(RunState& run, TextFile& source, TextFile& target) {
   try {
     source.OpenRead();
     target.OpenWrite();
+    size_t copies;
     for (std::string_view line; source.NextLine(line);) {
-      if (!line.empty()) target.WriteLine(line);
+      if (line.empty()) continue;
+      target.WriteLine(line);
+      target.Write(source.ReadCopiesOf(line, copies));  // the same line again, as read
     }
     source.Close();
     target.Close();

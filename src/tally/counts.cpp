@@ -37,14 +37,18 @@ struct CountPass {
   void Run() {
     std::string name;
     count = 0;
+    size_t copies;
     for (std::string_view line; input.NextLine(line);) {
+      // A run of equal lines in the sorted list is taken at once; each copy
+      // would do just what the line itself does.
+      input.ReadCopiesOf(line, copies);
       if (skip_empty && line.empty()) continue;
       if (line == name) {
-        ++count;
+        count += 1 + static_cast<int64_t>(copies);
       } else if (!line.empty()) {
         CloseGroup(name);
         name.assign(line);
-        count = 1;
+        count = 1 + static_cast<int64_t>(copies);
       }
     }
     // The last group is always written whole; an empty list gives the

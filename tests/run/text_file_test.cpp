@@ -206,3 +206,37 @@ TEST(TextFileExists, DirectoriesDoNotCount) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(TextFileRead, CopiesOfALineAreReadAtOnce) {
+  test::TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += "AB\r\n";
+  bytes += "AB\nAB\r\nABC\r\n\r\n\r\n";
+  test::WriteFile("in.txt", bytes);
+  TextFile file("in.txt");
+  file.OpenRead();
+  std::string_view line;
+  size_t copies = 0;
+  ASSERT_TRUE(file.NextLine(line));
+  EXPECT_EQ(file.ReadCopiesOf(line, copies).size(), 999u * 4);
+  EXPECT_EQ(copies, 999u);
+  ASSERT_TRUE(file.NextLine(line));  // "AB" ended by LF alone: no copies taken
+  EXPECT_EQ(line, "AB");
+  EXPECT_EQ(file.ReadCopiesOf(line, copies), "");
+  EXPECT_EQ(copies, 0u);
+  ASSERT_TRUE(file.NextLine(line));
+  EXPECT_EQ(file.ReadCopiesOf(line, copies), "");  // "ABC" is not a copy
+  ASSERT_TRUE(file.NextLine(line));
+  EXPECT_EQ(line, "ABC");
+  ASSERT_TRUE(file.NextLine(line));
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(file.ReadCopiesOf(line, copies), "\r\n");
+  EXPECT_TRUE(file.AtEnd());
+  file.Close();
+}
+
+}  // namespace
+}  // namespace vk
