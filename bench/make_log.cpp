@@ -26,7 +26,8 @@ std::string EchoName(std::mt19937_64& random, size_t index) {
   std::string name = kSyllables[random() % 16];
   name += "_";
   name += kSyllables[random() % 16];
-  name += "_" + std::to_string(index);
+  name += '_';
+  name += std::to_string(index);
   if (random() % 20 == 0) {  // a few names in other letter cases
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }

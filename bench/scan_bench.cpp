@@ -1,2 +1,52 @@
+// Micro-benchmarks of the per-line work of the log scan and the line sort.
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "logscan/logscan.h"
+#include "run/line_sort.h"
+#include "tally/rows.h"
+
+namespace {
+
+const std::vector<std::string>& Lines() {
+  static const std::vector<std::string> lines = {
+      "+ 2017.03.01 10:00:02 Import #12 to AMIGA_GAME_142",
+      "+ 2017.03.01 10:00:03 Export TECH_EURO_17 #3 to 21:1/100",
+      "+ 2017.03.01 10:00:04 Duplicate message found in FIDO_NET_5",
+      "+ 2017.03.01 10:00:05 Importing PKT 00001000.PKT from 21:1/119",
+      "+ 2017.03.01 10:00:06 Scanning messages in area SCI_HAM_99",
+      "+ 2017.03.01 10:00:07 Unknown inbound file 0000FFFE.PKT",
+  };
+  return lines;
+}
+
+void BM_ScanLine(benchmark::State& state) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (const std::string& line : Lines()) {
+      benchmark::DoNotOptimize(vk::ScanLine(line));
+      bytes += line.size();
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Lines().size()));
+}
+BENCHMARK(BM_ScanLine);
+
+void BM_CompareLines(benchmark::State& state) {
+  const std::string a = "AMIGA_GAME_142", b = "amiga_game_143";
+  for (auto _ : state) benchmark::DoNotOptimize(vk::CompareLines(a, b));
+}
+BENCHMARK(BM_CompareLines);
+
+void BM_ShareText(benchmark::State& state) {
+  double share = 12.3455;
+  for (auto _ : state) benchmark::DoNotOptimize(vk::ShareText(share));
+}
+BENCHMARK(BM_ShareText);
+
+}  // namespace
+
 BENCHMARK_MAIN();

@@ -47,7 +47,7 @@ bool FileExists(const std::string& path) { return fs::exists(fs::symlink_status(
 std::vector<std::string> FilesBelow(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    std::string name = fs::relative(entry.path(), dir).string();
+    std::string name = entry.path().lexically_relative(dir).string();
     if (entry.is_directory() && !entry.is_symlink()) name += "/";
     names.push_back(name);
   }

@@ -27,7 +27,7 @@ std::string FileErrorText(int code) {
   return std::string("Unknown Run-Time error : ") + digits;
 }
 
-FileFailure FileError(int code, std::source_location where) {
+FileFailure FileError(int code, SourceLocation where) {
   return FileFailure(code, FileErrorText(code), where);
 }
 
@@ -43,7 +43,7 @@ bool FolderOfPathExists(const std::string& path) {
 
 }  // namespace
 
-FileFailure FileErrorFromErrno(int err, const std::string& path, std::source_location where) {
+FileFailure FileErrorFromErrno(int err, const std::string& path, SourceLocation where) {
   switch (err) {
     case ENOENT:
       return FileError(FolderOfPathExists(path) ? kFileNotFound : kInvalidFilename, where);
@@ -75,7 +75,7 @@ FileFailure FileErrorFromErrno(int err, const std::string& path, std::source_loc
   return FileFailure(err, std::string("Unknown Run-Time error : ") + digits, where);
 }
 
-RunError InvalidInteger(const std::string& text, std::source_location where) {
+RunError InvalidInteger(const std::string& text, SourceLocation where) {
   return RunError("EConvertError", "\"" + text + "\" is an invalid integer", where);
 }
 

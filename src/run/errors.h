@@ -3,24 +3,33 @@
 // the place where it was raised for the report's location line.
 #pragma once
 
-#include <source_location>
 #include <stdexcept>
 #include <string>
 
 namespace vk {
 
+// Where an error was raised; the default argument takes the caller's place.
+struct SourceLocation {
+  const char* file = "";
+  unsigned line = 0;
+
+  static constexpr SourceLocation Current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return SourceLocation{file, line};
+  }
+};
+
 class RunError : public std::runtime_error {
  public:
   RunError(std::string class_name, const std::string& message,
-           std::source_location where = std::source_location::current())
+           SourceLocation where = SourceLocation::Current())
       : std::runtime_error(message), class_name_(std::move(class_name)), where_(where) {}
 
   const std::string& class_name() const { return class_name_; }
-  const std::source_location& where() const { return where_; }
+  const SourceLocation& where() const { return where_; }
 
  private:
   std::string class_name_;
-  std::source_location where_;
+  SourceLocation where_;
 };
 
 // The file-failure codes the user sees (a system error is mapped onto them).
@@ -42,7 +51,7 @@ enum FileCode : int {
 class FileFailure : public RunError {
  public:
   FileFailure(int code, std::string text,
-              std::source_location where = std::source_location::current())
+              SourceLocation where = SourceLocation::Current())
       : RunError("EInOutError", text, where), code_(code) {}
 
   int code() const { return code_; }
@@ -56,15 +65,15 @@ class FileFailure : public RunError {
 std::string FileErrorText(int code);
 
 // A failure with one of the fixed codes.
-FileFailure FileError(int code, std::source_location where = std::source_location::current());
+FileFailure FileError(int code, SourceLocation where = SourceLocation::Current());
 
 // Maps a system error number for an operation on `path` to a file failure.
 // ENOENT becomes "Invalid filename" when the folder of `path` is missing.
 FileFailure FileErrorFromErrno(int err, const std::string& path,
-                               std::source_location where = std::source_location::current());
+                               SourceLocation where = SourceLocation::Current());
 
 // "EConvertError": the first argument is not a number.
 RunError InvalidInteger(const std::string& text,
-                        std::source_location where = std::source_location::current());
+                        SourceLocation where = SourceLocation::Current());
 
 }  // namespace vk

@@ -27,7 +27,7 @@ uint64_t HashBytes(const char* p, size_t n) {
     n -= 8;
   }
   uint64_t w = 0;
-  std::memcpy(&w, p, n);
+  if (n > 0) std::memcpy(&w, p, n);
   h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
   return h ^ (h >> 29);
 }
@@ -90,7 +90,9 @@ class LineCounter {
 
  private:
   bool SameKey(const Entry& e, std::string_view line) const {
-    return e.length == line.size() && std::memcmp(arena_.data() + e.offset, line.data(), line.size()) == 0;
+    // An empty key may sit in an arena that holds nothing yet (no data).
+    return e.length == line.size() &&
+           (line.empty() || std::memcmp(arena_.data() + e.offset, line.data(), line.size()) == 0);
   }
 
   void Grow() {
@@ -287,7 +289,7 @@ int CompareLines(std::string_view a, std::string_view b) {
     if (x != y) return x < y ? -1 : 1;
   }
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  int raw = std::memcmp(a.data(), b.data(), n);
+  int raw = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
   return raw < 0 ? -1 : raw > 0 ? 1 : 0;
 }
 

@@ -86,7 +86,7 @@ const char* ShortFileName(const char* path) {
 }
 
 void WriteFatalReport(RunState& run, const Step& step, const std::string& class_name,
-                      const std::string& message, const std::source_location* where) {
+                      const std::string& message, const SourceLocation* where) {
   std::fflush(run.console);
   auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(step.function));
   std::FILE* err = run.errors;
@@ -94,7 +94,7 @@ void WriteFatalReport(RunState& run, const Step& step, const std::string& class_
   std::fprintf(err, "%s: %s\r\n", class_name.c_str(), message.c_str());
   if (where) {
     std::fprintf(err, "  $%08X  %s,  line %u of %s\r\n", address, step.name,
-                 static_cast<unsigned>(where->line()), ShortFileName(where->file_name()));
+                 where->line, ShortFileName(where->file));
   } else {
     std::fprintf(err, "  $%08X  %s\r\n", address, step.name);
   }

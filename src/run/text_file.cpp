@@ -1,5 +1,6 @@
 #include "run/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -27,7 +28,7 @@ TextFile::~TextFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void TextFile::OpenFd(int flags, int lock) {
+long long TextFile::OpenFd(int flags, int lock) {
   if (is_open()) Close();
   int fd = ::open(name_.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) throw FileErrorFromErrno(errno, name_);
@@ -47,12 +48,15 @@ void TextFile::OpenFd(int flags, int lock) {
     throw FileErrorFromErrno(err, name_);
   }
   fd_ = fd;
+  return S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : -1;
 }
 
 void TextFile::OpenRead() {
-  OpenFd(O_RDONLY, LOCK_SH);
+  long long size = OpenFd(O_RDONLY, LOCK_SH);
   mode_ = Mode::kInput;
-  in_.resize(kBlockSize);
+  // A small file gets a small buffer; it may still grow while being read.
+  size_t block = size < 0 ? kBlockSize : std::clamp<size_t>(static_cast<size_t>(size) + 1, 4096, kBlockSize);
+  in_ = Block(block);
   pos_ = end_ = 0;
   data_ended_ = sub_seen_ = pending_lf_ = false;
 }
@@ -60,14 +64,14 @@ void TextFile::OpenRead() {
 void TextFile::OpenWrite() {
   OpenFd(O_WRONLY | O_CREAT, LOCK_EX);
   mode_ = Mode::kOutput;
-  out_.resize(kBlockSize);
+  out_ = Block(kBlockSize);
   out_len_ = 0;
 }
 
 void TextFile::OpenAppend() {
   OpenFd(O_WRONLY | O_APPEND, LOCK_EX);
   mode_ = Mode::kOutput;
-  out_.resize(kBlockSize);
+  out_ = Block(kBlockSize);
   out_len_ = 0;
 }
 
@@ -217,7 +221,8 @@ void TextFile::Write(std::string_view text) {
 
 void TextFile::WriteLine(std::string_view text) {
   if (mode_ == Mode::kOutput && out_len_ + text.size() + 2 <= out_.size()) {
-    std::memcpy(out_.data() + out_len_, text.data(), text.size());
+    // An empty view may have no data at all: memcpy must not see it.
+    if (!text.empty()) std::memcpy(out_.data() + out_len_, text.data(), text.size());
     std::memcpy(out_.data() + out_len_ + text.size(), "\r\n", 2);
     out_len_ += text.size() + 2;
     return;
@@ -232,8 +237,8 @@ void TextFile::Reset() {
   fd_ = -1;
   out_len_ = 0;
   // Large buffers are not kept between steps.
-  std::vector<char>().swap(in_);
-  std::vector<char>().swap(out_);
+  in_ = Block();
+  out_ = Block();
   std::string().swap(spill_);
 }
 

@@ -66,7 +66,8 @@ class TextFile {
   static bool Exists(const std::string& name);
 
  private:
-  void OpenFd(int flags, int lock);
+  // Opens and locks; the file's size when it is a regular file, else -1.
+  long long OpenFd(int flags, int lock);
   void RequireInput();
   void RequireOutput();
   bool Fill();             // reads the next block; false at end of data
@@ -81,7 +82,7 @@ class TextFile {
   int fd_ = -1;
 
   // Input side.
-  std::vector<char> in_;
+  Block in_;
   size_t pos_ = 0, end_ = 0;
   bool data_ended_ = false;   // no more bytes from the system
   bool sub_seen_ = false;     // byte 26 reached: nothing more is read
@@ -90,7 +91,7 @@ class TextFile {
 
   // Output side. Once a file outgrows one block, full blocks are written
   // by a second thread; a failed write is raised by the next operation.
-  std::vector<char> out_;
+  Block out_;
   size_t out_len_ = 0;
   std::unique_ptr<WriteBehind> writer_;
 };

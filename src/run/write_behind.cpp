@@ -32,7 +32,7 @@ WriteBehind::~WriteBehind() {
   thread_.join();
 }
 
-int WriteBehind::Submit(std::vector<char>& block, size_t length) {
+int WriteBehind::Submit(Block& block, size_t length) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return !has_pending_; });
   if (error_ == 0) {
@@ -41,7 +41,7 @@ int WriteBehind::Submit(std::vector<char>& block, size_t length) {
     has_pending_ = true;
     changed_.notify_all();
   }
-  block.resize(pending_.size() > block.size() ? pending_.size() : block.size());
+  if (block.size() == 0) block = Block(pending_.size());
   return error_;
 }
 

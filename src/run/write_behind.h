@@ -4,12 +4,32 @@
 #pragma once
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace vk {
+
+// A block of bytes that is not zero-filled when made.
+class Block {
+ public:
+  Block() = default;
+  explicit Block(size_t size) : data_(new char[size]), size_(size) {}
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
+  size_t size() const { return size_; }
+  char& operator[](size_t i) { return data_[i]; }
+  void swap(Block& other) noexcept {
+    data_.swap(other.data_);
+    std::swap(size_, other.size_);
+  }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+};
 
 class WriteBehind {
  public:
@@ -21,7 +41,7 @@ class WriteBehind {
 
   // Hands over block[0, length) and gives back an empty buffer of the same
   // size in `block`. Returns the errno of an earlier failed write, or 0.
-  int Submit(std::vector<char>& block, size_t length);
+  int Submit(Block& block, size_t length);
   // Waits until every block handed over is written; the errno of the first
   // failed write, or 0.
   int Drain();
@@ -32,7 +52,7 @@ class WriteBehind {
   int fd_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<char> pending_;
+  Block pending_;
   size_t pending_length_ = 0;
   bool has_pending_ = false;
   bool stopping_ = false;

@@ -87,7 +87,10 @@ std::string ShareText(double share) {
   size_t int_len = fixed.size() - 3;
   size_t lead = 0;
   while (lead + 1 < int_len && fixed[lead] == '0') ++lead;
-  std::string text = (negative ? "-" : "") + fixed.substr(lead, int_len - lead) + "." + fixed.substr(int_len);
+  std::string text = negative ? "-" : "";
+  text.append(fixed, lead, int_len - lead);
+  text += '.';
+  text.append(fixed, int_len);
   return RightAligned(text, 8);
 }
 

@@ -38,6 +38,19 @@ TEST(SortLines, OrderTheMergesRelyOn) {
   EXPECT_EQ(ReadFile("dst.txt"), CrLf({"", "", "a", "B", "b", "b", out_row, in_row}));
 }
 
+TEST(SortLines, EmptyLinesOnlyAndFirst) {
+  TempDir dir;
+  WriteFile("src.txt", CrLf({"", "", ""}));
+  EXPECT_EQ(SortLines("src.txt", "dst.txt"), std::nullopt);
+  EXPECT_EQ(ReadFile("dst.txt"), CrLf({"", "", ""}));
+  WriteFile("src.txt", CrLf({"", "b", "", "a"}));
+  EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{1}), std::nullopt);  // a run for every line
+  EXPECT_EQ(ReadFile("dst.txt"), CrLf({"", "", "a", "b"}));
+  WriteFile("src.txt", "");
+  EXPECT_EQ(SortLines("src.txt", "dst.txt"), std::nullopt);
+  EXPECT_EQ(ReadFile("dst.txt"), "");
+}
+
 TEST(SortLines, RunsSpilledAndMergedGiveTheSameResult) {
   TempDir dir;
   std::mt19937 random(7);

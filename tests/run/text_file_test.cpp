@@ -100,6 +100,17 @@ TEST(TextFileWrite, LinesEndWithCrLfAndAppendKeepsContent) {
   EXPECT_EQ(ReadFile("out.txt"), "");
 }
 
+TEST(TextFileWrite, EmptyLinesFromViewsWithoutData) {
+  TempDir dir;
+  TextFile file("out.txt");
+  file.OpenWrite();
+  file.WriteLine(std::string_view());  // no data pointer at all
+  file.Write(std::string_view());
+  file.WriteLine("");
+  file.Close();
+  EXPECT_EQ(ReadFile("out.txt"), "\r\n\r\n");
+}
+
 TEST(TextFileWrite, ReopeningAnOpenHandleWritesOutWhatItHolds) {
   TempDir dir;
   TextFile file("out.txt");

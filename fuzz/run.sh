@@ -1,0 +1,25 @@
+#!/bin/bash
+# Builds the fuzz targets and runs each for SECONDS (default 60), keeping
+# its corpus in build/fuzz-corpus. Ends with status 1 at the first finding;
+# the input that found it is left in build/fuzz-findings.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_logscan fuzz_convert fuzz_share fuzz_tally)
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz >/dev/null
+mkdir -p build/fuzz-findings
+for target in "${targets[@]}"; do
+  corpus=$PWD/build/fuzz-corpus/$target
+  mkdir -p "$corpus"
+  echo "== $target: $seconds s"
+  build/fuzz/fuzz/$target -max_total_time="$seconds" -max_len=4096 -timeout=20 -rss_limit_mb=4096 \
+    -artifact_prefix="$PWD/build/fuzz-findings/$target-" -print_final_stats=1 "$corpus" 2>&1 |
+    grep -E "^(#[0-9]+ +DONE|==[0-9]+==|check failed|stat::number_of_executed_units|SUMMARY|Done)" || true
+  if ls build/fuzz-findings/$target-* >/dev/null 2>&1; then
+    echo "$target: finding in build/fuzz-findings" >&2
+    exit 1
+  fi
+done
