@@ -14,9 +14,16 @@ mkdir -p build/fuzz-findings
 for target in "${targets[@]}"; do
   corpus=$PWD/build/fuzz-corpus/$target
   mkdir -p "$corpus"
+  # Inputs that once found a fault must stay fixed.
+  if ls fuzz/regressions/$target/* >/dev/null 2>&1; then
+    build/fuzz/fuzz/$target fuzz/regressions/$target/* >/dev/null 2>&1 || {
+      echo "$target: a regression input fails again" >&2
+      exit 1
+    }
+  fi
   echo "== $target: $seconds s"
   build/fuzz/fuzz/$target -max_total_time="$seconds" -max_len=4096 -timeout=20 -rss_limit_mb=4096 \
-    -artifact_prefix="$PWD/build/fuzz-findings/$target-" -print_final_stats=1 "$corpus" 2>&1 |
+    -artifact_prefix="$PWD/build/fuzz-findings/$target-" -print_final_stats=1 "$corpus" "$PWD/fuzz/seeds/$target" 2>&1 |
     grep -E "^(#[0-9]+ +DONE|==[0-9]+==|check failed|stat::number_of_executed_units|SUMMARY|Done)" || true
   if ls build/fuzz-findings/$target-* >/dev/null 2>&1; then
     echo "$target: finding in build/fuzz-findings" >&2

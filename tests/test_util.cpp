@@ -75,6 +75,8 @@ RunResult RunVeskarune(const std::string& dir, const std::vector<std::string>& a
     ::dup2(err, 2);
     ::setenv("LC_ALL", "C", 1);
     ::setenv("TZ", "UTC", 1);
+    // faketime is preloaded before a sanitizer runtime: let it be.
+    ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=1", 0);
     std::vector<std::string> argv_text;
     if (!now.empty()) argv_text = {"faketime", "-f", now};
     argv_text.push_back(VESKARUNE_BINARY);

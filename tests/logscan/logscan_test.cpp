@@ -4,15 +4,13 @@
 
 #include <filesystem>
 
-#include "run/command_line.h"
-#include "test_util.h"
+#include "step_test.h"
 
 namespace vk {
 namespace {
 
 using test::CrLf;
 using test::ReadFile;
-using test::TempDir;
 using test::WriteFile;
 
 TEST(TargetDateText, DaysBackFromToday) {
@@ -89,25 +87,12 @@ TEST(ScanLine, ExtractsNamesAndMarkers) {
   }
 }
 
-class LogReadTest : public testing::Test {
+class LogReadTest : public test::StepTest {
  protected:
   void SetUp() override {
-    run_.args = {"0"};
-    SETUP(run_);
+    StepTest::SetUp();
     run_.LOGDATE = "Mar 01 2017";
-    run_.console = std::tmpfile();
   }
-  void TearDown() override { std::fclose(run_.console); }
-
-  std::string Console() {
-    std::string text(4096, '\0');
-    std::rewind(run_.console);
-    text.resize(std::fread(text.data(), 1, text.size(), run_.console));
-    return text;
-  }
-
-  TempDir dir_;
-  RunState run_;
 };
 
 TEST_F(LogReadTest, ScansFromTheFirstTargetSessionToTheEnd) {

@@ -4,23 +4,16 @@
 
 #include <random>
 
+#include "tally/row_builders.h"
 #include "tally/rows.h"
 
 namespace vk {
 namespace {
 
-std::string In(const std::string& name, int64_t count, const char* share = "  62.500") {
-  return NameField(name) + " :" + " " + RightAligned(count, 7) + " " + share + "%";
-}
-std::string OutField(int64_t count, size_t width, const char* share = "  60.000") {
-  return RightAligned(count, width) + " " + share + "%";
-}
-std::string OutOnly(const std::string& name, int64_t count) {
-  return NameField(name) + " :" + " " + OutField(count, 22);
-}
-std::string Dup(const std::string& name, int64_t count) {
-  return NameField(name) + " :" + " " + RightAligned(count, 45);
-}
+using test::DupRow;
+using test::InRow;
+using test::OutField;
+using test::OutOnlyRow;
 
 const std::string G = "GENERAL................................. :";
 
@@ -29,12 +22,12 @@ TEST(ReportRow, EachRowKindGetsTheReportLayout) {
     std::string row, report;
   };
   const Case cases[] = {
-      {In("GENERAL", 5) + OutField(3, 5) + RightAligned(2, 4), G + "    5   62.500%    3   60.000%   2"},
-      {In("LOCAL", 2, "  25.000"), "LOCAL................................... :    2   25.000%    0    0.000%"},
-      {OutOnly("SALES", 2), "SALES................................... :    0    0.000%    2   60.000%"},
-      {Dup("TESTS", 1), "TESTS................................... :" + std::string(42, ' ') + "1"},
-      {In("GENERAL", 5) + OutField(3, 5), G + "    5   62.500%    3   60.000%"},
-      {In("GENERAL", 5) + RightAligned(2, 19), G + "    5   62.500%    0    0.000%   2"},
+      {InRow("GENERAL", 5) + OutField(3, 5) + RightAligned(2, 4), G + "    5   62.500%    3   60.000%   2"},
+      {InRow("LOCAL", 2, "  25.000"), "LOCAL................................... :    2   25.000%    0    0.000%"},
+      {OutOnlyRow("SALES", 2), "SALES................................... :    0    0.000%    2   60.000%"},
+      {DupRow("TESTS", 1), "TESTS................................... :" + std::string(42, ' ') + "1"},
+      {InRow("GENERAL", 5) + OutField(3, 5), G + "    5   62.500%    3   60.000%"},
+      {InRow("GENERAL", 5) + RightAligned(2, 19), G + "    5   62.500%    0    0.000%   2"},
       {"       2   66.667%", "       2   66.667%    0    0.000%"},  // the nameless row
       {"", ""},
   };
@@ -42,25 +35,25 @@ TEST(ReportRow, EachRowKindGetsTheReportLayout) {
 }
 
 TEST(ReportRow, CountsWiderThanTheReportFieldsWidenTheRow) {
-  EXPECT_EQ(ReportRow(In("GENERAL", 99999)), G + "99999   62.500%    0    0.000%");
-  EXPECT_EQ(ReportRow(In("GENERAL", 123456)), G + "123456   62.500%    0    0.000%");
-  EXPECT_EQ(ReportRow(In("GENERAL", 123456789)), G + "123456789   62.500%    0    0.000%");
-  EXPECT_EQ(ReportRow(OutOnly("GENERAL", 1234567)), G + "    0    0.000%1234567   60.000%");
-  EXPECT_EQ(ReportRow(In("GENERAL", 5) + OutField(123456, 5)), G + "    5   62.500%123456   60.000%");
-  EXPECT_EQ(ReportRow(In("GENERAL", 5) + OutField(123456, 5) + RightAligned(7, 4)),
+  EXPECT_EQ(ReportRow(InRow("GENERAL", 99999)), G + "99999   62.500%    0    0.000%");
+  EXPECT_EQ(ReportRow(InRow("GENERAL", 123456)), G + "123456   62.500%    0    0.000%");
+  EXPECT_EQ(ReportRow(InRow("GENERAL", 123456789)), G + "123456789   62.500%    0    0.000%");
+  EXPECT_EQ(ReportRow(OutOnlyRow("GENERAL", 1234567)), G + "    0    0.000%1234567   60.000%");
+  EXPECT_EQ(ReportRow(InRow("GENERAL", 5) + OutField(123456, 5)), G + "    5   62.500%123456   60.000%");
+  EXPECT_EQ(ReportRow(InRow("GENERAL", 5) + OutField(123456, 5) + RightAligned(7, 4)),
             G + "    5   62.500%123456   60.000%   7");
-  EXPECT_EQ(ReportRow(In("GENERAL", 5) + OutField(3, 5) + RightAligned(12345, 4)),
+  EXPECT_EQ(ReportRow(InRow("GENERAL", 5) + OutField(3, 5) + RightAligned(12345, 4)),
             G + "    5   62.500%    3   60.000%12345");
-  EXPECT_EQ(ReportRow(In("GENERAL", 5) + RightAligned(12345, 19)), G + "    5   62.500%    0    0.000%12345");
-  EXPECT_EQ(ReportRow(Dup("GENERAL", 1234567890123LL)), G + RightAligned(1234567890123LL, 43));
+  EXPECT_EQ(ReportRow(InRow("GENERAL", 5) + RightAligned(12345, 19)), G + "    5   62.500%    0    0.000%12345");
+  EXPECT_EQ(ReportRow(DupRow("GENERAL", 1234567890123LL)), G + RightAligned(1234567890123LL, 43));
 }
 
 TEST(ReportRow, NamesLongerThanFortyAreWrittenWhole) {
   for (size_t length : {41u, 45u, 62u}) {
-    std::string row = In(std::string(length, 'L'), 5);
+    std::string row = InRow(std::string(length, 'L'), 5);
     EXPECT_EQ(ReportRow(row), row) << length;
   }
-  std::string forty = In(std::string(40, 'N'), 5);
+  std::string forty = InRow(std::string(40, 'N'), 5);
   EXPECT_EQ(ReportRow(forty), std::string(40, 'N') + " :    5   62.500%    0    0.000%");
 }
 
@@ -69,8 +62,8 @@ TEST(ReportRow, FittingRowsMatchTheFixUpsExactly) {
   std::mt19937 random(3);
   for (int i = 0; i < 2000; ++i) {
     int64_t in = random() % 100000, out = random() % 100000, dup = 1 + random() % 9999;
-    std::string rows[] = {In("E", in), OutOnly("E", out), In("E", in) + OutField(out, 5),
-                          In("E", in) + RightAligned(dup, 19), In("E", in) + OutField(out, 5) + RightAligned(dup, 4)};
+    std::string rows[] = {InRow("E", in), OutOnlyRow("E", out), InRow("E", in) + OutField(out, 5),
+                          InRow("E", in) + RightAligned(dup, 19), InRow("E", in) + OutField(out, 5) + RightAligned(dup, 4)};
     for (const std::string& row : rows) {
       std::string report = ReportRow(row);
       EXPECT_EQ(report, ApplyFixUps(row)) << row;

@@ -1,44 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "run/command_line.h"
+#include "step_test.h"
+#include "tally/row_builders.h"
 #include "tally/tally.h"
-#include "test_util.h"
 
 namespace vk {
 namespace {
 
 using test::CrLf;
+using test::DupRow;
+using test::InRow;
+using test::OutRow;
 using test::ReadFile;
-using test::TempDir;
 using test::WriteFile;
 
-std::string In(const std::string& name, int64_t count, const char* share) {
-  return NameField(name) + " :" + " " + RightAligned(count, 7) + " " + share + "%";
-}
-std::string Out(const std::string& name, int64_t count, const char* share) {
-  return NameField(name) + " :" + " " + RightAligned(count, 29) + " " + share + "%";
-}
-std::string Dup(const std::string& name, int64_t count) {
-  return NameField(name) + " :" + " " + RightAligned(count, 45);
-}
-
-class CountsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    run_.args = {"0"};
-    SETUP(run_);
-    run_.console = std::tmpfile();
-  }
-  void TearDown() override { std::fclose(run_.console); }
-  std::string Console() {
-    std::string text(4096, '\0');
-    std::rewind(run_.console);
-    text.resize(std::fread(text.data(), 1, text.size(), run_.console));
-    return text;
-  }
-  TempDir dir_;
-  RunState run_;
-};
+using CountsTest = test::StepTest;
 
 TEST_F(CountsTest, OneRowPerRunOfEqualNamesWithItsShare) {
   WriteFile("logread1.txt", CrLf({"A", "A", "B"}));
@@ -46,8 +22,8 @@ TEST_F(CountsTest, OneRowPerRunOfEqualNamesWithItsShare) {
   run_.IMSG = 3;
   run_.OMSG = 1;
   COUNTMSGS(run_);
-  EXPECT_EQ(ReadFile("logread.rpt"), CrLf({In("A", 2, "  66.667"), In("B", 1, "  33.333"),
-                                           Out("X", 1, " 100.000")}));
+  EXPECT_EQ(ReadFile("logread.rpt"), CrLf({InRow("A", 2, "  66.667"), InRow("B", 1, "  33.333"),
+                                           OutRow("X", 1, " 100.000")}));
   EXPECT_EQ(Console(), "");
   EXPECT_FALSE(run_.damaged);
 }
@@ -60,19 +36,19 @@ TEST_F(CountsTest, EmptyListsAndLeadingEmptyNames) {
   run_.OMSG = 0;  // an empty list divides by nothing
   COUNTMSGS(run_);
   EXPECT_EQ(ReadFile("logread.rpt"),
-            CrLf({"       2   66.667%", In("A", 1, "  33.333"), Out("", 0, "   0.000")}));
+            CrLf({"       2   66.667%", InRow("A", 1, "  33.333"), OutRow("", 0, "   0.000")}));
 }
 
 TEST_F(CountsTest, DuplicateRowsAppendedWithAnEmptyLineAndEmptyNamesSkipped) {
   WriteFile("echocount.rpt", CrLf({"merged"}));
   WriteFile("logreadp1.rpt", CrLf({"", "GENERAL", "", "GENERAL", "TESTS"}));
   COUNTDUPES(run_);
-  EXPECT_EQ(ReadFile("echocount.rpt"), CrLf({"merged", Dup("GENERAL", 2), Dup("TESTS", 1), ""}));
+  EXPECT_EQ(ReadFile("echocount.rpt"), CrLf({"merged", DupRow("GENERAL", 2), DupRow("TESTS", 1), ""}));
 
   WriteFile("logreadp1.rpt", "");
   WriteFile("echocount.rpt", "");
   COUNTDUPES(run_);
-  EXPECT_EQ(ReadFile("echocount.rpt"), CrLf({Dup("", 0), ""}));
+  EXPECT_EQ(ReadFile("echocount.rpt"), CrLf({DupRow("", 0), ""}));
 }
 
 TEST_F(CountsTest, FailuresAreReportedInTheirOwnFormsAndTheRunGoesOn) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "run/command_line.h"
+#include "tally/row_builders.h"
 #include "tally/tally.h"
 #include "test_util.h"
 
@@ -8,19 +9,12 @@ namespace vk {
 namespace {
 
 using test::CrLf;
+using test::DupRow;
+using test::InRow;
+using test::OutRow;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
-
-std::string In(const std::string& name, int64_t count, const char* share) {
-  return NameField(name) + " :" + " " + RightAligned(count, 7) + " " + share + "%";
-}
-std::string Out(const std::string& name, int64_t count, const char* share) {
-  return NameField(name) + " :" + " " + RightAligned(count, 29) + " " + share + "%";
-}
-std::string Dup(const std::string& name, int64_t count) {
-  return NameField(name) + " :" + " " + RightAligned(count, 45);
-}
 
 const char* const kPct = "  60.000";
 const char* const kPctIn = "  62.500";
@@ -46,51 +40,51 @@ class MergeTest : public testing::Test {
 };
 
 TEST_F(MergeTest, OutgoingLeadersJoinTheirIncomingPartner) {
-  const std::string a_in = In("A", 5, kPctIn), b_in = In("B", 5, kPctIn);
-  EXPECT_EQ(Combine({Out("A", 3, kPct), a_in}),
+  const std::string a_in = InRow("A", 5, kPctIn), b_in = InRow("B", 5, kPctIn);
+  EXPECT_EQ(Combine({OutRow("A", 3, kPct), a_in}),
             CrLf({"A....................................... :       5   62.500%    3   60.000%"}));
-  EXPECT_EQ(Combine({Out("A", 3, kPct), Out("B", 3, kPct), b_in}),
+  EXPECT_EQ(Combine({OutRow("A", 3, kPct), OutRow("B", 3, kPct), b_in}),
             CrLf({"A....................................... :                      3   60.000%",
                   b_in + "    3   60.000%"}));
-  EXPECT_EQ(Combine({a_in, Out("A", 3, kPct)}),  // a row before a leader is never joined
+  EXPECT_EQ(Combine({a_in, OutRow("A", 3, kPct)}),  // a row before a leader is never joined
             CrLf({a_in, "A....................................... :                      3   60.000%"}));
-  EXPECT_EQ(Combine({Out("A", 3, kPct)}),
+  EXPECT_EQ(Combine({OutRow("A", 3, kPct)}),
             CrLf({"A....................................... :                      3   60.000%"}));
   // Letter case: the merged row is spelled as its partner.
-  EXPECT_EQ(Combine({Out("General", 3, kPct), In("GENERAL", 5, kPctIn)}),
-            CrLf({In("GENERAL", 5, kPctIn) + "    3   60.000%"}));
+  EXPECT_EQ(Combine({OutRow("General", 3, kPct), InRow("GENERAL", 5, kPctIn)}),
+            CrLf({InRow("GENERAL", 5, kPctIn) + "    3   60.000%"}));
   EXPECT_EQ(Combine({}), "");
 }
 
 TEST_F(MergeTest, DuplicateLeadersJoinIncomingAndInOutRows) {
-  const std::string in_out = In("A", 5, kPctIn) + "    3   60.000%";
-  EXPECT_EQ(CombineDupes({Dup("A", 2), in_out}), CrLf({in_out + "   2"}));
-  EXPECT_EQ(CombineDupes({Dup("A", 2), In("A", 5, kPctIn)}),
-            CrLf({In("A", 5, kPctIn) + "                  2"}));
+  const std::string in_out = InRow("A", 5, kPctIn) + "    3   60.000%";
+  EXPECT_EQ(CombineDupes({DupRow("A", 2), in_out}), CrLf({in_out + "   2"}));
+  EXPECT_EQ(CombineDupes({DupRow("A", 2), InRow("A", 5, kPctIn)}),
+            CrLf({InRow("A", 5, kPctIn) + "                  2"}));
   const std::string out_only = "A....................................... :                      3   60.000%";
-  EXPECT_EQ(CombineDupes({Dup("A", 2), out_only}), CrLf({Dup("A", 2), out_only}));
-  EXPECT_EQ(CombineDupes({Dup("A", 2), Dup("B", 1), In("B", 5, kPctIn)}),
-            CrLf({Dup("A", 2), In("B", 5, kPctIn) + "                  1"}));
+  EXPECT_EQ(CombineDupes({DupRow("A", 2), out_only}), CrLf({DupRow("A", 2), out_only}));
+  EXPECT_EQ(CombineDupes({DupRow("A", 2), DupRow("B", 1), InRow("B", 5, kPctIn)}),
+            CrLf({DupRow("A", 2), InRow("B", 5, kPctIn) + "                  1"}));
 }
 
 TEST_F(MergeTest, WideCountsKeepEveryDigit) {
   // Rows whose counts fit stay as laid out; wider counts widen the row.
-  EXPECT_EQ(Combine({Out("A", 99999, kPct), In("A", 5, kPctIn)}),
-            CrLf({In("A", 5, kPctIn) + "99999   60.000%"}));
-  EXPECT_EQ(Combine({Out("A", 1234567, kPct), In("A", 5, kPctIn)}),
-            CrLf({In("A", 5, kPctIn) + "1234567   60.000%"}));
-  const std::string in_out = In("A", 5, kPctIn) + "    3   60.000%";
-  EXPECT_EQ(CombineDupes({Dup("A", 9999), in_out}), CrLf({in_out + "9999"}));
-  EXPECT_EQ(CombineDupes({Dup("A", 123456), in_out}), CrLf({in_out + "123456"}));
+  EXPECT_EQ(Combine({OutRow("A", 99999, kPct), InRow("A", 5, kPctIn)}),
+            CrLf({InRow("A", 5, kPctIn) + "99999   60.000%"}));
+  EXPECT_EQ(Combine({OutRow("A", 1234567, kPct), InRow("A", 5, kPctIn)}),
+            CrLf({InRow("A", 5, kPctIn) + "1234567   60.000%"}));
+  const std::string in_out = InRow("A", 5, kPctIn) + "    3   60.000%";
+  EXPECT_EQ(CombineDupes({DupRow("A", 9999), in_out}), CrLf({in_out + "9999"}));
+  EXPECT_EQ(CombineDupes({DupRow("A", 123456), in_out}), CrLf({in_out + "123456"}));
   // An incoming count of more than 7 digits is still a partner.
-  const std::string wide_in = In("A", 123456789, kPctIn);
-  EXPECT_EQ(Combine({Out("A", 3, kPct), wide_in}), CrLf({wide_in + "    3   60.000%"}));
-  EXPECT_EQ(CombineDupes({Dup("A", 2), wide_in}), CrLf({wide_in + "                  2"}));
+  const std::string wide_in = InRow("A", 123456789, kPctIn);
+  EXPECT_EQ(Combine({OutRow("A", 3, kPct), wide_in}), CrLf({wide_in + "    3   60.000%"}));
+  EXPECT_EQ(CombineDupes({DupRow("A", 2), wide_in}), CrLf({wide_in + "                  2"}));
 }
 
 TEST_F(MergeTest, LongNamesPassUnchanged) {
   const std::string name(62, 'L');
-  const std::string out = Out(name, 3, kPct), in = In(name, 5, kPctIn), dup = Dup(name, 2);
+  const std::string out = OutRow(name, 3, kPct), in = InRow(name, 5, kPctIn), dup = DupRow(name, 2);
   EXPECT_EQ(Combine({out, in}), CrLf({out, in}));
   EXPECT_EQ(CombineDupes({dup, in}), CrLf({dup, in}));
 }
