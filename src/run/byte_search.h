@@ -17,6 +17,13 @@ namespace vk {
 #if defined(__SSE2__)
 namespace byte_search_detail {
 
+// Whether `bytes` loaded from `p` stay within p's page: such a load cannot
+// fault even where it reaches past the end of the object.
+inline bool LoadStaysInPage(const void* p, size_t bytes) {
+  constexpr uintptr_t kPage = 4096;
+  return (reinterpret_cast<uintptr_t>(p) & (kPage - 1)) <= kPage - bytes;
+}
+
 // A mask of the bytes of a 16-byte chunk equal to any of `wanted`. The
 // chunk may reach past the end of its object (never past its page): the
 // caller masks those bytes off, so the sanitizer is told to let it.
@@ -28,8 +35,9 @@ __attribute__((no_sanitize("address"))) inline unsigned MatchMask(const char* ch
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
 
-// Calls visit(chunk_start, mask) for each 16-byte chunk; the last, shorter
-// chunk is copied so nothing past the end is read.
+// Calls visit(chunk_start, mask) for each 16-byte chunk. The last, shorter
+// chunk is loaded whole where that stays in its page, else copied; either
+// way its bytes past the end are masked off.
 template <typename Visit, typename... Chars>
 inline bool ForEachChunk(const char* p, size_t n, Visit&& visit, Chars... wanted) {
   size_t base = 0;
@@ -38,8 +46,7 @@ inline bool ForEachChunk(const char* p, size_t n, Visit&& visit, Chars... wanted
   }
   if (base < n) {
     const unsigned in_range = (1u << (n - base)) - 1;
-    constexpr uintptr_t kPage = 4096;
-    if ((reinterpret_cast<uintptr_t>(p + base) & (kPage - 1)) <= kPage - 16) {
+    if (LoadStaysInPage(p + base, 16)) {
       return visit(base, MatchMask(p + base, wanted...) & in_range);
     }
     char tail[16] = {};
@@ -74,27 +81,6 @@ inline size_t FindFirstOf(const char* p, size_t n, Chars... wanted) {
 #endif
 }
 
-// Calls visit(index) for every byte that is one of `wanted`, in order.
-template <typename Visit, typename... Chars>
-inline void ForEachOf(std::string_view text, Visit&& visit, Chars... wanted) {
-#if defined(__SSE2__)
-  byte_search_detail::ForEachChunk(
-      text.data(), text.size(),
-      [&](size_t base, unsigned mask) {
-        for (; mask; mask &= mask - 1) visit(base + static_cast<size_t>(__builtin_ctz(mask)));
-        return true;
-      },
-      wanted...);
-#else
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (((text[i] == wanted) || ...)) visit(i);
-  }
-#endif
-}
-
-}  // namespace vk
-
-namespace vk {
 
 // Calls visit(index) for every position where one of the two-byte
 // signatures starts, in order: `firsts[k]` followed by `seconds[k]`.
@@ -122,8 +108,7 @@ inline void ForEachPairStart(std::string_view text, const char (&firsts)[K], con
       visit(base + static_cast<size_t>(__builtin_ctz(mask)));
     }
   }
-  constexpr uintptr_t kPage = 4096;
-  if (base < last && (reinterpret_cast<uintptr_t>(p + base) & (kPage - 1)) <= kPage - 17) {
+  if (base < last && byte_search_detail::LoadStaysInPage(p + base, 17)) {
     // The bytes past the end are loaded but masked off.
     unsigned mask = chunk_mask(p + base) & ((1u << (last - base)) - 1);
     for (; mask; mask &= mask - 1) visit(base + static_cast<size_t>(__builtin_ctz(mask)));

@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "run/write_behind.h"
+
 namespace vk {
 
 namespace {
@@ -197,13 +199,7 @@ class ScratchFile {
   static constexpr size_t kReadBlock = 64 << 10;  // many runs may be read at once
 
   void WriteAll(const char* p, size_t n) {
-    while (n > 0) {
-      ssize_t done = ::write(fd_, p, n);
-      if (done < 0 && errno == EINTR) continue;
-      if (done <= 0) throw FileErrorFromErrno(done < 0 ? errno : ENOSPC, kScratchName);
-      p += done;
-      n -= static_cast<size_t>(done);
-    }
+    if (int err = WriteFully(fd_, p, n)) throw FileErrorFromErrno(err, kScratchName);
   }
 
   int fd_ = -1;
