@@ -1,4 +1,4 @@
-// Micro-benchmarks of the per-line work of the log scan and the line sort.
+// Micro-benchmarks of the log scan and of the line sort's comparison.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -22,18 +22,33 @@ const std::vector<std::string>& Lines() {
   return lines;
 }
 
-void BM_ScanLine(benchmark::State& state) {
-  size_t bytes = 0;
-  for (auto _ : state) {
-    for (const std::string& line : Lines()) {
-      benchmark::DoNotOptimize(vk::ScanLine(line));
-      bytes += line.size();
+// A block of log text as the scan gets it: the sample lines over and over,
+// CR LF ended.
+const std::string& Block() {
+  static const std::string block = [] {
+    std::string text;
+    while (text.size() < (1 << 20)) {
+      for (const std::string& line : Lines()) text += line + "\r\n";
     }
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes));
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Lines().size()));
+    return text;
+  }();
+  return block;
 }
-BENCHMARK(BM_ScanLine);
+
+class CountingSink : public vk::NameSink {
+ public:
+  void Add(vk::NameList, std::string_view name) override { bytes_ += name.size(); }
+  size_t bytes_ = 0;
+};
+
+void BM_ScanLines(benchmark::State& state) {
+  CountingSink sink;
+  vk::ScanCounts counts;
+  for (auto _ : state) vk::ScanLines(Block(), counts, sink);
+  benchmark::DoNotOptimize(sink.bytes_);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Block().size()));
+}
+BENCHMARK(BM_ScanLines);
 
 void BM_CompareLines(benchmark::State& state) {
   const std::string a = "AMIGA_GAME_142", b = "amiga_game_143";

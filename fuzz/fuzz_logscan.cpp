@@ -1,12 +1,14 @@
-// The log's bytes, any of them: line reading and the scan of each line
-// against slow references written straight from the rules.
+// The log's bytes, any of them: line reading, the search for the session
+// start and the scan, against slow references written straight from the rules.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz_util.h"
+#include "logscan/line_masks.h"
 #include "logscan/logscan.h"
+#include "run/byte_search.h"
 #include "run/text_file.h"
 
 namespace {
@@ -38,23 +40,37 @@ std::string ReferenceName(const std::string& line, size_t pos) {
   return name;
 }
 
-void CheckScan(const std::string& line) {
-  vk::LineFindings found = vk::ScanLine(line);
-  size_t import = line.find(" Import #");
-  size_t to = line.find(" to ");
-  size_t exported = line.find("Export ");
-  size_t duplicate = line.find("Duplicate message found in ");
-  FUZZ_CHECK(found.import == (import != std::string::npos));
-  FUZZ_CHECK(found.import_named == (found.import && to != std::string::npos));
-  if (found.import_named) FUZZ_CHECK(found.import_name == ReferenceName(line, to + 4));
-  FUZZ_CHECK(found.exported == (exported != std::string::npos));
-  if (found.exported) FUZZ_CHECK(found.export_name == ReferenceName(line, exported + 7));
-  FUZZ_CHECK(found.duplicate == (duplicate != std::string::npos));
-  if (found.duplicate) FUZZ_CHECK(found.duplicate_name == ReferenceName(line, duplicate + 27));
-  FUZZ_CHECK(found.unknown_file == (line.find("Unknown inbound file ") != std::string::npos));
+// What the scan finds in `lines`, straight from the rules.
+struct Findings : vk::NameSink {
+  void Add(vk::NameList list, std::string_view name) override { lists[static_cast<int>(list)].emplace_back(name); }
+  std::vector<std::string> lists[3];
+  vk::ScanCounts counts;
+};
+
+Findings ReferenceScan(const std::vector<std::string>& lines) {
+  Findings f;
+  for (const std::string& line : lines) {
+    size_t to = line.find(" to ");
+    if (line.find(" Import #") != std::string::npos) {
+      ++f.counts.imports;
+      if (to != std::string::npos) f.lists[0].push_back(ReferenceName(line, to + 4));
+    }
+    if (size_t at = line.find("Export "); at != std::string::npos) {
+      ++f.counts.exports;
+      f.lists[1].push_back(ReferenceName(line, at + 7));
+    }
+    if (size_t at = line.find("Duplicate message found in "); at != std::string::npos) {
+      ++f.counts.duplicates;
+      f.lists[2].push_back(ReferenceName(line, at + 27));
+    }
+    if (line.find("Unknown inbound file ") != std::string::npos) ++f.counts.unknown_files;
+  }
+  return f;
+}
+
+bool ReferenceSessionStart(const std::string& line) {
   std::string date = line.size() > 40 ? line.substr(40, 11) : "";
-  FUZZ_CHECK(vk::IsSessionStart(line, "Mar 01 2017") ==
-             (date == "Mar 01 2017" && line.find(" MUTIL ") != std::string::npos));
+  return date == "Mar 01 2017" && line.find(" MUTIL ") != std::string::npos;
 }
 
 }  // namespace
@@ -78,10 +94,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines;
   for (std::string_view line; file.NextLine(line);) {
     lines.emplace_back(line);
-    CheckScan(lines.back());
+    FUZZ_CHECK(vk::IsSessionStart(line, "Mar 01 2017") == ReferenceSessionStart(lines.back()));
   }
   FUZZ_CHECK(file.ReadLine().empty());
   file.Close();
   FUZZ_CHECK(lines == expected);
+
+  // The same bytes as the log scan takes them: runs of lines, scanned whole.
+  Findings found;
+  std::vector<std::string> run_lines;
+  file.OpenRead();
+  for (std::string_view run; file.NextLines(run);) {
+    size_t expected_start = std::string_view::npos;
+    vk::ForEachLine(run, [&](std::string_view line) {
+      run_lines.emplace_back(line);
+      if (expected_start == std::string_view::npos && ReferenceSessionStart(run_lines.back())) {
+        expected_start = static_cast<size_t>(line.data() - run.data());
+      }
+    });
+    FUZZ_CHECK(vk::FindSessionStart(run, "Mar 01 2017") == expected_start);
+    vk::ScanLines(run, found.counts, found);
+  }
+  file.Close();
+  FUZZ_CHECK(run_lines == expected);
+  Findings want = ReferenceScan(expected);
+  for (int list = 0; list < 3; ++list) FUZZ_CHECK(found.lists[list] == want.lists[list]);
+  FUZZ_CHECK(found.counts.imports == want.counts.imports);
+  FUZZ_CHECK(found.counts.exports == want.counts.exports);
+  FUZZ_CHECK(found.counts.duplicates == want.counts.duplicates);
+  FUZZ_CHECK(found.counts.unknown_files == want.counts.unknown_files);
+
+  // Every version of the first pass gives the plain masks.
+  if (size > 64) {
+    const size_t windows = (size - 1) / 64;
+    std::vector<vk::WindowMasks> want_masks(windows), got(windows);
+    auto versions = vk::UsableMaskFunctions();
+    const char* p = reinterpret_cast<const char*>(data);
+    versions.back()(p, windows, want_masks.data());
+    for (vk::MaskFunction version : versions) {
+      version(p, windows, got.data());
+      for (size_t w = 0; w < windows; ++w) {
+        FUZZ_CHECK(got[w].line_ends == want_masks[w].line_ends && got[w].candidates == want_masks[w].candidates);
+      }
+    }
+  }
   return 0;
 }

@@ -9,11 +9,6 @@ namespace vk {
 namespace {
 
 constexpr std::string_view kSessionMark = " MUTIL ";
-constexpr std::string_view kImportMark = " Import #";
-constexpr std::string_view kImportNameMark = " to ";
-constexpr std::string_view kExportMark = "Export ";
-constexpr std::string_view kDuplicateMark = "Duplicate message found in ";
-constexpr std::string_view kUnknownFileMark = "Unknown inbound file ";
 constexpr size_t kDateColumn = 40;  // position 41, counted from 1
 constexpr size_t kDateLength = 11;
 
@@ -46,92 +41,60 @@ bool IsSessionStart(std::string_view line, std::string_view logdate) {
   return date == logdate && Find(line, kSessionMark) != std::string_view::npos;
 }
 
-std::string_view NameAt(std::string_view line, size_t pos) {
-  size_t end = pos;
-  while (end < line.size() && line[end] != ' ') ++end;  // names are short: no memchr
-  return pos < end ? line.substr(pos, end - pos) : std::string_view();
-}
-
-LineFindings ScanLine(std::string_view line) {
-  // One pass finds where each marker could start by its first two bytes
-  // (" t" for " to "); only those places are compared in full, and the
-  // first place of each marker is kept.
-  constexpr size_t kNone = std::string_view::npos;
-  size_t import_at = kNone, to_at = kNone, export_at = kNone, duplicate_at = kNone, unknown_at = kNone;
-  auto first_at = [&](size_t& slot, size_t i, std::string_view mark) {
-    if (slot == kNone && i + mark.size() <= line.size() &&
-        std::memcmp(line.data() + i, mark.data(), mark.size()) == 0) {
-      slot = i;
-    }
-  };
-  static constexpr char kFirsts[] = {' ', ' ', 'E', 'D', 'U'};
-  static constexpr char kSeconds[] = {'I', 't', 'x', 'u', 'n'};
-  ForEachPairStart(line, kFirsts, kSeconds, [&](size_t i) {
-    switch (line[i + 1]) {
-      case 'I': first_at(import_at, i, kImportMark); break;
-      case 't': first_at(to_at, i, kImportNameMark); break;
-      case 'x': first_at(export_at, i, kExportMark); break;
-      case 'u': first_at(duplicate_at, i, kDuplicateMark); break;
-      case 'n': first_at(unknown_at, i, kUnknownFileMark); break;
-    }
-  });
-
-  LineFindings found;
-  if (import_at != kNone) {
-    found.import = true;
-    if (to_at != kNone) {
-      found.import_named = true;
-      found.import_name = NameAt(line, to_at + kImportNameMark.size());
-    }
+size_t FindSessionStart(std::string_view text, std::string_view logdate) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = start + FindFirstOf(text.data() + start, text.size() - start, '\r', '\n');
+    if (IsSessionStart(text.substr(start, end - start), logdate)) return start;
+    start = end + 1;
   }
-  if (export_at != kNone) {
-    found.exported = true;
-    found.export_name = NameAt(line, export_at + kExportMark.size());
-  }
-  if (duplicate_at != kNone) {
-    found.duplicate = true;
-    found.duplicate_name = NameAt(line, duplicate_at + kDuplicateMark.size());
-  }
-  found.unknown_file = unknown_at != kNone;
-  return found;
+  return std::string_view::npos;
 }
 
 void DATECHECK(RunState& run) {
   run.LOGDATE = TargetDateText(run.regional, LocalNow().date, run.PARM1);
 }
 
+namespace {
+
+// The name lists are LOGREAD's three output files.
+class NameListFiles : public NameSink {
+ public:
+  explicit NameListFiles(WorkingFiles& f) : lists_{&f.N, &f.O, &f.D} {}
+  void Add(NameList list, std::string_view name) override { lists_[static_cast<int>(list)]->WriteLine(name); }
+
+ private:
+  TextFile* lists_[3];
+};
+
+}  // namespace
+
 void LOGREAD(RunState& run) {
   WorkingFiles& f = run.files;
+  NameListFiles names(f);
+  ScanCounts counts;
   try {
     f.F.OpenRead();
     f.N.OpenWrite();
     f.O.OpenWrite();
     f.D.OpenWrite();
-    for (std::string_view line; f.F.NextLine(line);) {
+    for (std::string_view lines; f.F.NextLines(lines);) {
       // Once the session start is seen it stays seen, whatever day later
       // lines belong to; the start line itself is scanned like any other.
       if (!run.BOOL) {
-        if (!IsSessionStart(line, run.LOGDATE)) continue;
+        size_t start = FindSessionStart(lines, run.LOGDATE);
+        if (start == std::string_view::npos) continue;
         run.BOOL = true;
+        lines.remove_prefix(start);
       }
-      LineFindings found = ScanLine(line);
-      if (found.import) {
-        ++run.IMSG;
-        if (found.import_named) f.N.WriteLine(found.import_name);
-      }
-      if (found.exported) {
-        ++run.OMSG;
-        f.O.WriteLine(found.export_name);
-      }
-      if (found.duplicate) {
-        ++run.COUNTD;
-        f.D.WriteLine(found.duplicate_name);
-      }
-      if (found.unknown_file) ++run.UNK;
+      ScanLines(lines, counts, names);
     }
   } catch (const FileFailure& failure) {
     ReportFileFailure(run, failure);
   }
+  run.IMSG += counts.imports;
+  run.OMSG += counts.exports;
+  run.COUNTD += counts.duplicates;
+  run.UNK += counts.unknown_files;
   f.F.Close();
   f.N.Close();
   f.O.Close();

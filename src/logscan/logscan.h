@@ -20,20 +20,38 @@ std::string TargetDateText(const Regional& regional, CivilDate today, int32_t da
 // to) 11 characters from position 41 equal to `logdate`.
 bool IsSessionStart(std::string_view line, std::string_view logdate);
 
-// The characters from `pos` (0-based) up to the next space or the end;
-// empty when `pos` is past the end or holds a space.
-std::string_view NameAt(std::string_view line, size_t pos);
+// Offset in `text` of the first session-start line of `logdate`, or npos.
+// `text` holds whole lines, each ended by CR or LF (the last may lack its end).
+size_t FindSessionStart(std::string_view text, std::string_view logdate);
 
-// What one log line contributes once the target session has started.
-struct LineFindings {
-  bool import = false;        // " Import #": counted
-  bool import_named = false;  // ... and " to " follows somewhere: a name
-  bool exported = false;      // "Export "
-  bool duplicate = false;     // "Duplicate message found in "
-  bool unknown_file = false;  // "Unknown inbound file "
-  std::string_view import_name, export_name, duplicate_name;
+// What the scan counted.
+struct ScanCounts {
+  int64_t imports = 0;        // lines with " Import #"
+  int64_t exports = 0;        // lines with "Export "
+  int64_t duplicates = 0;     // lines with "Duplicate message found in "
+  int64_t unknown_files = 0;  // lines with "Unknown inbound file "
 };
-LineFindings ScanLine(std::string_view line);
+
+// The three name lists the scan fills.
+enum class NameList { kIncoming, kOutgoing, kDuplicate };
+class NameSink {
+ public:
+  virtual ~NameSink() = default;
+  virtual void Add(NameList list, std::string_view name) = 0;
+};
+
+// Scans whole lines of log text, ended as for FindSessionStart. Each marker
+// counts once per line, at its first place; a name is the characters after
+// it up to the next space or the line's end:
+// - " Import #" counts an import; the name after the line's first " to ",
+//   if it has one, goes to the incoming list;
+// - "Export " counts an export; the name after it goes to the outgoing list;
+// - "Duplicate message found in " counts a duplicate; the name after it goes
+//   to the duplicate list;
+// - "Unknown inbound file " counts an unknown file.
+// A line's count is made before its name is passed on, so when passing a
+// name on fails, the counts still include that line.
+void ScanLines(std::string_view text, ScanCounts& counts, NameSink& names);
 
 // Sets LOGDATE from today's date and PARM1.
 void DATECHECK(RunState& run);

@@ -125,4 +125,36 @@ inline void ForEachPairStart(std::string_view text, const char (&firsts)[K], con
   }
 }
 
+// Calls visit(line) for each line of `text`, without its line end: a line
+// ends at LF, CR LF or a CR alone, and the last one may lack its end. Line
+// ends are found 16 bytes at a time, so short lines cost little apiece.
+template <typename Visit>
+inline void ForEachLine(std::string_view text, Visit&& visit) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t start = 0;
+  bool after_cr = false;
+  auto end_at = [&](size_t end) {
+    if (after_cr && end == start && p[end] == '\n') {
+      after_cr = false;  // the LF of a CR LF
+    } else {
+      visit(std::string_view(p + start, end - start));
+      after_cr = p[end] == '\r';
+    }
+    start = end + 1;
+  };
+  size_t base = 0;
+#if defined(__SSE2__)
+  for (; base + 16 <= n; base += 16) {
+    for (unsigned mask = byte_search_detail::MatchMask(p + base, '\r', '\n'); mask; mask &= mask - 1) {
+      end_at(base + static_cast<size_t>(__builtin_ctz(mask)));
+    }
+  }
+#endif
+  for (; base < n; ++base) {
+    if (p[base] == '\r' || p[base] == '\n') end_at(base);
+  }
+  if (start < n) visit(std::string_view(p + start, n - start));
+}
+
 }  // namespace vk

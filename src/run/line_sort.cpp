@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "run/byte_search.h"
 #include "run/write_behind.h"
 
 namespace vk {
@@ -18,20 +19,49 @@ namespace {
 
 inline unsigned char Fold(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
-uint64_t HashBytes(const char* p, size_t n) {
+template <typename Word>
+inline Word Load(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Names are short: their bytes are taken as two words that may overlap,
+// with no loop and no call for up to 16 bytes.
+inline uint64_t HashBytes(const char* p, size_t n) {
+  constexpr uint64_t kMix = 0xFF51AFD7ED558CCDull;
   uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-  while (n >= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-    p += 8;
-    n -= 8;
+  if (n >= 8) {
+    const char* last = p + n - 8;
+    for (; p < last; p += 8) {
+      h = (h ^ Load<uint64_t>(p)) * kMix;
+      h ^= h >> 32;
+    }
+    h ^= Load<uint64_t>(last);
+  } else if (n >= 4) {
+    h ^= Load<uint32_t>(p) | static_cast<uint64_t>(Load<uint32_t>(p + n - 4)) << 32;
+  } else if (n > 0) {
+    h ^= static_cast<uint64_t>(static_cast<unsigned char>(p[0])) |
+         static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+         static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
   }
-  uint64_t w = 0;
-  if (n > 0) std::memcpy(&w, p, n);
-  h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+  h *= 0xC4CEB9FE1A85EC53ull;
   return h ^ (h >> 29);
+}
+
+// a[0, n) == b[0, n), the same way.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      if (Load<uint64_t>(a + i) != Load<uint64_t>(b + i)) return false;
+    }
+    return Load<uint64_t>(a + n - 8) == Load<uint64_t>(b + n - 8);
+  }
+  if (n >= 4) return Load<uint32_t>(a) == Load<uint32_t>(b) && Load<uint32_t>(a + n - 4) == Load<uint32_t>(b + n - 4);
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 // Distinct lines with how often each occurred.
@@ -92,9 +122,7 @@ class LineCounter {
 
  private:
   bool SameKey(const Entry& e, std::string_view line) const {
-    // An empty key may sit in an arena that holds nothing yet (no data).
-    return e.length == line.size() &&
-           (line.empty() || std::memcmp(arena_.data() + e.offset, line.data(), line.size()) == 0);
+    return e.length == line.size() && SameBytes(arena_.data() + e.offset, line.data(), line.size());
   }
 
   void Grow() {
@@ -310,14 +338,16 @@ std::optional<std::string> SortLines(const std::string& source, const std::strin
     in.OpenRead();
     LineCounter counter;
     std::vector<std::unique_ptr<SortedRun>> runs;
-    for (std::string_view line; in.NextLine(line);) {
-      counter.Add(line);
-      if (counter.bytes() > options.run_bytes) {
-        doing = "cannot write a scratch file for " + source;
-        runs.push_back(std::make_unique<SortedRun>(counter));
-        counter.Clear();
-        doing = "cannot read " + source;
-      }
+    for (std::string_view lines; in.NextLines(lines);) {
+      ForEachLine(lines, [&](std::string_view line) {
+        counter.Add(line);
+        if (counter.bytes() > options.run_bytes) {
+          doing = "cannot write a scratch file for " + source;
+          runs.push_back(std::make_unique<SortedRun>(counter));
+          counter.Clear();
+          doing = "cannot read " + source;
+        }
+      });
     }
     in.Close();
     if (!runs.empty() && !counter.empty()) {

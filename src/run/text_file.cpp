@@ -130,6 +130,30 @@ std::string_view TextFile::ReadLine() {
   return ReadLineAfterChecks();
 }
 
+bool TextFile::NextLines(std::string_view& text) {
+  RequireInput();
+  if (!SkipPendingLf()) return false;
+  const char* buf = in_.data();
+  if (const void* mark = std::memchr(buf + pos_, kEndOfFileMark, end_ - pos_)) {
+    // Nothing after the mark is read: the lines before it are the last.
+    size_t stop = static_cast<const char*>(mark) - buf;
+    text = std::string_view(buf + pos_, stop - pos_);
+    pos_ = stop;
+    sub_seen_ = true;
+    return true;
+  }
+  size_t stop = end_;
+  while (stop > pos_ && buf[stop - 1] != '\r' && buf[stop - 1] != '\n') --stop;
+  if (stop == pos_) {
+    text = ReadLineAfterChecks();  // a line that reaches past the block
+    return true;
+  }
+  text = std::string_view(buf + pos_, stop - pos_);
+  pos_ = stop;
+  if (buf[stop - 1] == '\r') pending_lf_ = true;  // its LF may open the next block
+  return true;
+}
+
 std::string_view TextFile::ReadCopiesOf(std::string_view line, size_t& copies) {
   copies = 0;
   const char* buf = in_.data();
@@ -217,18 +241,6 @@ void TextFile::Write(std::string_view text) {
     out_len_ += n;
     text.remove_prefix(n);
   }
-}
-
-void TextFile::WriteLine(std::string_view text) {
-  if (mode_ == Mode::kOutput && out_len_ + text.size() + 2 <= out_.size()) {
-    // An empty view may have no data at all: memcpy must not see it.
-    if (!text.empty()) std::memcpy(out_.data() + out_len_, text.data(), text.size());
-    std::memcpy(out_.data() + out_len_ + text.size(), "\r\n", 2);
-    out_len_ += text.size() + 2;
-    return;
-  }
-  Write(text);
-  Write("\r\n");
 }
 
 void TextFile::Reset() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,12 @@ class TextFile {
   std::string_view ReadLine();
   // AtEnd() and ReadLine() in one call: false when no line is left.
   bool NextLine(std::string_view& line);
+  // The next run of whole lines, with their line ends, as one text: the
+  // rest of the current block up to its last line end, or a single line
+  // without its end where one does not end in the block. False when no
+  // line is left. ForEachLine (byte_search.h) splits the text into the
+  // lines ReadLine would give. Valid until the next call.
+  bool NextLines(std::string_view& text);
   // After `line` was read and ended with CR LF: the lines that follow it in
   // the current block and are exact copies of it, each with CR LF, are read
   // at once. Returns their bytes (line and CR LF, `copies` times over).
@@ -54,7 +61,18 @@ class TextFile {
   std::string_view ReadCopiesOf(std::string_view line, size_t& copies);
 
   void Write(std::string_view text);
-  void WriteLine(std::string_view text = {});
+  void WriteLine(std::string_view text = {}) {
+    // Most lines fit in the block as it is: those are copied here.
+    if (mode_ == Mode::kOutput && out_len_ + text.size() + 2 <= out_.size()) {
+      // An empty view may have no data at all: memcpy must not see it.
+      if (!text.empty()) std::memcpy(out_.data() + out_len_, text.data(), text.size());
+      std::memcpy(out_.data() + out_len_ + text.size(), "\r\n", 2);
+      out_len_ += text.size() + 2;
+      return;
+    }
+    Write(text);
+    Write("\r\n");
+  }
 
   // Writes out what the handle holds and closes it. The handle is closed
   // afterwards even when writing out fails.

@@ -1,8 +1,13 @@
 #include "logscan/logscan.h"
+#include "logscan/line_masks.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "step_test.h"
 
@@ -45,46 +50,120 @@ TEST(IsSessionStart, ComparesElevenCharactersAtColumn41) {
   EXPECT_FALSE(IsSessionStart("------------------ MUTILv1.12 A48 Wed, Mar 01 2017", "Mar 01 2017"));
 }
 
-TEST(ScanLine, ExtractsNamesAndMarkers) {
+// What a scan passed on, list by list.
+struct Found : NameSink {
+  void Add(NameList list, std::string_view name) override { lists[static_cast<int>(list)].emplace_back(name); }
+  std::vector<std::string> lists[3];
+  ScanCounts counts;
+};
+
+Found Scan(std::string_view text) {
+  Found found;
+  ScanLines(text, found.counts, found);
+  return found;
+}
+
+std::vector<std::string> Names(const char* name) { return name ? std::vector<std::string>{name} : std::vector<std::string>{}; }
+
+TEST(ScanLines, ExtractsNamesAndMarkers) {
   struct Case {
     const char* line;
-    bool import, import_named;
-    const char* import_name;
-    bool exported;
-    const char* export_name;
-    bool duplicate;
+    bool import;
+    const char* import_name;  // null: none passed on
+    const char* export_name;  // null: no export
     const char* duplicate_name;
     bool unknown;
   };
   const Case cases[] = {
-      {"+ 2017.03.01 10:00:02 Import #12 to GENERAL", true, true, "GENERAL", false, "", false, "", false},
-      {"+ 2017.03.01 10:00:02 Import #12 to GENERAL extra", true, true, "GENERAL", false, "", false, "", false},
-      {"+ 2017.03.01 10:00:02 Import #9 into nowhere", true, false, "", false, "", false, "", false},
-      {"+ 2017.03.01 10:00:02 Import #1 to ", true, true, "", false, "", false, "", false},
-      {"+ 2017.03.01 10:00:02 Import #12 to  FSX_GEN", true, true, "", false, "", false, "", false},
+      {"+ 2017.03.01 10:00:02 Import #12 to GENERAL", true, "GENERAL", nullptr, nullptr, false},
+      {"+ 2017.03.01 10:00:02 Import #12 to GENERAL extra", true, "GENERAL", nullptr, nullptr, false},
+      {"+ 2017.03.01 10:00:02 Import #9 into nowhere", true, nullptr, nullptr, nullptr, false},
+      {"+ 2017.03.01 10:00:02 Import #1 to ", true, "", nullptr, nullptr, false},
+      {"+ 2017.03.01 10:00:02 Import #12 to  FSX_GEN", true, "", nullptr, nullptr, false},
       // The name follows the first " to ", not a word that ends in "to".
-      {"+ Auto Import #3 to PLUTO_ECHO", true, true, "PLUTO_ECHO", false, "", false, "", false},
-      {"+ 2017.03.01 10:00:03 Export GENERAL #3 to 21:1/100", false, false, "", true, "GENERAL", false, "", false},
-      {"+ x Export ", false, false, "", true, "", false, "", false},
-      {"+ 2017.03.01 10:00:04 Duplicate message found in TESTS", false, false, "", false, "", true, "TESTS", false},
-      {"+ 2017.03.01 10:00:04 Duplicate message found in ", false, false, "", false, "", true, "", false},
+      {"+ Auto Import #3 to PLUTO_ECHO", true, "PLUTO_ECHO", nullptr, nullptr, false},
+      {"+ sent to HUB Import #3 to ECHO", true, "HUB", nullptr, nullptr, false},
+      {"+ 2017.03.01 10:00:03 Export GENERAL #3 to 21:1/100", false, nullptr, "GENERAL", nullptr, false},
+      {"+ x Export ", false, nullptr, "", nullptr, false},
+      {"+ 2017.03.01 10:00:04 Duplicate message found in TESTS", false, nullptr, nullptr, "TESTS", false},
+      {"+ 2017.03.01 10:00:04 Duplicate message found in ", false, nullptr, nullptr, "", false},
       // The duplicate name follows the marker itself, not an earlier " in ".
-      {"+ Scan in area Duplicate message found in X", false, false, "", false, "", true, "X", false},
-      {"+ 2017.03.01 10:00:05 Unknown inbound file 0000FFFE.PKT", false, false, "", false, "", false, "", true},
-      {"+ Export A Import #1 to B", true, true, "B", true, "A", false, "", false},
-      {"+ import #1 to lowercase", false, false, "", false, "", false, "", false},
+      {"+ Scan in area Duplicate message found in X", false, nullptr, nullptr, "X", false},
+      {"+ 2017.03.01 10:00:05 Unknown inbound file 0000FFFE.PKT", false, nullptr, nullptr, nullptr, true},
+      {"+ Export A Import #1 to B", true, "B", "A", nullptr, false},
+      // Each marker counts once per line, at its first place.
+      {"+ Export A Export B Import #1 Import #2 to C to D", true, "C", "A", nullptr, false},
+      {"+ import #1 to lowercase; Importing PKT; Expo; Dup", false, nullptr, nullptr, nullptr, false},
   };
   for (const Case& c : cases) {
-    LineFindings f = ScanLine(c.line);
-    EXPECT_EQ(f.import, c.import) << c.line;
-    EXPECT_EQ(f.import_named, c.import_named) << c.line;
-    EXPECT_EQ(f.import_name, c.import_name) << c.line;
-    EXPECT_EQ(f.exported, c.exported) << c.line;
-    EXPECT_EQ(f.export_name, c.export_name) << c.line;
-    EXPECT_EQ(f.duplicate, c.duplicate) << c.line;
-    EXPECT_EQ(f.duplicate_name, c.duplicate_name) << c.line;
-    EXPECT_EQ(f.unknown_file, c.unknown) << c.line;
+    // Alone, and between lines that hold no marker, with every kind of line end.
+    for (const std::string& text : {std::string(c.line), "A\r\n" + std::string(c.line) + "\rB\n\nC"}) {
+      Found f = Scan(text);
+      EXPECT_EQ(f.counts.imports, c.import ? 1 : 0) << c.line;
+      EXPECT_EQ(f.lists[0], Names(c.import_name)) << c.line;
+      EXPECT_EQ(f.counts.exports, c.export_name ? 1 : 0) << c.line;
+      EXPECT_EQ(f.lists[1], Names(c.export_name)) << c.line;
+      EXPECT_EQ(f.counts.duplicates, c.duplicate_name ? 1 : 0) << c.line;
+      EXPECT_EQ(f.lists[2], Names(c.duplicate_name)) << c.line;
+      EXPECT_EQ(f.counts.unknown_files, c.unknown ? 1 : 0) << c.line;
+    }
   }
+}
+
+TEST(ScanLines, LinesEndWhereTheirNamesAndMarkersDo) {
+  Found f = Scan(
+      "+ Import #1\r\n to NEXT_LINE\r\n"   // the " to " of another line names nothing
+      "+ Import #2 to A\rExport B\nExport C\r\n"
+      "Duplicate message found in D\n\n"
+      "Export E");
+  EXPECT_EQ(f.counts.imports, 2);
+  EXPECT_EQ(f.lists[0], std::vector<std::string>({"A"}));
+  EXPECT_EQ(f.counts.exports, 3);
+  EXPECT_EQ(f.lists[1], std::vector<std::string>({"B", "C", "E"}));
+  EXPECT_EQ(f.lists[2], std::vector<std::string>({"D"}));
+}
+
+TEST(ScanLines, MarkersAnywhereInTheText) {
+  // The text is looked at 64 bytes at a time: move one line across those
+  // steps so that every marker and name is cut at every place.
+  const std::string line =
+      "+ Import #1 to IN Export OUT Duplicate message found in DUP Unknown inbound file F";
+  for (size_t shift = 0; shift < 140; ++shift) {
+    for (const char* tail : {"", "\r\n", "\r\n+ Export LAST"}) {
+      Found f = Scan(std::string(shift, '-') + "\n" + line + tail);
+      EXPECT_EQ(f.counts.imports, 1) << shift;
+      EXPECT_EQ(f.lists[0], std::vector<std::string>({"IN"})) << shift;
+      EXPECT_EQ(f.lists[1].front(), "OUT") << shift;
+      EXPECT_EQ(f.lists[2], std::vector<std::string>({"DUP"})) << shift;
+      EXPECT_EQ(f.counts.unknown_files, 1) << shift;
+    }
+  }
+}
+
+TEST(LineMasks, EveryVersionGivesThePlainMasks) {
+  std::mt19937 random(7);
+  const std::string alphabet = " IExDuUn\r\na";
+  std::string text(64 * 40 + 1, ' ');
+  for (char& c : text) c = alphabet[random() % alphabet.size()];
+  std::vector<WindowMasks> want(40), got(40);
+  std::span<const MaskFunction> versions = UsableMaskFunctions();
+  versions.back()(text.data(), 40, want.data());
+  for (MaskFunction version : versions) {
+    version(text.data(), 40, got.data());
+    for (size_t w = 0; w < 40; ++w) {
+      EXPECT_EQ(got[w].line_ends, want[w].line_ends) << w;
+      EXPECT_EQ(got[w].candidates, want[w].candidates) << w;
+    }
+  }
+}
+
+TEST(FindSessionStart, FirstLineOfTheDay) {
+  const std::string start = "------------------ MUTIL v1.12 A48 Wed, Mar 01 2017";
+  const std::string older = "------------------ MUTIL v1.12 A48 Tue, Feb 28 2017";
+  EXPECT_EQ(FindSessionStart(older + "\r\n+ x\r" + start + "\n" + start, "Mar 01 2017"), older.size() + 6);
+  EXPECT_EQ(FindSessionStart(start, "Mar 01 2017"), 0u);
+  EXPECT_EQ(FindSessionStart(older + "\r\n", "Mar 01 2017"), std::string_view::npos);
+  EXPECT_EQ(FindSessionStart("", "Mar 01 2017"), std::string_view::npos);
 }
 
 class LogReadTest : public test::StepTest {

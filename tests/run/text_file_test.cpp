@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "run/byte_search.h"
 #include "run/errors.h"
 #include "test_util.h"
 
@@ -22,6 +23,18 @@ std::vector<std::string> ReadAllLines(const std::string& name) {
   file.OpenRead();
   std::vector<std::string> lines;
   while (!file.AtEnd()) lines.emplace_back(file.ReadLine());
+  file.Close();
+  return lines;
+}
+
+// The same lines, taken a run at a time and split by ForEachLine.
+std::vector<std::string> ReadAllLinesInRuns(const std::string& name) {
+  TextFile file(name);
+  file.OpenRead();
+  std::vector<std::string> lines;
+  for (std::string_view run; file.NextLines(run);) {
+    ForEachLine(run, [&](std::string_view line) { lines.emplace_back(line); });
+  }
   file.Close();
   return lines;
 }
@@ -57,6 +70,7 @@ TEST(TextFileRead, LineEndsAndEndOfFileMark) {
   for (const Case& c : cases) {
     WriteFile("in.txt", c.bytes);
     EXPECT_EQ(ReadAllLines("in.txt"), c.lines) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(ReadAllLinesInRuns("in.txt"), c.lines) << testing::PrintToString(c.bytes);
   }
 }
 
@@ -72,6 +86,10 @@ TEST(TextFileRead, LinesCrossingBlocksAndPastTheEnd) {
   EXPECT_EQ(lines[0], std::string((1 << 20) - 1, 'a'));
   EXPECT_EQ(lines[1], big);
   EXPECT_EQ(lines[2], "z");
+  EXPECT_EQ(ReadAllLinesInRuns("in.txt"), lines);
+  // A CR LF split by the block end, after short lines.
+  WriteFile("in.txt", std::string((1 << 20) - 3, '\n') + "a\r\nb");
+  EXPECT_EQ(ReadAllLinesInRuns("in.txt"), ReadAllLines("in.txt"));
 
   TextFile file("in.txt");
   WriteFile("in.txt", "only\r\n");

@@ -1,0 +1,99 @@
+#include "logscan/line_masks.h"
+
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VK_X86_VERSIONS 1
+#endif
+
+namespace vk {
+
+namespace {
+
+bool IsPairStart(char c, char next) {
+  return (c == ' ' && next == 'I') || (c == 'E' && next == 'x') || (c == 'D' && next == 'u') ||
+         (c == 'U' && next == 'n');
+}
+
+void PlainMasks(const char* p, size_t windows, WindowMasks* out) {
+  for (size_t w = 0; w < windows; ++w, p += 64) {
+    WindowMasks m;
+    for (int i = 0; i < 64; ++i) {
+      if (p[i] == '\r' || p[i] == '\n') m.line_ends |= uint64_t{1} << i;
+      if (IsPairStart(p[i], p[i + 1])) m.candidates |= uint64_t{1} << i;
+    }
+    out[w] = m;
+  }
+}
+
+#if VK_X86_VERSIONS
+__attribute__((target("sse2"))) void Sse2Masks(const char* p, size_t windows, WindowMasks* out) {
+  auto eq = [](__m128i v, char c) __attribute__((target("sse2"))) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  for (size_t w = 0; w < windows; ++w, p += 64) {
+    WindowMasks m;
+    for (int k = 0; k < 4; ++k) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 1));
+      __m128i ends = _mm_or_si128(eq(v, '\r'), eq(v, '\n'));
+      __m128i pairs = _mm_or_si128(_mm_or_si128(_mm_and_si128(eq(v, ' '), eq(n, 'I')), _mm_and_si128(eq(v, 'E'), eq(n, 'x'))),
+                                   _mm_or_si128(_mm_and_si128(eq(v, 'D'), eq(n, 'u')), _mm_and_si128(eq(v, 'U'), eq(n, 'n'))));
+      m.line_ends |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(ends))} << (16 * k);
+      m.candidates |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(pairs))} << (16 * k);
+    }
+    out[w] = m;
+  }
+}
+
+__attribute__((target("avx2"))) void Avx2Masks(const char* p, size_t windows, WindowMasks* out) {
+  auto eq = [](__m256i v, char c) __attribute__((target("avx2"))) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); };
+  for (size_t w = 0; w < windows; ++w, p += 64) {
+    WindowMasks m;
+    for (int k = 0; k < 2; ++k) {
+      __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+      __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k + 1));
+      __m256i ends = _mm256_or_si256(eq(v, '\r'), eq(v, '\n'));
+      __m256i pairs =
+          _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(eq(v, ' '), eq(n, 'I')), _mm256_and_si256(eq(v, 'E'), eq(n, 'x'))),
+                          _mm256_or_si256(_mm256_and_si256(eq(v, 'D'), eq(n, 'u')), _mm256_and_si256(eq(v, 'U'), eq(n, 'n'))));
+      m.line_ends |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(ends))} << (32 * k);
+      m.candidates |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(pairs))} << (32 * k);
+    }
+    out[w] = m;
+  }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void Avx512Masks(const char* p, size_t windows, WindowMasks* out) {
+  auto eq = [](__m512i v, char c) __attribute__((target("avx512f,avx512bw"))) {
+    return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c));
+  };
+  for (size_t w = 0; w < windows; ++w, p += 64) {
+    __m512i v = _mm512_loadu_si512(p);
+    __m512i n = _mm512_loadu_si512(p + 1);
+    out[w].line_ends = eq(v, '\r') | eq(v, '\n');
+    out[w].candidates = (eq(v, ' ') & eq(n, 'I')) | (eq(v, 'E') & eq(n, 'x')) | (eq(v, 'D') & eq(n, 'u')) |
+                        (eq(v, 'U') & eq(n, 'n'));
+  }
+}
+#endif
+
+std::vector<MaskFunction> FindUsable() {
+  std::vector<MaskFunction> usable;
+#if VK_X86_VERSIONS
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512bw")) usable.push_back(Avx512Masks);
+  if (__builtin_cpu_supports("avx2")) usable.push_back(Avx2Masks);
+  usable.push_back(Sse2Masks);
+#endif
+  usable.push_back(PlainMasks);
+  return usable;
+}
+
+}  // namespace
+
+std::span<const MaskFunction> UsableMaskFunctions() {
+  static const std::vector<MaskFunction> usable = FindUsable();
+  return usable;
+}
+
+}  // namespace vk

@@ -1,0 +1,149 @@
+// The scan of the log's lines. The log is scanned as a whole block of lines,
+// not line by line: 64 bytes at a time, one mask marks the line ends and
+// another the places where a marker could start, known by its first two
+// bytes. Only those places are compared in full, so a line without a
+// candidate costs nothing beyond the masks.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "logscan/line_masks.h"
+#include "logscan/logscan.h"
+#include "run/byte_search.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vk {
+
+namespace {
+
+constexpr std::string_view kImportNameMark = " to ";
+constexpr size_t kNone = std::string_view::npos;
+
+inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Index of the first " to " in p[from, n) before a line end, or kNone.
+inline size_t FindNameMarkInLine(const char* p, size_t n, size_t from) {
+  size_t q = from;
+#if defined(__SSE2__)
+  for (; q + 19 <= n; q += 16) {
+    auto at = [&](size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + q + k)); };
+    const __m128i space = _mm_set1_epi8(' '), v0 = at(0), v3 = at(3);
+    __m128i mark = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, space), _mm_cmpeq_epi8(v3, space)),
+                                 _mm_and_si128(_mm_cmpeq_epi8(at(1), _mm_set1_epi8('t')),
+                                               _mm_cmpeq_epi8(at(2), _mm_set1_epi8('o'))));
+    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v0, _mm_set1_epi8('\n')));
+    const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(mark));
+    const unsigned stops = marks | static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (stops) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(stops));
+      return (marks >> bit) & 1 ? q + bit : kNone;
+    }
+  }
+#endif
+  for (; q < n && !IsLineEnd(p[q]); ++q) {
+    if (q + kImportNameMark.size() <= n && std::memcmp(p + q, kImportNameMark.data(), kImportNameMark.size()) == 0) {
+      return q;
+    }
+  }
+  return kNone;
+}
+
+class Scanner {
+ public:
+  Scanner(std::string_view text, ScanCounts& counts, NameSink& names)
+      : p_(text.data()), n_(text.size()), counts_(counts), names_(names) {}
+
+  void Run() {
+    static const MaskFunction masks_of = UsableMaskFunctions().front();
+    constexpr size_t kWindowsPerRound = 256;  // the masks of 16 KiB at a time
+    WindowMasks masks[kWindowsPerRound];
+    size_t base = 0;
+    size_t line_start = 0;  // of the line that holds byte `base`
+    while (base + 65 <= n_) {
+      const size_t windows = std::min(kWindowsPerRound, (n_ - 1 - base) / 64);
+      masks_of(p_ + base, windows, masks);
+      for (size_t w = 0; w < windows; ++w, base += 64) Window(base, masks[w], line_start);
+    }
+    if (base < n_) {
+      // The last bytes go through a padded copy; the padding is no line
+      // end and starts no candidate.
+      char tail[128] = {};
+      std::memcpy(tail, p_ + base, n_ - base);
+      UsableMaskFunctions().back()(tail, 1, masks);
+      Window(base, masks[0], line_start);
+    }
+  }
+
+ private:
+  void Window(size_t base, WindowMasks m, size_t& line_start) {
+    for (uint64_t c = m.candidates; c; c &= c - 1) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(c));
+      const uint64_t ends_before = m.line_ends & ((uint64_t{1} << bit) - 1);
+      const size_t start = ends_before ? base + 64 - static_cast<size_t>(__builtin_clzll(ends_before)) : line_start;
+      Candidate(base + bit, start);
+    }
+    if (m.line_ends) line_start = base + 64 - static_cast<size_t>(__builtin_clzll(m.line_ends));
+  }
+
+  template <size_t N>
+  bool MarkAt(size_t i, const char (&mark)[N]) const {
+    return i + N - 1 <= n_ && std::memcmp(p_ + i, mark, N - 1) == 0;
+  }
+
+  // The characters from `pos` up to the next space or the line's end.
+  std::string_view NameFrom(size_t pos) const {
+    return {p_ + pos, FindFirstOf(p_ + pos, n_ - pos, ' ', '\r', '\n')};
+  }
+
+  // A marker counts once per line: the line it was last counted in is
+  // known by where that line starts.
+  void Candidate(size_t i, size_t line_start) {
+    switch (p_[i + 1]) {
+      case 'I':
+        if (import_line_ != line_start && MarkAt(i, " Import #")) {
+          import_line_ = line_start;
+          ++counts_.imports;
+          size_t to = FindNameMarkInLine(p_, n_, line_start);
+          if (to != kNone) names_.Add(NameList::kIncoming, NameFrom(to + kImportNameMark.size()));
+        }
+        break;
+      case 'x':
+        if (export_line_ != line_start && MarkAt(i, "Export ")) {
+          export_line_ = line_start;
+          ++counts_.exports;
+          names_.Add(NameList::kOutgoing, NameFrom(i + 7));
+        }
+        break;
+      case 'u':
+        if (duplicate_line_ != line_start && MarkAt(i, "Duplicate message found in ")) {
+          duplicate_line_ = line_start;
+          ++counts_.duplicates;
+          names_.Add(NameList::kDuplicate, NameFrom(i + 27));
+        }
+        break;
+      case 'n':
+        if (unknown_line_ != line_start && MarkAt(i, "Unknown inbound file ")) {
+          unknown_line_ = line_start;
+          ++counts_.unknown_files;
+        }
+        break;
+    }
+  }
+
+  const char* p_;
+  size_t n_;
+  ScanCounts& counts_;
+  NameSink& names_;
+  size_t import_line_ = kNone, export_line_ = kNone, duplicate_line_ = kNone, unknown_line_ = kNone;
+};
+
+}  // namespace
+
+void ScanLines(std::string_view text, ScanCounts& counts, NameSink& names) {
+  Scanner(text, counts, names).Run();
+}
+
+}  // namespace vk
