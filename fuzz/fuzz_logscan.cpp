@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A first byte of 250 or more puts the rest across the end of the first
   // read block: a prefix without line ends joins the first line.
   if (size > 0 && data[0] >= 250) {
-    std::string prefix((1 << 20) - 1 - (data[0] - 250), 'x');
+    std::string prefix(vk::TextFile::kReadBlockSize - 1 - (data[0] - 250), 'x');
     if (expected.empty()) expected.push_back("");
     expected[0].insert(0, prefix);
     bytes.insert(0, prefix);

@@ -10,13 +10,13 @@
 
 #include "run/byte_search.h"
 #include "run/errors.h"
+#include "run/read_ahead.h"
 #include "run/write_behind.h"
 
 namespace vk {
 
 namespace {
 
-constexpr size_t kBlockSize = 1 << 20;
 constexpr char kEndOfFileMark = 26;
 
 }  // namespace
@@ -25,6 +25,7 @@ TextFile::~TextFile() {
   // A handle still open here belongs to a run that ended with a fatal
   // error: what it had not yet written is lost, as the user is told.
   writer_.reset();
+  reader_.reset();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -55,8 +56,10 @@ void TextFile::OpenRead() {
   long long size = OpenFd(O_RDONLY, LOCK_SH);
   mode_ = Mode::kInput;
   // A small file gets a small buffer; it may still grow while being read.
-  size_t block = size < 0 ? kBlockSize : std::clamp<size_t>(static_cast<size_t>(size) + 1, 4096, kBlockSize);
+  size_t block = size < 0 ? kReadBlockSize : std::clamp<size_t>(static_cast<size_t>(size) + 1, 4096, kReadBlockSize);
   in_ = Block(block);
+  // A file of more than one block is read a block ahead on a second thread.
+  if (size > static_cast<long long>(block)) reader_ = std::make_unique<ReadAhead>(fd_, block);
   pos_ = end_ = 0;
   data_ended_ = sub_seen_ = pending_lf_ = false;
 }
@@ -64,14 +67,14 @@ void TextFile::OpenRead() {
 void TextFile::OpenWrite() {
   OpenFd(O_WRONLY | O_CREAT, LOCK_EX);
   mode_ = Mode::kOutput;
-  out_ = Block(kBlockSize);
+  out_ = Block(kWriteBlockSize);
   out_len_ = 0;
 }
 
 void TextFile::OpenAppend() {
   OpenFd(O_WRONLY | O_APPEND, LOCK_EX);
   mode_ = Mode::kOutput;
-  out_ = Block(kBlockSize);
+  out_ = Block(kWriteBlockSize);
   out_len_ = 0;
 }
 
@@ -87,11 +90,16 @@ void TextFile::RequireOutput() {
 
 bool TextFile::Fill() {
   if (data_ended_) return false;
-  ssize_t n;
-  do {
-    n = ::read(fd_, in_.data(), in_.size());
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) throw FileErrorFromErrno(errno, name_);
+  long n;
+  if (reader_) {
+    n = reader_->Next(in_);
+  } else {
+    do {
+      n = ::read(fd_, in_.data(), in_.size());
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) n = -errno;
+  }
+  if (n < 0) throw FileErrorFromErrno(static_cast<int>(-n), name_);
   pos_ = 0;
   end_ = static_cast<size_t>(n);
   if (n == 0) data_ended_ = true;
@@ -185,8 +193,8 @@ std::string_view TextFile::ReadCopiesOf(std::string_view line, size_t& copies) {
 std::string_view TextFile::ReadLineAfterChecks() {
   bool spilled = false;
   spill_.clear();
-  const char* buf = in_.data();
   for (;;) {
+    const char* buf = in_.data();  // a new block may sit in another buffer
     if (pos_ < end_) {
       size_t stop = pos_ + FindFirstOf(buf + pos_, end_ - pos_, '\r', '\n', kEndOfFileMark);
       if (stop < end_) {
@@ -245,6 +253,7 @@ void TextFile::Write(std::string_view text) {
 
 void TextFile::Reset() {
   writer_.reset();
+  reader_.reset();
   mode_ = Mode::kClosed;
   fd_ = -1;
   out_len_ = 0;

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run/read_ahead.h"
 #include "run/write_behind.h"
 
 namespace vk {
@@ -25,6 +26,12 @@ namespace vk {
 class TextFile {
  public:
   enum class Mode { kClosed, kInput, kOutput };
+
+  // Reads take larger blocks than writes: a file of more than one block is
+  // read a block ahead on a second thread, and each hand-over costs a
+  // wake-up.
+  static constexpr size_t kReadBlockSize = 2 << 20;
+  static constexpr size_t kWriteBlockSize = 1 << 20;
 
   TextFile() = default;
   explicit TextFile(std::string name) : name_(std::move(name)) {}
@@ -106,6 +113,7 @@ class TextFile {
   bool sub_seen_ = false;     // byte 26 reached: nothing more is read
   bool pending_lf_ = false;   // the last line ended with CR: skip one LF
   std::string spill_;         // a line that crosses a block boundary
+  std::unique_ptr<ReadAhead> reader_;
 
   // Output side. Once a file outgrows one block, full blocks are written
   // by a second thread; a failed write is raised by the next operation.

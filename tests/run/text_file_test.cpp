@@ -79,16 +79,16 @@ TEST(TextFileRead, LinesCrossingBlocksAndPastTheEnd) {
   // A CR at the end of one block and its LF at the start of the next, and
   // lines far longer than a block.
   std::string big(3 << 20, 'x');
-  std::string bytes = std::string((1 << 20) - 1, 'a') + "\r\n" + big + "\rz";
+  std::string bytes = std::string(TextFile::kReadBlockSize - 1, 'a') + "\r\n" + big + "\rz";
   WriteFile("in.txt", bytes);
   std::vector<std::string> lines = ReadAllLines("in.txt");
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], std::string((1 << 20) - 1, 'a'));
+  EXPECT_EQ(lines[0], std::string(TextFile::kReadBlockSize - 1, 'a'));
   EXPECT_EQ(lines[1], big);
   EXPECT_EQ(lines[2], "z");
   EXPECT_EQ(ReadAllLinesInRuns("in.txt"), lines);
   // A CR LF split by the block end, after short lines.
-  WriteFile("in.txt", std::string((1 << 20) - 3, '\n') + "a\r\nb");
+  WriteFile("in.txt", std::string(TextFile::kReadBlockSize - 3, '\n') + "a\r\nb");
   EXPECT_EQ(ReadAllLinesInRuns("in.txt"), ReadAllLines("in.txt"));
 
   TextFile file("in.txt");
