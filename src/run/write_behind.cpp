@@ -1,15 +1,20 @@
 #include "run/write_behind.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
 namespace vk {
 
 int WriteFully(int fd, const char* data, size_t length, size_t* written) {
+  // The page cache takes memory for a write in one piece of about the
+  // write's size, and large pieces are far slower to come by than small
+  // ones: a block goes to the system in small writes.
+  constexpr size_t kPiece = 16 << 10;
   size_t done = 0;
   int err = 0;
   while (done < length) {
-    ssize_t n = ::write(fd, data + done, length - done);
+    ssize_t n = ::write(fd, data + done, std::min(length - done, kPiece));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       err = n < 0 ? errno : ENOSPC;
