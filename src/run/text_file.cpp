@@ -19,6 +19,16 @@ namespace {
 
 constexpr char kEndOfFileMark = 26;
 
+// Empties a file that holds something. A file that is already empty is
+// left alone: truncating it would have the file system write the file out
+// to disk when it is closed (a guard for files rewritten in place), and the
+// working files, deleted at the end of the run, would go to disk each time.
+bool EmptyOnce(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  return st.st_size == 0 || ::ftruncate(fd, 0) == 0;
+}
+
 }  // namespace
 
 TextFile::~TextFile() {
@@ -41,7 +51,7 @@ long long TextFile::OpenFd(int flags, int lock) {
     err = EISDIR;
   } else if (::flock(fd, lock | LOCK_NB) != 0) {
     err = errno;
-  } else if ((flags & O_CREAT) && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+  } else if ((flags & O_CREAT) && S_ISREG(st.st_mode) && !EmptyOnce(fd)) {
     err = errno;  // emptied only once the lock is ours
   }
   if (err != 0) {
