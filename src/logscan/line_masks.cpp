@@ -28,16 +28,23 @@ void PlainMasks(const char* p, size_t windows, WindowMasks* out) {
 }
 
 #if VK_X86_VERSIONS
+// The same test in each width: a byte that is CR or LF, and a byte that
+// starts one of the four pairs with the byte after it.
 __attribute__((target("sse2"))) void Sse2Masks(const char* p, size_t windows, WindowMasks* out) {
-  auto eq = [](__m128i v, char c) __attribute__((target("sse2"))) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), space = _mm_set1_epi8(' ');
+  const __m128i big_i = _mm_set1_epi8('I'), big_e = _mm_set1_epi8('E'), x = _mm_set1_epi8('x');
+  const __m128i big_d = _mm_set1_epi8('D'), u = _mm_set1_epi8('u'), big_u = _mm_set1_epi8('U'), n = _mm_set1_epi8('n');
   for (size_t w = 0; w < windows; ++w, p += 64) {
     WindowMasks m;
     for (int k = 0; k < 4; ++k) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 1));
-      __m128i ends = _mm_or_si128(eq(v, '\r'), eq(v, '\n'));
-      __m128i pairs = _mm_or_si128(_mm_or_si128(_mm_and_si128(eq(v, ' '), eq(n, 'I')), _mm_and_si128(eq(v, 'E'), eq(n, 'x'))),
-                                   _mm_or_si128(_mm_and_si128(eq(v, 'D'), eq(n, 'u')), _mm_and_si128(eq(v, 'U'), eq(n, 'n'))));
+      __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 1));
+      __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
+      __m128i pairs = _mm_or_si128(
+          _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(next, big_i)),
+                       _mm_and_si128(_mm_cmpeq_epi8(v, big_e), _mm_cmpeq_epi8(next, x))),
+          _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v, big_d), _mm_cmpeq_epi8(next, u)),
+                       _mm_and_si128(_mm_cmpeq_epi8(v, big_u), _mm_cmpeq_epi8(next, n))));
       m.line_ends |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(ends))} << (16 * k);
       m.candidates |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(pairs))} << (16 * k);
     }
@@ -46,16 +53,21 @@ __attribute__((target("sse2"))) void Sse2Masks(const char* p, size_t windows, Wi
 }
 
 __attribute__((target("avx2"))) void Avx2Masks(const char* p, size_t windows, WindowMasks* out) {
-  auto eq = [](__m256i v, char c) __attribute__((target("avx2"))) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); };
+  const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n'), space = _mm256_set1_epi8(' ');
+  const __m256i big_i = _mm256_set1_epi8('I'), big_e = _mm256_set1_epi8('E'), x = _mm256_set1_epi8('x');
+  const __m256i big_d = _mm256_set1_epi8('D'), u = _mm256_set1_epi8('u'), big_u = _mm256_set1_epi8('U');
+  const __m256i n = _mm256_set1_epi8('n');
   for (size_t w = 0; w < windows; ++w, p += 64) {
     WindowMasks m;
     for (int k = 0; k < 2; ++k) {
       __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
-      __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k + 1));
-      __m256i ends = _mm256_or_si256(eq(v, '\r'), eq(v, '\n'));
-      __m256i pairs =
-          _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(eq(v, ' '), eq(n, 'I')), _mm256_and_si256(eq(v, 'E'), eq(n, 'x'))),
-                          _mm256_or_si256(_mm256_and_si256(eq(v, 'D'), eq(n, 'u')), _mm256_and_si256(eq(v, 'U'), eq(n, 'n'))));
+      __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k + 1));
+      __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf));
+      __m256i pairs = _mm256_or_si256(
+          _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(v, space), _mm256_cmpeq_epi8(next, big_i)),
+                          _mm256_and_si256(_mm256_cmpeq_epi8(v, big_e), _mm256_cmpeq_epi8(next, x))),
+          _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(v, big_d), _mm256_cmpeq_epi8(next, u)),
+                          _mm256_and_si256(_mm256_cmpeq_epi8(v, big_u), _mm256_cmpeq_epi8(next, n))));
       m.line_ends |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(ends))} << (32 * k);
       m.candidates |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(pairs))} << (32 * k);
     }
@@ -64,15 +76,18 @@ __attribute__((target("avx2"))) void Avx2Masks(const char* p, size_t windows, Wi
 }
 
 __attribute__((target("avx512f,avx512bw"))) void Avx512Masks(const char* p, size_t windows, WindowMasks* out) {
-  auto eq = [](__m512i v, char c) __attribute__((target("avx512f,avx512bw"))) {
-    return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c));
-  };
+  const __m512i cr = _mm512_set1_epi8('\r'), lf = _mm512_set1_epi8('\n'), space = _mm512_set1_epi8(' ');
+  const __m512i big_i = _mm512_set1_epi8('I'), big_e = _mm512_set1_epi8('E'), x = _mm512_set1_epi8('x');
+  const __m512i big_d = _mm512_set1_epi8('D'), u = _mm512_set1_epi8('u'), big_u = _mm512_set1_epi8('U');
+  const __m512i n = _mm512_set1_epi8('n');
   for (size_t w = 0; w < windows; ++w, p += 64) {
     __m512i v = _mm512_loadu_si512(p);
-    __m512i n = _mm512_loadu_si512(p + 1);
-    out[w].line_ends = eq(v, '\r') | eq(v, '\n');
-    out[w].candidates = (eq(v, ' ') & eq(n, 'I')) | (eq(v, 'E') & eq(n, 'x')) | (eq(v, 'D') & eq(n, 'u')) |
-                        (eq(v, 'U') & eq(n, 'n'));
+    __m512i next = _mm512_loadu_si512(p + 1);
+    out[w].line_ends = _mm512_cmpeq_epi8_mask(v, cr) | _mm512_cmpeq_epi8_mask(v, lf);
+    out[w].candidates = (_mm512_cmpeq_epi8_mask(v, space) & _mm512_cmpeq_epi8_mask(next, big_i)) |
+                        (_mm512_cmpeq_epi8_mask(v, big_e) & _mm512_cmpeq_epi8_mask(next, x)) |
+                        (_mm512_cmpeq_epi8_mask(v, big_d) & _mm512_cmpeq_epi8_mask(next, u)) |
+                        (_mm512_cmpeq_epi8_mask(v, big_u) & _mm512_cmpeq_epi8_mask(next, n));
   }
 }
 #endif

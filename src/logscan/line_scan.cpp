@@ -19,8 +19,17 @@ namespace vk {
 
 namespace {
 
-constexpr std::string_view kImportNameMark = " to ";
+constexpr char kImportMark[] = " Import #";
+constexpr char kImportNameMark[] = " to ";
+constexpr char kExportMark[] = "Export ";
+constexpr char kDuplicateMark[] = "Duplicate message found in ";
+constexpr char kUnknownFileMark[] = "Unknown inbound file ";
 constexpr size_t kNone = std::string_view::npos;
+
+template <size_t N>
+constexpr size_t Length(const char (&)[N]) {
+  return N - 1;
+}
 
 inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
@@ -44,7 +53,7 @@ inline size_t FindNameMarkInLine(const char* p, size_t n, size_t from) {
   }
 #endif
   for (; q < n && !IsLineEnd(p[q]); ++q) {
-    if (q + kImportNameMark.size() <= n && std::memcmp(p + q, kImportNameMark.data(), kImportNameMark.size()) == 0) {
+    if (q + Length(kImportNameMark) <= n && std::memcmp(p + q, kImportNameMark, Length(kImportNameMark)) == 0) {
       return q;
     }
   }
@@ -90,7 +99,7 @@ class Scanner {
 
   template <size_t N>
   bool MarkAt(size_t i, const char (&mark)[N]) const {
-    return i + N - 1 <= n_ && std::memcmp(p_ + i, mark, N - 1) == 0;
+    return i + Length(mark) <= n_ && std::memcmp(p_ + i, mark, Length(mark)) == 0;
   }
 
   // The characters from `pos` up to the next space or the line's end.
@@ -103,29 +112,29 @@ class Scanner {
   void Candidate(size_t i, size_t line_start) {
     switch (p_[i + 1]) {
       case 'I':
-        if (import_line_ != line_start && MarkAt(i, " Import #")) {
+        if (import_line_ != line_start && MarkAt(i, kImportMark)) {
           import_line_ = line_start;
           ++counts_.imports;
           size_t to = FindNameMarkInLine(p_, n_, line_start);
-          if (to != kNone) names_.Add(NameList::kIncoming, NameFrom(to + kImportNameMark.size()));
+          if (to != kNone) names_.Add(NameList::kIncoming, NameFrom(to + Length(kImportNameMark)));
         }
         break;
       case 'x':
-        if (export_line_ != line_start && MarkAt(i, "Export ")) {
+        if (export_line_ != line_start && MarkAt(i, kExportMark)) {
           export_line_ = line_start;
           ++counts_.exports;
-          names_.Add(NameList::kOutgoing, NameFrom(i + 7));
+          names_.Add(NameList::kOutgoing, NameFrom(i + Length(kExportMark)));
         }
         break;
       case 'u':
-        if (duplicate_line_ != line_start && MarkAt(i, "Duplicate message found in ")) {
+        if (duplicate_line_ != line_start && MarkAt(i, kDuplicateMark)) {
           duplicate_line_ = line_start;
           ++counts_.duplicates;
-          names_.Add(NameList::kDuplicate, NameFrom(i + 27));
+          names_.Add(NameList::kDuplicate, NameFrom(i + Length(kDuplicateMark)));
         }
         break;
       case 'n':
-        if (unknown_line_ != line_start && MarkAt(i, "Unknown inbound file ")) {
+        if (unknown_line_ != line_start && MarkAt(i, kUnknownFileMark)) {
           unknown_line_ = line_start;
           ++counts_.unknown_files;
         }
