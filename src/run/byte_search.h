@@ -81,50 +81,6 @@ inline size_t FindFirstOf(const char* p, size_t n, Chars... wanted) {
 #endif
 }
 
-
-// Calls visit(index) for every position where one of the two-byte
-// signatures starts, in order: `firsts[k]` followed by `seconds[k]`.
-template <size_t K, typename Visit>
-inline void ForEachPairStart(std::string_view text, const char (&firsts)[K], const char (&seconds)[K],
-                             Visit&& visit) {
-  const char* p = text.data();
-  const size_t n = text.size();
-  if (n < 2) return;
-  const size_t last = n - 1;  // pairs start before the last byte
-  size_t base = 0;
-#if defined(__SSE2__)
-  auto chunk_mask = [&](const char* at) __attribute__((no_sanitize("address"))) {
-    __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-    __m128i hits = _mm_setzero_si128();
-    for (size_t k = 0; k < K; ++k) {
-      hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8(firsts[k])),
-                                              _mm_cmpeq_epi8(v1, _mm_set1_epi8(seconds[k]))));
-    }
-    return static_cast<unsigned>(_mm_movemask_epi8(hits));
-  };
-  for (; base + 17 <= n; base += 16) {
-    for (unsigned mask = chunk_mask(p + base); mask; mask &= mask - 1) {
-      visit(base + static_cast<size_t>(__builtin_ctz(mask)));
-    }
-  }
-  if (base < last && byte_search_detail::LoadStaysInPage(p + base, 17)) {
-    // The bytes past the end are loaded but masked off.
-    unsigned mask = chunk_mask(p + base) & ((1u << (last - base)) - 1);
-    for (; mask; mask &= mask - 1) visit(base + static_cast<size_t>(__builtin_ctz(mask)));
-    return;
-  }
-#endif
-  for (; base < last; ++base) {
-    for (size_t k = 0; k < K; ++k) {
-      if (p[base] == firsts[k] && p[base + 1] == seconds[k]) {
-        visit(base);
-        break;
-      }
-    }
-  }
-}
-
 // Calls visit(line) for each line of `text`, without its line end: a line
 // ends at LF, CR LF or a CR alone, and the last one may lack its end. Line
 // ends are found 16 bytes at a time, so short lines cost little apiece.

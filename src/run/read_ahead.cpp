@@ -5,6 +5,14 @@
 
 namespace vk {
 
+long ReadSome(int fd, char* data, size_t size) {
+  long n;
+  do {
+    n = ::read(fd, data, size);
+  } while (n < 0 && errno == EINTR);
+  return n < 0 ? -errno : n;
+}
+
 ReadAhead::ReadAhead(int fd, size_t block_size) : fd_(fd), ready_(block_size), thread_([this] { Run(); }) {}
 
 ReadAhead::~ReadAhead() {
@@ -32,11 +40,7 @@ void ReadAhead::Run() {
     changed_.wait(lock, [this] { return !has_ready_ || stopping_; });
     if (stopping_) return;
     lock.unlock();
-    long n;
-    do {
-      n = ::read(fd_, ready_.data(), ready_.size());
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) n = -errno;
+    const long n = ReadSome(fd_, ready_.data(), ready_.size());
     lock.lock();
     ready_result_ = n;
     has_ready_ = true;

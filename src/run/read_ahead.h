@@ -39,4 +39,8 @@ class ReadAhead {
   std::thread thread_;
 };
 
+// One read(2) into [data, data + size), retried when interrupted: the bytes
+// read, 0 at the end of the data, or -errno.
+long ReadSome(int fd, char* data, size_t size);
+
 }  // namespace vk

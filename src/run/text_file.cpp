@@ -23,7 +23,7 @@ constexpr char kEndOfFileMark = 26;
 // left alone: truncating it would have the file system write the file out
 // to disk when it is closed (a guard for files rewritten in place), and the
 // working files, deleted at the end of the run, would go to disk each time.
-bool EmptyOnce(int fd) {
+bool TruncateUnlessEmpty(int fd) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return false;
   return st.st_size == 0 || ::ftruncate(fd, 0) == 0;
@@ -51,7 +51,7 @@ long long TextFile::OpenFd(int flags, int lock) {
     err = EISDIR;
   } else if (::flock(fd, lock | LOCK_NB) != 0) {
     err = errno;
-  } else if ((flags & O_CREAT) && S_ISREG(st.st_mode) && !EmptyOnce(fd)) {
+  } else if ((flags & O_CREAT) && S_ISREG(st.st_mode) && !TruncateUnlessEmpty(fd)) {
     err = errno;  // emptied only once the lock is ours
   }
   if (err != 0) {
@@ -100,15 +100,7 @@ void TextFile::RequireOutput() {
 
 bool TextFile::Fill() {
   if (data_ended_) return false;
-  long n;
-  if (reader_) {
-    n = reader_->Next(in_);
-  } else {
-    do {
-      n = ::read(fd_, in_.data(), in_.size());
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) n = -errno;
-  }
+  const long n = reader_ ? reader_->Next(in_) : ReadSome(fd_, in_.data(), in_.size());
   if (n < 0) throw FileErrorFromErrno(static_cast<int>(-n), name_);
   pos_ = 0;
   end_ = static_cast<size_t>(n);
