@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <random>
 #include <stdlib.h>
 #include <unistd.h>
 #include <vector>
@@ -26,11 +27,21 @@ inline Word Load(const char* p) {
   return w;
 }
 
+// Chosen anew for each run, so that names made to share one hash cannot
+// be prepared in advance to slow the sort's table down.
+uint64_t HashSeed() {
+  static const uint64_t seed = [] {
+    std::random_device source;
+    return (static_cast<uint64_t>(source()) << 32 | source()) ^ 0x9E3779B97F4A7C15ull;
+  }();
+  return seed;
+}
+
 // Names are short: their bytes are taken as two words that may overlap,
 // with no loop and no call for up to 16 bytes.
-inline uint64_t HashBytes(const char* p, size_t n) {
+inline uint64_t HashBytes(uint64_t seed, const char* p, size_t n) {
   constexpr uint64_t kMix = 0xFF51AFD7ED558CCDull;
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  uint64_t h = seed ^ n;
   if (n >= 8) {
     const char* last = p + n - 8;
     for (; p < last; p += 8) {
@@ -80,7 +91,7 @@ class LineCounter {
       return;
     }
     if (table_.empty()) table_.assign(1024, 0);
-    uint64_t hash = HashBytes(line.data(), line.size());
+    uint64_t hash = HashBytes(seed_, line.data(), line.size());
     size_t mask = table_.size() - 1;
     size_t slot = hash & mask;
     while (uint32_t ref = table_[slot]) {
@@ -139,6 +150,7 @@ class LineCounter {
   std::vector<Entry> entries_;
   std::vector<char> arena_;
   std::vector<uint32_t> table_;  // entry index + 1; 0 is a free slot
+  const uint64_t seed_ = HashSeed();
   size_t last_ = static_cast<size_t>(-1);
 };
 
