@@ -26,9 +26,9 @@ inline bool LoadStaysInPage(const void* p, size_t bytes) {
 
 // A mask of the bytes of a 16-byte chunk equal to any of `wanted`. The
 // chunk may reach past the end of its object (never past its page): the
-// caller masks those bytes off, so the sanitizer is told to let it.
+// caller masks those bytes off, so the sanitizers are told to let it.
 template <typename... Chars>
-__attribute__((no_sanitize("address"))) inline unsigned MatchMask(const char* chunk, Chars... wanted) {
+__attribute__((no_sanitize("address", "thread"))) inline unsigned MatchMask(const char* chunk, Chars... wanted) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
   __m128i hits = _mm_setzero_si128();
   ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(wanted)))), ...);
