@@ -135,9 +135,8 @@ bool TextFile::NextLine(std::string_view& line) {
 }
 
 std::string_view TextFile::ReadLine() {
-  RequireInput();
-  if (!SkipPendingLf()) return {};
-  return ReadLineAfterChecks();
+  std::string_view line;
+  return NextLine(line) ? line : std::string_view();
 }
 
 bool TextFile::NextLines(std::string_view& text) {
