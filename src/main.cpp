@@ -2,9 +2,13 @@
 #include "run/regional.h"
 #include "run/run_state.h"
 #include "run/sequence.h"
+#include "run/standard_streams.h"
 
 int main(int argc, char** argv) {
+  const bool console_lost = vk::ReserveStandardDescriptors();
+  vk::IgnoreFatalWriteSignals();
   vk::RunState run;
+  run.console_lost = console_lost;
   run.args.assign(argv + 1, argv + argc);
   run.regional = vk::Regional::FromLocale();
   return vk::RunAllSteps(run);

@@ -1,12 +1,16 @@
 #include "test_util.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,35 +65,86 @@ std::string CrLf(const std::vector<std::string>& lines) {
   return text;
 }
 
-RunResult RunVeskarune(const std::string& dir, const std::vector<std::string>& args, const std::string& now) {
+namespace {
+
+constexpr int kTimeBoundSeconds = 120;
+constexpr long long kMemoryLimitBytes = 4LL << 30;
+
+[[noreturn]] void ExecInChild(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options,
+                              const std::string& out_path, const std::string& err_path) {
+  ::setpgid(0, 0);  // the harness kills the whole group on a hang
+  if (::chdir(dir.c_str()) != 0) ::_exit(126);
+  int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int nothing = ::open("/dev/null", O_RDONLY);
+  ::dup2(nothing, 0);
+  ::dup2(err, 2);
+  switch (options.output) {
+    case RunOptions::Output::kCaptured:
+      ::dup2(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+      break;
+    case RunOptions::Output::kClosed:
+      ::close(1);
+      break;
+    case RunOptions::Output::kPipeWithoutReader: {
+      int ends[2];
+      if (::pipe(ends) != 0) ::_exit(126);
+      ::close(ends[0]);
+      ::dup2(ends[1], 1);
+      break;
+    }
+  }
+  if (options.lc_all.empty()) {
+    ::unsetenv("LC_ALL");
+  } else {
+    ::setenv("LC_ALL", options.lc_all.c_str(), 1);
+  }
+  ::setenv("TZ", "UTC", 1);
+  for (const auto& [name, value] : options.env) ::setenv(name.c_str(), value.c_str(), 1);
+  // faketime is preloaded before a sanitizer runtime: let it be. A
+  // sanitizer reserves far more address space than it uses, so its own
+  // resident-memory bound stands in for the address-space limit.
+  const std::string rss_limit = "hard_rss_limit_mb=" + std::to_string(kMemoryLimitBytes >> 20);
+  ::setenv("ASAN_OPTIONS", ("verify_asan_link_order=0:detect_leaks=1:" + rss_limit).c_str(), 0);
+  ::setenv("TSAN_OPTIONS", rss_limit.c_str(), 0);
+#ifndef VESKARUNE_SANITIZED
+  struct rlimit memory = {static_cast<rlim_t>(kMemoryLimitBytes), static_cast<rlim_t>(kMemoryLimitBytes)};
+  ::setrlimit(RLIMIT_AS, &memory);
+#endif
+  if (options.file_size_limit > 0) {
+    struct rlimit size = {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+  }
+  std::vector<std::string> argv_text;
+  if (!options.now.empty()) argv_text = {"faketime", "-f", options.now};
+  argv_text.push_back(VESKARUNE_BINARY);
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+  ::_exit(127);
+}
+
+}  // namespace
+
+RunResult RunVeskarune(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options) {
   std::string out_path = dir + "/../" + fs::path(dir).filename().string() + ".out";
   std::string err_path = out_path + ".err";
   pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int nothing = ::open("/dev/null", O_RDONLY);
-    ::dup2(nothing, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::setenv("LC_ALL", "C", 1);
-    ::setenv("TZ", "UTC", 1);
-    // faketime is preloaded before a sanitizer runtime: let it be.
-    ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=1", 0);
-    std::vector<std::string> argv_text;
-    if (!now.empty()) argv_text = {"faketime", "-f", now};
-    argv_text.push_back(VESKARUNE_BINARY);
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  if (pid == 0) ExecInChild(dir, args, options, out_path, err_path);
+  ::setpgid(pid, pid);  // also here: the child may not have run yet
   RunResult result;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeBoundSeconds);
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(-pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      result.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = ReadFile(out_path);
   result.err = ReadFile(err_path);

@@ -33,13 +33,32 @@ std::vector<std::string> FilesBelow(const std::string& dir);
 std::string CrLf(const std::vector<std::string>& lines);
 
 struct RunResult {
-  int exit_status = -1;
+  int exit_status = -1;  // 128 + the signal when a signal ended it
+  bool timed_out = false;  // killed by the harness after the time bound
   std::string out, err;
 };
 
-// Runs the built veskarune in `dir` with LC_ALL=C and TZ=UTC. With a
-// non-empty `now` the clock is pinned from outside with faketime.
-RunResult RunVeskarune(const std::string& dir, const std::vector<std::string>& args,
-                       const std::string& now = "2017-03-01 10:00:00");
+struct RunOptions {
+  // With a non-empty `now` the clock is pinned from outside with faketime.
+  std::string now = "2017-03-01 10:00:00";
+  // RLIMIT_FSIZE of the run, in bytes; 0 for none.
+  long long file_size_limit = 0;
+  enum class Output { kCaptured, kClosed, kPipeWithoutReader } output = Output::kCaptured;
+  // LC_ALL of the run; empty leaves LC_ALL unset and uses `locale_env`.
+  std::string lc_all = "C";
+  std::vector<std::pair<std::string, std::string>> env;  // further variables
+};
+
+// Runs the built veskarune in `dir` with TZ=UTC. Every run is bounded: a
+// run that outlives a generous time bound is killed with its children and
+// reported as timed out, and its memory is limited, so a fault fails the
+// test instead of hanging the suite.
+RunResult RunVeskarune(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options);
+inline RunResult RunVeskarune(const std::string& dir, const std::vector<std::string>& args,
+                              const std::string& now = "2017-03-01 10:00:00") {
+  RunOptions options;
+  options.now = now;
+  return RunVeskarune(dir, args, options);
+}
 
 }  // namespace vk::test

@@ -70,6 +70,11 @@ void SETUP(RunState& run) {
   run.PARM1 = *days;
   run.BOOL = false;
   run.BBS = BbsFromWords(run.args);
+  // Before the first file is touched: a second run in this directory would
+  // empty the lists and overwrite the report of this one.
+  if (run.directory_lock.Take(".") == DirectoryLock::Result::kHeldElsewhere) {
+    throw RunError("EInOutError", "Another run is using this directory");
+  }
 }
 
 }  // namespace vk

@@ -20,8 +20,9 @@ std::optional<int32_t> ParseInt32(std::string_view text);
 // Every name word, each preceded by one space; empty without name words.
 std::string BbsFromWords(const std::vector<std::string>& args);
 
-// Binds the working files and reads the command line. A first argument that
-// is not a number (or is missing) is the fatal "EConvertError".
+// Binds the working files, reads the command line and takes the lock on the
+// working directory. A first argument that is not a number (or is missing)
+// is the fatal "EConvertError"; a directory another run holds is fatal too.
 void SETUP(RunState& run);
 
 }  // namespace vk

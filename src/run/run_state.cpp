@@ -3,7 +3,7 @@
 namespace vk {
 
 void WorkingFiles::BindAll() {
-  F.Bind(kLogFile);
+  F.Bind(kLogFile, TextFile::Links::kFollow);  // the log may live elsewhere
   N.Bind(kIncomingNames);
   O.Bind(kOutgoingNames);
   D.Bind(kDuplicateNames);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run/directory_lock.h"
 #include "run/errors.h"
 #include "run/regional.h"
 #include "run/text_file.h"
@@ -61,6 +62,11 @@ struct RunState {
   Regional regional = Regional::English();
   std::FILE* console = stdout;
   std::FILE* errors = stderr;
+  // Standard output was closed when the run started: the summary is lost.
+  bool console_lost = false;
+
+  // Held from SETUP to the end, so that two runs never share the files.
+  DirectoryLock directory_lock;
 
   int32_t PARM1 = 0;     // days back from today to the target day
   std::string BBS;       // the BBS name words, each preceded by one space

@@ -119,8 +119,10 @@ int RunAllSteps(RunState& run) {
       return kExitFatal;
     }
   }
-  std::fflush(run.console);
-  return run.damaged ? kExitDamaged : kExitComplete;
+  // A summary that never reached the user is a failure too; the run has
+  // still done all its work, clean-up included.
+  const bool console_failed = std::fflush(run.console) != 0 || std::ferror(run.console) || run.console_lost;
+  return run.damaged || console_failed ? kExitDamaged : kExitComplete;
 }
 
 }  // namespace vk

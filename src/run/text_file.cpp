@@ -41,17 +41,30 @@ TextFile::~TextFile() {
 
 long long TextFile::OpenFd(int flags, int lock) {
   if (is_open()) Close();
-  int fd = ::open(name_.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) throw FileErrorFromErrno(errno, name_);
+  // O_NONBLOCK keeps a FIFO from holding the open up; it is cleared once
+  // the descriptor is known to be a regular file.
+  const bool refuse_links = links_ == Links::kRefuse;
+  int fd = ::open(name_.c_str(), flags | O_CLOEXEC | O_NONBLOCK | (refuse_links ? O_NOFOLLOW : 0), 0666);
+  if (fd < 0) {
+    int err = errno;
+    // ELOOP: a link at a name that must not be one. ENXIO: a FIFO with no
+    // reader, or a socket. Neither is a file this tool may use.
+    if ((err == ELOOP && refuse_links) || err == ENXIO) err = EACCES;
+    throw FileErrorFromErrno(err, name_);
+  }
   struct stat st;
   int err = 0;
   if (::fstat(fd, &st) != 0) {
     err = errno;
   } else if (S_ISDIR(st.st_mode)) {
     err = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    err = EACCES;  // a FIFO, device or socket: nothing to read or write here
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    err = errno;
   } else if (::flock(fd, lock | LOCK_NB) != 0) {
     err = errno;
-  } else if ((flags & O_CREAT) && S_ISREG(st.st_mode) && !TruncateUnlessEmpty(fd)) {
+  } else if ((flags & O_CREAT) && !TruncateUnlessEmpty(fd)) {
     err = errno;  // emptied only once the lock is ours
   }
   if (err != 0) {
@@ -59,14 +72,14 @@ long long TextFile::OpenFd(int flags, int lock) {
     throw FileErrorFromErrno(err, name_);
   }
   fd_ = fd;
-  return S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : -1;
+  return static_cast<long long>(st.st_size);
 }
 
 void TextFile::OpenRead() {
   long long size = OpenFd(O_RDONLY, LOCK_SH);
   mode_ = Mode::kInput;
   // A small file gets a small buffer; it may still grow while being read.
-  size_t block = size < 0 ? kReadBlockSize : std::clamp<size_t>(static_cast<size_t>(size) + 1, 4096, kReadBlockSize);
+  size_t block = std::clamp<size_t>(static_cast<size_t>(size) + 1, 4096, kReadBlockSize);
   in_ = Block(block);
   // A file of more than one block is read a block ahead on a second thread.
   if (size > static_cast<long long>(block)) reader_ = std::make_unique<ReadAhead>(fd_, block);
@@ -287,7 +300,7 @@ void TextFile::Erase() {
 
 bool TextFile::Exists(const std::string& name) {
   struct stat st;
-  return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return ::lstat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace vk

@@ -9,6 +9,12 @@
 // exclusive for writing and appending), so a file another process writes
 // cannot be opened and a file we write cannot be opened for writing by
 // another. Every failure is raised as a FileFailure.
+//
+// The tool runs in directories that other programs write: no open ever
+// blocks (a FIFO without a partner is refused, not waited for), only a
+// regular file is read or written, and a handle bound without
+// Links::kFollow refuses a symbolic link at its name. All of these are
+// "Access denied".
 #pragma once
 
 #include <cstddef>
@@ -26,6 +32,9 @@ namespace vk {
 class TextFile {
  public:
   enum class Mode { kClosed, kInput, kOutput };
+  // Whether the name may be a symbolic link. Only input the user points us
+  // at (the log) may be reached through one; our own files never are.
+  enum class Links { kRefuse, kFollow };
 
   // Reads take larger blocks than writes: a file of more than one block is
   // read a block ahead on a second thread, and each hand-over costs a
@@ -34,12 +43,16 @@ class TextFile {
   static constexpr size_t kWriteBlockSize = 1 << 20;
 
   TextFile() = default;
-  explicit TextFile(std::string name) : name_(std::move(name)) {}
+  explicit TextFile(std::string name, Links links = Links::kRefuse)
+      : name_(std::move(name)), links_(links) {}
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  void Bind(std::string name) { name_ = std::move(name); }
+  void Bind(std::string name, Links links = Links::kRefuse) {
+    name_ = std::move(name);
+    links_ = links;
+  }
   const std::string& name() const { return name_; }
   Mode mode() const { return mode_; }
   bool is_open() const { return mode_ != Mode::kClosed; }
@@ -84,14 +97,16 @@ class TextFile {
   // Writes out what the handle holds and closes it. The handle is closed
   // afterwards even when writing out fails.
   void Close();
-  // Deletes the bound file; fails with "File not assigned" while open.
+  // Deletes the bound name: the directory entry, never a link's target.
+  // Fails with "File not assigned" while open.
   void Erase();
 
-  // A file of this name exists; a directory does not count.
+  // Something other than a directory stands at this name (a symbolic link
+  // counts as itself, whatever it points at).
   static bool Exists(const std::string& name);
 
  private:
-  // Opens and locks; the file's size when it is a regular file, else -1.
+  // Opens a regular file and locks it; returns its size.
   long long OpenFd(int flags, int lock);
   void RequireInput();
   void RequireOutput();
@@ -103,6 +118,7 @@ class TextFile {
   void Reset();
 
   std::string name_;
+  Links links_ = Links::kRefuse;
   Mode mode_ = Mode::kClosed;
   int fd_ = -1;
 

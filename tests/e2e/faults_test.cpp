@@ -59,37 +59,6 @@ TEST(Fault, FirstArgumentNotANumber) {
   }
 }
 
-TEST(Fault, DiskFullWhileWritingAWorkingFile) {
-  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  // A short list is written out only when it is closed: the closing fails.
-  {
-    TempDir dir;
-    const std::string log = CrLf({kSessionStart, ImportLine("A")});
-    WriteFile("logs/mutil.log", log);
-    ASSERT_EQ(::symlink("/dev/full", "logread.txt"), 0);
-    RunResult run = RunVeskarune(dir.path(), kMyBbs);
-    EXPECT_EQ(run.exit_status, 217);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(FatalLine(run), "EInOutError: Disk Full");
-    EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"logread.txt", "logreaddp.txt", "logreado.txt", "logs/",
-                                                        "logs/mutil.log"}));
-    EXPECT_EQ(ReadFile("logs/mutil.log"), log);
-  }
-  // A long one fails during the scan, which reports it; closing then fails.
-  {
-    TempDir dir;
-    std::string log = kSessionStart + "\r\n";
-    for (int i = 0; i < 200000; ++i) log += ImportLine("ABCDEFGHIJ") + "\r\n";
-    WriteFile("logs/mutil.log", log);
-    ASSERT_EQ(::symlink("/dev/full", "logread.txt"), 0);
-    RunResult run = RunVeskarune(dir.path(), kMyBbs);
-    EXPECT_EQ(run.exit_status, 217);
-    EXPECT_EQ(run.out, "File Error - Please Check File EInOutError/Disk Full\r\n");
-    EXPECT_EQ(FatalLine(run), "EInOutError: Disk Full");
-    EXPECT_EQ(ReadFile("logs/mutil.log"), log);
-  }
-}
-
 TEST(Fault, WorkingFileNameTakenByAFolderInAStepWithoutGuard) {
   TempDir dir;
   WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A")}));

@@ -1,9 +1,11 @@
 #include "run/text_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,11 +189,32 @@ TEST(TextFileErrors, OpenFailuresMapToTheUsersCodes) {
   EXPECT_EQ(FailureCode([] { TextFile("held.txt").OpenRead(); }), 0);
 }
 
+// A file-size limit on this process while the object lives; a write past
+// it fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {bytes, saved_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  struct rlimit saved_;
+  void (*old_handler_)(int);
+};
+
 TEST(TextFileErrors, DiskFullOnWriteAndOnClose) {
-  if (!test::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  TextFile full("/dev/full");
+  TempDir dir;
+  FileSizeLimit limit(1000);
+  TextFile full("out.txt");
   full.OpenWrite();
-  full.WriteLine("buffered");
+  full.WriteLine(std::string(2000, 'x'));  // held in the buffer until closed
   EXPECT_EQ(FailureCode([&] { full.Close(); }), kDiskFull);
   EXPECT_FALSE(full.is_open());  // closed even though writing out failed
   full.OpenWrite();
@@ -224,13 +247,48 @@ TEST(FileErrorFromErrno, MapsSystemErrors) {
   }
 }
 
-TEST(TextFileExists, DirectoriesDoNotCount) {
+TEST(TextFileExists, DirectoriesDoNotCountLinksCountAsThemselves) {
   TempDir dir;
   ::mkdir("folder", 0755);
   WriteFile("file", "");
+  ASSERT_EQ(::symlink("nowhere", "dangling"), 0);
   EXPECT_FALSE(TextFile::Exists("folder"));
   EXPECT_TRUE(TextFile::Exists("file"));
+  EXPECT_TRUE(TextFile::Exists("dangling"));  // so the clean-up removes it
   EXPECT_FALSE(TextFile::Exists("none"));
+}
+
+TEST(TextFileOpen, OnlyRegularFilesAndLinksOnlyWhereAllowed) {
+  TempDir dir;
+  WriteFile("real", "line\r\n");
+  ASSERT_EQ(::symlink("real", "link"), 0);
+  ASSERT_EQ(::symlink("absent", "dangling"), 0);
+  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", "device"), 0);
+  struct Case {
+    const char* name;
+    TextFile::Links links;
+    int read, write, append;  // failure codes; 0 for success
+  };
+  const Case cases[] = {
+      {"real", TextFile::Links::kRefuse, 0, 0, 0},
+      {"link", TextFile::Links::kRefuse, kAccessDenied, kAccessDenied, kAccessDenied},
+      {"link", TextFile::Links::kFollow, 0, 0, 0},
+      {"dangling", TextFile::Links::kRefuse, kAccessDenied, kAccessDenied, kAccessDenied},
+      // FIFOs never block an open: without a partner or with one, refused
+      {"fifo", TextFile::Links::kRefuse, kAccessDenied, kAccessDenied, kAccessDenied},
+      {"device", TextFile::Links::kFollow, kAccessDenied, kAccessDenied, kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextFile file(c.name, c.links);
+    EXPECT_EQ(FailureCode([&] { file.OpenRead(); }), c.read);
+    EXPECT_EQ(FailureCode([&] { file.OpenAppend(); }), c.append);
+    EXPECT_EQ(FailureCode([&] { file.OpenWrite(); }), c.write);
+    if (file.is_open()) file.Close();
+  }
+  EXPECT_FALSE(test::FileExists("absent"));  // a dangling link made nothing
+  EXPECT_EQ(ReadFile("real"), "");           // emptied through the allowed link only
 }
 
 }  // namespace
