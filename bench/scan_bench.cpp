@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "logscan/logscan.h"
-#include "run/line_sort.h"
+#include "io/line_sort.h"
 #include "tally/rows.h"
 
 namespace {

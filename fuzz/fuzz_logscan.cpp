@@ -8,8 +8,8 @@
 #include "fuzz_util.h"
 #include "logscan/line_masks.h"
 #include "logscan/logscan.h"
-#include "run/byte_search.h"
-#include "run/text_file.h"
+#include "io/byte_search.h"
+#include "io/text_file.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "fuzz_util.h"
 #include "report/report.h"
 #include "run/command_line.h"
-#include "run/line_sort.h"
+#include "io/line_sort.h"
 #include "tally/rows.h"
 #include "tally/tally.h"
 

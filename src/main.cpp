@@ -1,8 +1,8 @@
 // veskarune DAYS BBS NAME WORDS: the echomail report of one day's sessions.
-#include "run/regional.h"
+#include "io/regional.h"
 #include "run/run_state.h"
-#include "run/sequence.h"
-#include "run/standard_streams.h"
+#include "sequence.h"
+#include "io/standard_streams.h"
 
 int main(int argc, char** argv) {
   const bool console_lost = vk::ReserveStandardDescriptors();

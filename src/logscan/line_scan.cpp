@@ -9,7 +9,7 @@
 
 #include "logscan/line_masks.h"
 #include "logscan/logscan.h"
-#include "run/byte_search.h"
+#include "io/byte_search.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "run/byte_search.h"
+#include "io/byte_search.h"
 
 namespace vk {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/regional.h"
+#include "io/regional.h"
 #include "run/run_state.h"
 
 namespace vk {

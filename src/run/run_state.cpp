@@ -35,4 +35,11 @@ void ReportFileHandlingError(RunState& run, const FileFailure& failure) {
   ConsoleLine(run, "File handling error occurred. Details: " + std::string(failure.what()));
 }
 
+void ReportSortProblem(RunState& run, const std::optional<std::string>& problem) {
+  if (!problem) return;
+  run.damaged = true;
+  std::fflush(run.console);  // the console's lines so far come first
+  std::fprintf(run.errors, "%s\r\n", problem->c_str());
+}
+
 }  // namespace vk

@@ -6,14 +6,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "run/directory_lock.h"
-#include "run/errors.h"
-#include "run/regional.h"
-#include "run/text_file.h"
+#include "io/directory_lock.h"
+#include "io/errors.h"
+#include "io/regional.h"
+#include "io/text_file.h"
 
 namespace vk {
 
@@ -95,5 +96,7 @@ void ConsoleLine(RunState& run, std::string_view text);
 void ReportFileFailure(RunState& run, const FileFailure& failure);
 // "File handling error occurred. Details: <text>"
 void ReportFileHandlingError(RunState& run, const FileFailure& failure);
+// A line sort's trouble line on standard error, ended with CR LF.
+void ReportSortProblem(RunState& run, const std::optional<std::string>& problem);
 
 }  // namespace vk

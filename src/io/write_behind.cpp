@@ -1,4 +1,4 @@
-#include "run/write_behind.h"
+#include "io/write_behind.h"
 
 #include <algorithm>
 #include <cerrno>

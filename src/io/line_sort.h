@@ -13,11 +13,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "run/run_state.h"
+#include <vector>
 
 namespace vk {
 
@@ -34,8 +34,16 @@ struct SortOptions {
 std::optional<std::string> SortLines(const std::string& source, const std::string& target,
                                      const SortOptions& options = {});
 
-// Prints a sort's trouble line on standard error, ended with CR LF, and
-// marks the run damaged.
-void ReportSortProblem(RunState& run, const std::optional<std::string>& problem);
+struct SortJob {
+  std::string source, target;
+};
+
+// Runs sorts that share no file: the first on a second thread, the others
+// one after another beside it. Once all have ended, `tell` gets each
+// finished sort's result in the order of `jobs`. An error that escapes the
+// first sort is raised before anything is told; one that escapes a later
+// sort stops the sorts after it and is raised once the others are told.
+void SortSideBySide(const std::vector<SortJob>& jobs,
+                    const std::function<void(const std::optional<std::string>& problem)>& tell);
 
 }  // namespace vk

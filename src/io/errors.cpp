@@ -1,4 +1,4 @@
-#include "run/errors.h"
+#include "io/errors.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "run/write_behind.h"
+#include "io/write_behind.h"
 
 namespace vk {
 

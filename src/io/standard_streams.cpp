@@ -1,4 +1,4 @@
-#include "run/standard_streams.h"
+#include "io/standard_streams.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "run/regional.h"
+#include "io/regional.h"
 
 #include <gtest/gtest.h>
 

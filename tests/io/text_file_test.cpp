@@ -1,4 +1,4 @@
-#include "run/text_file.h"
+#include "io/text_file.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "run/byte_search.h"
-#include "run/errors.h"
+#include "io/byte_search.h"
+#include "io/errors.h"
 #include "test_util.h"
 
 namespace vk {

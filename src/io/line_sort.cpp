@@ -1,18 +1,22 @@
-#include "run/line_sort.h"
+#include "io/line_sort.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <memory>
 #include <random>
 #include <stdlib.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
-#include "run/byte_search.h"
-#include "run/write_behind.h"
+#include "io/byte_search.h"
+#include "io/errors.h"
+#include "io/text_file.h"
+#include "io/write_behind.h"
 
 namespace vk {
 
@@ -329,13 +333,6 @@ int CompareLines(std::string_view a, std::string_view b) {
   return raw < 0 ? -1 : raw > 0 ? 1 : 0;
 }
 
-void ReportSortProblem(RunState& run, const std::optional<std::string>& problem) {
-  if (!problem) return;
-  run.damaged = true;
-  std::fflush(run.console);
-  std::fprintf(run.errors, "%s\r\n", problem->c_str());
-}
-
 std::optional<std::string> SortLines(const std::string& source, const std::string& target,
                                      const SortOptions& options) {
   TextFile out(target);
@@ -383,6 +380,32 @@ std::optional<std::string> SortLines(const std::string& source, const std::strin
     return SortProblem(doing, failure);
   }
   return std::nullopt;
+}
+
+void SortSideBySide(const std::vector<SortJob>& jobs,
+                    const std::function<void(const std::optional<std::string>& problem)>& tell) {
+  if (jobs.empty()) return;
+  std::optional<std::string> first_problem;
+  std::exception_ptr first_error;
+  std::thread first([&] {
+    try {
+      first_problem = SortLines(jobs[0].source, jobs[0].target);
+    } catch (...) {
+      first_error = std::current_exception();
+    }
+  });
+  std::vector<std::optional<std::string>> later_problems;
+  std::exception_ptr later_error;
+  try {
+    for (size_t i = 1; i < jobs.size(); ++i) later_problems.push_back(SortLines(jobs[i].source, jobs[i].target));
+  } catch (...) {
+    later_error = std::current_exception();
+  }
+  first.join();
+  if (first_error) std::rethrow_exception(first_error);
+  tell(first_problem);
+  for (const auto& problem : later_problems) tell(problem);
+  if (later_error) std::rethrow_exception(later_error);
 }
 
 }  // namespace vk

@@ -1,17 +1,16 @@
-#include "run/sequence.h"
+#include "sequence.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "logscan/logscan.h"
 #include "report/report.h"
 #include "run/cleanup.h"
 #include "run/command_line.h"
-#include "run/line_sort.h"
+#include "io/line_sort.h"
 #include "tally/tally.h"
 
 namespace vk {
@@ -29,35 +28,12 @@ void SortStep(RunState& run, const char* source, const char* target) {
   ReportSortProblem(run, SortLines(source, target));
 }
 
-// The three name lists are sorted into three other files: nothing else is
-// shared, so the largest, the incoming names, is sorted on a second thread
-// beside the other two. The trouble lines keep their order, and an error
-// that escapes one sort ends the run as it would have in order.
+// The three name lists share no file: they are sorted side by side.
 void SortNameLists(RunState& run) {
-  std::optional<std::string> incoming_problem;
-  std::exception_ptr incoming_error;
-  std::thread incoming([&] {
-    try {
-      incoming_problem = SortLines(kIncomingNames, kSortedIncoming);
-    } catch (...) {
-      incoming_error = std::current_exception();
-    }
-  });
-  std::optional<std::string> outgoing_problem, duplicate_problem;
-  std::exception_ptr later_error;
-  try {
-    outgoing_problem = SortLines(kOutgoingNames, kSortedOutgoing);
-    duplicate_problem = SortLines(kDuplicateNames, kSortedDuplicates);
-  } catch (...) {
-    later_error = std::current_exception();
-  }
-  incoming.join();
-  if (incoming_error) std::rethrow_exception(incoming_error);
-  // A sort that did not finish has no line to tell.
-  ReportSortProblem(run, incoming_problem);
-  ReportSortProblem(run, outgoing_problem);
-  ReportSortProblem(run, duplicate_problem);
-  if (later_error) std::rethrow_exception(later_error);
+  SortSideBySide({{kIncomingNames, kSortedIncoming},
+                  {kOutgoingNames, kSortedOutgoing},
+                  {kDuplicateNames, kSortedDuplicates}},
+                 [&](const std::optional<std::string>& problem) { ReportSortProblem(run, problem); });
 }
 
 const Step kSteps[] = {

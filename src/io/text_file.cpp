@@ -1,4 +1,4 @@
-#include "run/text_file.h"
+#include "io/text_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "run/byte_search.h"
-#include "run/errors.h"
-#include "run/read_ahead.h"
-#include "run/write_behind.h"
+#include "io/byte_search.h"
+#include "io/errors.h"
+#include "io/read_ahead.h"
+#include "io/write_behind.h"
 
 namespace vk {
 

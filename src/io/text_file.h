@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "run/read_ahead.h"
-#include "run/write_behind.h"
+#include "io/read_ahead.h"
+#include "io/write_behind.h"
 
 namespace vk {
 

@@ -1,4 +1,4 @@
-#include "run/directory_lock.h"
+#include "io/directory_lock.h"
 
 #include <cerrno>
 #include <fcntl.h>

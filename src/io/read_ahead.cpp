@@ -1,4 +1,4 @@
-#include "run/read_ahead.h"
+#include "io/read_ahead.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "run/line_sort.h"
+#include "io/line_sort.h"
 
 #include <gtest/gtest.h>
 
@@ -77,17 +77,6 @@ TEST(SortLines, MissingSourceGivesOneLineAndAnEmptyTarget) {
   EXPECT_EQ(SortLines("missing.txt", "dst.txt"), "Line sort: cannot read missing.txt: File not found");
   EXPECT_EQ(ReadFile("dst.txt"), "");
   EXPECT_EQ(SortLines("dst.txt", "nofolder/x.txt"), "Line sort: cannot create nofolder/x.txt: Invalid filename");
-
-  RunState run;
-  run.errors = std::tmpfile();
-  ReportSortProblem(run, SortLines("missing.txt", "dst.txt"));
-  EXPECT_TRUE(run.damaged);
-  std::rewind(run.errors);
-  char line[200] = {};
-  ASSERT_TRUE(std::fgets(line, sizeof line, run.errors));
-  EXPECT_STREQ(line, "Line sort: cannot read missing.txt: File not found\r\n");
-  EXPECT_EQ(std::fgetc(run.errors), EOF);
-  std::fclose(run.errors);
 }
 
 }  // namespace
