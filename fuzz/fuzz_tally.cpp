@@ -98,11 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   vk::RunState run;
   run.args = {"0"};
-  vk::SETUP(run);
+  vk::StartRun(run);
   run.console = std::fopen("/dev/null", "w");
-  run.LOGDATE = "Mar 01 2017";
-  run.IMSG = static_cast<int64_t>(lists[0].size()) + (size > 0 ? data[0] % 3 : 0);
-  run.OMSG = static_cast<int64_t>(lists[1].size());
+  run.target_date = "Mar 01 2017";
+  run.counts.imports = static_cast<int64_t>(lists[0].size()) + (size > 0 ? data[0] % 3 : 0);
+  run.counts.exports = static_cast<int64_t>(lists[1].size());
   const char* names[] = {vk::kIncomingNames, vk::kOutgoingNames, vk::kDuplicateNames};
   for (int k = 0; k < 3; ++k) {
     std::string bytes;
@@ -112,15 +112,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(!vk::SortLines(vk::kIncomingNames, vk::kSortedIncoming));
   FUZZ_CHECK(!vk::SortLines(vk::kOutgoingNames, vk::kSortedOutgoing));
   FUZZ_CHECK(!vk::SortLines(vk::kDuplicateNames, vk::kSortedDuplicates));
-  vk::CLEARBLANK(run);
-  vk::COUNTMSGS(run);
+  vk::DropBlankOutgoingNames(run);
+  vk::CountMessages(run);
   FUZZ_CHECK(!vk::SortLines(vk::kCountRows, vk::kSortedCountRows));
-  vk::COMBINE(run);
-  vk::COUNTDUPES(run);
+  vk::MergeOutgoingRows(run);
+  vk::CountDuplicates(run);
   FUZZ_CHECK(!vk::SortLines(vk::kMergedRows, vk::kSortedMergedRows));
-  vk::CLEARBLANKS(run);
-  vk::COMBINEDUPES(run);
-  vk::CREATEREPORT(run);
+  vk::DropBlankMergedRows(run);
+  vk::MergeDuplicateRows(run);
+  vk::WriteReportBody(run);
   std::fclose(run.console);
   FUZZ_CHECK(!run.damaged);
 
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::vector<std::string> n = Numbers(row);
       FUZZ_CHECK(n.size() == 4 && n[2] == "0" && n[3] == "0.000");
       nameless += ToCount(n[0]);
-      CheckShare(n[1], ToCount(n[0]), run.IMSG);
+      CheckShare(n[1], ToCount(n[0]), run.counts.imports);
       continue;
     }
     std::string name = row.substr(0, row.find_first_of(". "));
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         c.dup += count;
       } else {
         FUZZ_CHECK(n.size() == 2);
-        CheckShare(n[1], count, width == 8 ? run.IMSG : run.OMSG);
+        CheckShare(n[1], count, width == 8 ? run.counts.imports : run.counts.exports);
         (width == 8 ? c.in : c.out) += count;
       }
     } else if (tail.find('%') == std::string::npos) {  // duplicates alone
@@ -162,9 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       FUZZ_CHECK(n.size() == 4 || n.size() == 5);
       c.in += ToCount(n[0]);
-      CheckShare(n[1], ToCount(n[0]), run.IMSG);
+      CheckShare(n[1], ToCount(n[0]), run.counts.imports);
       c.out += ToCount(n[2]);
-      CheckShare(n[3], ToCount(n[2]), run.OMSG);
+      CheckShare(n[3], ToCount(n[2]), run.counts.exports);
       if (n.size() == 5) c.dup += ToCount(n[4]);
     }
   }

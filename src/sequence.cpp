@@ -20,7 +20,7 @@ namespace {
 using StepFunction = void (*)(RunState&);
 
 struct Step {
-  const char* name;
+  const char* name;  // as the fatal error report shows it
   StepFunction function;
 };
 
@@ -36,22 +36,47 @@ void SortNameLists(RunState& run) {
                  [&](const std::optional<std::string>& problem) { ReportSortProblem(run, problem); });
 }
 
+// The run from first step to last. Beside each: what it reads -> what it
+// writes, and what a file failure does there:
+//   reported  a console line (File Error form unless noted), the step ends,
+//             the run goes on and ends with status 1;
+//   sort line one line on standard error, the target stays empty, the run
+//             goes on and ends with status 1;
+//   fatal     the fatal error report, status 217, the later steps do not run.
 const Step kSteps[] = {
-    {"SETUP", SETUP},
-    {"DATECHECK", DATECHECK},
-    {"LOGREAD", LOGREAD},
-    {"LINESORT", SortNameLists},  // the three name lists, steps 4 to 6
-    {"CLEARBLANK", CLEARBLANK},
-    {"COUNTMSGS", COUNTMSGS},
+    // (command line) -> nothing; a bad first argument or a held lock: fatal
+    {"SETUP", StartRun},
+    // (clock) -> target date; touches no file
+    {"DATECHECK", FixTargetDate},
+    // log -> incoming, outgoing and duplicate names; reported, then closing
+    // a file that never opened is fatal
+    {"LOGREAD", ScanLog},
+    // each name list -> its sorted list, side by side; sort line
+    {"LINESORT", SortNameLists},
+    // sorted outgoing names -> without blanks; reported
+    {"CLEARBLANK", DropBlankOutgoingNames},
+    // sorted incoming names + without blanks -> count rows; reported
+    {"COUNTMSGS", CountMessages},
+    // count rows -> sorted count rows; sort line
     {"LINESORT", [](RunState& run) { SortStep(run, kCountRows, kSortedCountRows); }},
-    {"COMBINE", COMBINE},
-    {"COUNTDUPES", COUNTDUPES},
+    // sorted count rows -> merged rows; fatal
+    {"COMBINE", MergeOutgoingRows},
+    // sorted duplicate names -> appended to merged rows; reported in the
+    // "File handling error" form
+    {"COUNTDUPES", CountDuplicates},
+    // merged rows -> sorted merged rows; sort line
     {"LINESORT", [](RunState& run) { SortStep(run, kMergedRows, kSortedMergedRows); }},
-    {"CLEARBLANKS", CLEARBLANKS},
-    {"COMBINEDUPES", COMBINEDUPES},
-    {"CREATEREPORT", CREATEREPORT},
-    {"FOOTER", FOOTER},
-    {"QUIT", QUIT},
+    // sorted merged rows -> without blanks; reported
+    {"CLEARBLANKS", DropBlankMergedRows},
+    // without blanks -> final rows; fatal
+    {"COMBINEDUPES", MergeDuplicateRows},
+    // final rows -> report (heading and body); fatal
+    {"CREATEREPORT", WriteReportBody},
+    // report (appended: totals and footer) -> console summary; fatal
+    {"FOOTER", WriteFooterAndSummary},
+    // deletes the working files -> closing prompt; a file that cannot be
+    // deleted is fatal
+    {"QUIT", CleanUp},
 };
 
 // Source paths are shown from the project's src/ folder down.

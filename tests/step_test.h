@@ -17,7 +17,7 @@ class StepTest : public testing::Test {
  protected:
   void SetUp() override {
     run_.args = {"0"};
-    SETUP(run_);
+    StartRun(run_);
     run_.console = std::tmpfile();
   }
   void TearDown() override { std::fclose(run_.console); }

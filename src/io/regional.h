@@ -1,8 +1,8 @@
 // The local clock, the calendar and the user's regional date settings.
 //
-// The settings come from the LC_TIME locale, read once at start. The clock is
-// read only through LocalNow(), so a test pins the whole program's day by
-// pinning the process clock from outside.
+// The settings come from the LC_TIME locale, read once at start. LocalNow()
+// reads the process clock; the run reaches it only through the clock its
+// state was given, so a test can give it a fixed day.
 #pragma once
 
 #include <array>

@@ -50,8 +50,8 @@ size_t FindSessionStart(std::string_view text, std::string_view logdate) {
   return std::string_view::npos;
 }
 
-void DATECHECK(RunState& run) {
-  run.LOGDATE = TargetDateText(run.regional, LocalNow().date, run.PARM1);
+void FixTargetDate(RunState& run) {
+  run.target_date = TargetDateText(run.regional, run.clock().date, run.days_back);
 }
 
 namespace {
@@ -59,7 +59,7 @@ namespace {
 // The name lists are LOGREAD's three output files.
 class NameListFiles : public NameSink {
  public:
-  explicit NameListFiles(WorkingFiles& f) : lists_{&f.N, &f.O, &f.D} {}
+  explicit NameListFiles(WorkingFiles& f) : lists_{&f.incoming_names, &f.outgoing_names, &f.duplicate_names} {}
   void Add(NameList list, std::string_view name) override { lists_[static_cast<int>(list)]->WriteLine(name); }
 
  private:
@@ -68,37 +68,32 @@ class NameListFiles : public NameSink {
 
 }  // namespace
 
-void LOGREAD(RunState& run) {
+void ScanLog(RunState& run) {
   WorkingFiles& f = run.files;
   NameListFiles names(f);
-  ScanCounts counts;
   try {
-    f.F.OpenRead();
-    f.N.OpenWrite();
-    f.O.OpenWrite();
-    f.D.OpenWrite();
-    for (std::string_view lines; f.F.NextLines(lines);) {
+    f.log.OpenRead();
+    f.incoming_names.OpenWrite();
+    f.outgoing_names.OpenWrite();
+    f.duplicate_names.OpenWrite();
+    for (std::string_view lines; f.log.NextLines(lines);) {
       // Once the session start is seen it stays seen, whatever day later
       // lines belong to; the start line itself is scanned like any other.
-      if (!run.BOOL) {
-        size_t start = FindSessionStart(lines, run.LOGDATE);
+      if (!run.session_started) {
+        size_t start = FindSessionStart(lines, run.target_date);
         if (start == std::string_view::npos) continue;
-        run.BOOL = true;
+        run.session_started = true;
         lines.remove_prefix(start);
       }
-      ScanLines(lines, counts, names);
+      ScanLines(lines, run.counts, names);
     }
   } catch (const FileFailure& failure) {
     ReportFileFailure(run, failure);
   }
-  run.IMSG += counts.imports;
-  run.OMSG += counts.exports;
-  run.COUNTD += counts.duplicates;
-  run.UNK += counts.unknown_files;
-  f.F.Close();
-  f.N.Close();
-  f.O.Close();
-  f.D.Close();
+  f.log.Close();
+  f.incoming_names.Close();
+  f.outgoing_names.Close();
+  f.duplicate_names.Close();
 }
 
 }  // namespace vk

@@ -24,14 +24,6 @@ bool IsSessionStart(std::string_view line, std::string_view logdate);
 // `text` holds whole lines, each ended by CR or LF (the last may lack its end).
 size_t FindSessionStart(std::string_view text, std::string_view logdate);
 
-// What the scan counted.
-struct ScanCounts {
-  int64_t imports = 0;        // lines with " Import #"
-  int64_t exports = 0;        // lines with "Export "
-  int64_t duplicates = 0;     // lines with "Duplicate message found in "
-  int64_t unknown_files = 0;  // lines with "Unknown inbound file "
-};
-
 // The three name lists the scan fills.
 enum class NameList { kIncoming, kOutgoing, kDuplicate };
 class NameSink {
@@ -53,12 +45,13 @@ class NameSink {
 // name on fails, the counts still include that line.
 void ScanLines(std::string_view text, ScanCounts& counts, NameSink& names);
 
-// Sets LOGDATE from today's date and PARM1.
-void DATECHECK(RunState& run);
+// DATECHECK: sets the target date from today's date and the days back.
+void FixTargetDate(RunState& run);
 
-// Reads the log, writes the three name lists and counts IMSG, OMSG, COUNTD
-// and UNK. A file failure in the scan is reported and ends the scan; closing
-// a file that is not open afterwards (the log was missing) is fatal.
-void LOGREAD(RunState& run);
+// LOGREAD: reads the log, writes the three name lists and counts what it
+// finds from the target day's first session start on. A file failure in
+// the scan is reported and ends the scan; closing a file that is not open
+// afterwards (the log was missing) is fatal.
+void ScanLog(RunState& run);
 
 }  // namespace vk

@@ -27,45 +27,45 @@ std::string Centred(std::string_view text) {
   return line;
 }
 
-void CREATEREPORT(RunState& run) {
+void WriteReportBody(RunState& run) {
   WorkingFiles& f = run.files;
-  f.U.OpenRead();
-  f.T.OpenWrite();
-  f.T.WriteLine();
-  f.T.WriteLine(Centred(run.BBS));
-  f.T.WriteLine(Centred(PROG));
-  f.T.WriteLine(Centred(run.LOGDATE + " to " + DateText(run.regional, LocalNow().date)));
-  f.T.WriteLine();
-  f.T.WriteLine(kColumnHeader);
-  f.T.WriteLine(Separator());
-  for (std::string_view row; f.U.NextLine(row);) {
+  f.final_rows.OpenRead();
+  f.report.OpenWrite();
+  f.report.WriteLine();
+  f.report.WriteLine(Centred(run.bbs_name));
+  f.report.WriteLine(Centred(PROG));
+  f.report.WriteLine(Centred(run.target_date + " to " + DateText(run.regional, run.clock().date)));
+  f.report.WriteLine();
+  f.report.WriteLine(kColumnHeader);
+  f.report.WriteLine(Separator());
+  for (std::string_view row; f.final_rows.NextLine(row);) {
     if (IsEmptyNameRow(row)) continue;
-    f.T.WriteLine(ReportRow(row));
+    f.report.WriteLine(ReportRow(row));
   }
-  f.U.Close();
-  f.T.Close();
+  f.final_rows.Close();
+  f.report.Close();
 }
 
-void FOOTER(RunState& run) {
-  TextFile& report = run.files.T;
+void WriteFooterAndSummary(RunState& run) {
+  TextFile& report = run.files.report;
   report.OpenAppend();
   report.WriteLine();
   report.WriteLine(Separator());
   report.WriteLine();
-  report.WriteLine("Totals: " + RightAligned(run.IMSG, 40) + " " + RightAligned(run.OMSG, 15) + " " +
-                   RightAligned(run.COUNTD, 10));
+  report.WriteLine("Totals: " + RightAligned(run.counts.imports, 40) + " " + RightAligned(run.counts.exports, 15) + " " +
+                   RightAligned(run.counts.duplicates, 10));
   report.WriteLine();
-  report.WriteLine("Report generated: " + ShortDateTimeText(run.regional, LocalNow()));
+  report.WriteLine("Report generated: " + ShortDateTimeText(run.regional, run.clock()));
   report.WriteLine(std::string(PROG) + " " + VER);
   report.WriteLine(AUTHOR);
   report.WriteLine();
   report.Close();
 
   ConsoleLine(run, "");
-  ConsoleLine(run, std::to_string(run.IMSG) + " incoming messages processed in this log");
-  ConsoleLine(run, std::to_string(run.OMSG) + " outgoing messages processed in this log");
-  ConsoleLine(run, std::to_string(run.UNK) + " unknown incoming files in this log");
-  ConsoleLine(run, std::to_string(run.COUNTD) + " duplicate messages processed in this log");
+  ConsoleLine(run, std::to_string(run.counts.imports) + " incoming messages processed in this log");
+  ConsoleLine(run, std::to_string(run.counts.exports) + " outgoing messages processed in this log");
+  ConsoleLine(run, std::to_string(run.counts.unknown_files) + " unknown incoming files in this log");
+  ConsoleLine(run, std::to_string(run.counts.duplicates) + " duplicate messages processed in this log");
 }
 
 }  // namespace vk

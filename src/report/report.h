@@ -28,10 +28,12 @@ std::string ApplyFixUps(std::string row);
 // the count whole; a row whose name is longer than 40 is written whole.
 std::string ReportRow(std::string_view row);
 
-// Writes the heading and the body from "echocomb.rpt".
-void CREATEREPORT(RunState& run);
+// CREATEREPORT: writes the heading and the body from "echocomb.rpt". A file
+// failure is fatal.
+void WriteReportBody(RunState& run);
 
-// Appends the totals and footer, then prints the console summary.
-void FOOTER(RunState& run);
+// FOOTER: appends the totals and footer, then prints the console summary. A
+// file failure is fatal.
+void WriteFooterAndSummary(RunState& run);
 
 }  // namespace vk

@@ -5,9 +5,9 @@
 
 namespace vk {
 
-// Deletes each working file that exists, in a fixed order, then prints the
+// QUIT: deletes each working file that exists, in a fixed order, then prints the
 // closing prompt. No input is read. A file that exists but cannot be deleted
 // (for example one a failed step left open) is fatal.
-void QUIT(RunState& run);
+void CleanUp(RunState& run);
 
 }  // namespace vk

@@ -60,16 +60,16 @@ std::string BbsFromWords(const std::vector<std::string>& args) {
   return bbs;
 }
 
-void SETUP(RunState& run) {
+void StartRun(RunState& run) {
   run.files.BindAll();
-  run.IMSG = run.OMSG = run.UNK = 0;
-  run.PCT = 0;
   const std::string first = run.args.empty() ? std::string() : run.args[0];
   std::optional<int32_t> days = ParseInt32(first);
   if (!days) throw InvalidInteger(first);
-  run.PARM1 = *days;
-  run.BOOL = false;
-  run.BBS = BbsFromWords(run.args);
+  run.days_back = *days;
+  run.bbs_name = BbsFromWords(run.args);
+  run.target_date.clear();
+  run.session_started = false;
+  run.counts = ScanCounts{};
   // Before the first file is touched: a second run in this directory would
   // empty the lists and overwrite the report of this one.
   if (run.directory_lock.Take(".") == DirectoryLock::Result::kHeldElsewhere) {

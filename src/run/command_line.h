@@ -20,9 +20,9 @@ std::optional<int32_t> ParseInt32(std::string_view text);
 // Every name word, each preceded by one space; empty without name words.
 std::string BbsFromWords(const std::vector<std::string>& args);
 
-// Binds the working files, reads the command line and takes the lock on the
+// SETUP: binds the working files, reads the command line and takes the lock on the
 // working directory. A first argument that is not a number (or is missing)
 // is the fatal "EConvertError"; a directory another run holds is fatal too.
-void SETUP(RunState& run);
+void StartRun(RunState& run);
 
 }  // namespace vk

@@ -3,21 +3,21 @@
 namespace vk {
 
 void WorkingFiles::BindAll() {
-  F.Bind(kLogFile, TextFile::Links::kFollow);  // the log may live elsewhere
-  N.Bind(kIncomingNames);
-  O.Bind(kOutgoingNames);
-  D.Bind(kDuplicateNames);
-  M.Bind(kSortedIncoming);
-  L.Bind(kSortedOutgoing);
-  E.Bind(kSortedDuplicates);
-  Q.Bind(kNoBlanks);
-  P.Bind(kCountRows);
-  R.Bind(kSortedCountRows);
-  S.Bind(kMergedRows);
-  J.Bind(kSortedMergedRows);
-  U.Bind(kFinalRows);
-  T.Bind(kReport);
-  H.Bind(kUnusedDupes);
+  log.Bind(kLogFile, TextFile::Links::kFollow);  // the log may live elsewhere
+  incoming_names.Bind(kIncomingNames);
+  outgoing_names.Bind(kOutgoingNames);
+  duplicate_names.Bind(kDuplicateNames);
+  sorted_incoming.Bind(kSortedIncoming);
+  sorted_outgoing.Bind(kSortedOutgoing);
+  sorted_duplicates.Bind(kSortedDuplicates);
+  without_blanks.Bind(kWithoutBlanks);
+  count_rows.Bind(kCountRows);
+  sorted_count_rows.Bind(kSortedCountRows);
+  merged_rows.Bind(kMergedRows);
+  sorted_merged_rows.Bind(kSortedMergedRows);
+  final_rows.Bind(kFinalRows);
+  report.Bind(kReport);
+  unused_dupes.Bind(kUnusedDupes);
 }
 
 void ConsoleLine(RunState& run, std::string_view text) {

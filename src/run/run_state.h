@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ inline constexpr const char* kDuplicateNames = "logreaddp.txt";
 inline constexpr const char* kSortedIncoming = "logread1.txt";
 inline constexpr const char* kSortedOutgoing = "logreado1.txt";
 inline constexpr const char* kSortedDuplicates = "logreadp1.rpt";
-inline constexpr const char* kNoBlanks = "logreado2.txt";
+inline constexpr const char* kWithoutBlanks = "logreado2.txt";
 inline constexpr const char* kCountRows = "logread.rpt";
 inline constexpr const char* kSortedCountRows = "echocnt.rpt";
 inline constexpr const char* kMergedRows = "echocount.rpt";
@@ -35,52 +36,56 @@ inline constexpr const char* kFinalRows = "echocomb.rpt";
 inline constexpr const char* kReport = "countech.rpt";
 inline constexpr const char* kUnusedDupes = "logdupe.txt";
 
-// One handle per working file, named by its letter.
+// One handle per working file, named after what it holds.
 struct WorkingFiles {
-  TextFile F;  // the log (input only)
-  TextFile N;  // incoming names
-  TextFile O;  // outgoing names
-  TextFile D;  // duplicate names
-  TextFile M;  // sorted incoming names
-  TextFile L;  // sorted outgoing names
-  TextFile E;  // sorted duplicate names
-  TextFile Q;  // sorted outgoing names, later sorted merged rows, without empty lines
-  TextFile P;  // incoming and outgoing count rows
-  TextFile R;  // sorted count rows
-  TextFile S;  // merged rows, then duplicate count rows
-  TextFile J;  // sorted merged and duplicate rows
-  TextFile U;  // rows with duplicates merged
-  TextFile T;  // the report
-  TextFile H;  // bound, never opened
+  TextFile log;                 // the mail utility's log (input only)
+  TextFile incoming_names;      // the echo of each import, in log order
+  TextFile outgoing_names;      // the echo of each export
+  TextFile duplicate_names;     // the echo of each duplicate
+  TextFile sorted_incoming;     // incoming names, sorted
+  TextFile sorted_outgoing;     // outgoing names, sorted
+  TextFile sorted_duplicates;   // duplicate names, sorted
+  TextFile without_blanks;      // sorted outgoing names, later the sorted merged rows, without empty lines
+  TextFile count_rows;          // an incoming and an outgoing count row per echo
+  TextFile sorted_count_rows;   // count rows, sorted: an echo's outgoing row before its incoming row
+  TextFile merged_rows;         // in-out rows, then the duplicate count rows appended
+  TextFile sorted_merged_rows;  // merged and duplicate rows, sorted
+  TextFile final_rows;          // one row per echo with its duplicates merged in
+  TextFile report;              // the report
+  TextFile unused_dupes;        // bound, never opened; deleted if present
 
   void BindAll();
 };
 
+// What the log scan counted.
+struct ScanCounts {
+  int64_t imports = 0;        // lines with " Import #"
+  int64_t exports = 0;        // lines with "Export "
+  int64_t duplicates = 0;     // lines with "Duplicate message found in "
+  int64_t unknown_files = 0;  // lines with "Unknown inbound file "
+};
+
 struct RunState {
   // Input of the run: the arguments after the program name, the regional
-  // settings, and where console text goes.
+  // settings, the clock, and where console text goes. main() sets them from
+  // the process; tests set their own (a fixed day, captured consoles).
   std::vector<std::string> args;
   Regional regional = Regional::English();
+  std::function<LocalTime()> clock = LocalNow;
   std::FILE* console = stdout;
   std::FILE* errors = stderr;
   // Standard output was closed when the run started: the summary is lost.
   bool console_lost = false;
 
-  // Held from SETUP to the end, so that two runs never share the files.
+  // Held from StartRun to the end, so that two runs never share the files.
   DirectoryLock directory_lock;
 
-  int32_t PARM1 = 0;     // days back from today to the target day
-  std::string BBS;       // the BBS name words, each preceded by one space
-  std::string LOGDATE;   // the target date, "MMM DD YYYY"
-  bool BOOL = false;     // the target day's session start has been seen
-  int64_t IMSG = 0;      // import lines counted
-  int64_t OMSG = 0;      // export lines counted
-  int64_t UNK = 0;       // unknown inbound file lines counted
-  int64_t COUNTD = 0;    // duplicate lines counted
-  int64_t COUNT = 0;     // group count of the incoming pass
-  int64_t COUNTO = 0;    // group count of the outgoing and duplicate passes
-  double PCT1 = 0;       // incoming share of the group being closed
-  double PCT = 0;        // outgoing share of the group being closed
+  // What the steps found, set afresh by StartRun.
+  int32_t days_back = 0;         // from today to the target day
+  std::string bbs_name;          // the BBS name words, each preceded by one space
+  std::string target_date;       // "MMM DD YYYY" of the target day
+  bool session_started = false;  // the target day's first session start has been seen
+  ScanCounts counts;
 
   WorkingFiles files;
 

@@ -24,8 +24,8 @@ void CopyWithoutEmptyLines(RunState& run, TextFile& source, TextFile& target) {
 
 }  // namespace
 
-void CLEARBLANK(RunState& run) { CopyWithoutEmptyLines(run, run.files.L, run.files.Q); }
+void DropBlankOutgoingNames(RunState& run) { CopyWithoutEmptyLines(run, run.files.sorted_outgoing, run.files.without_blanks); }
 
-void CLEARBLANKS(RunState& run) { CopyWithoutEmptyLines(run, run.files.J, run.files.Q); }
+void DropBlankMergedRows(RunState& run) { CopyWithoutEmptyLines(run, run.files.sorted_merged_rows, run.files.without_blanks); }
 
 }  // namespace vk

@@ -85,22 +85,22 @@ std::string WithDuplicates(std::string_view leader, std::string_view partner) {
   return row;
 }
 
-void COMBINE(RunState& run) {
+void MergeOutgoingRows(RunState& run) {
   WorkingFiles& f = run.files;
-  f.R.OpenRead();
-  f.S.OpenWrite();
-  LeaderPartnerMerge(f.R, f.S, {IsOutgoingCountRow, InOutRow, OutgoingOnlyRow});
-  f.R.Close();
-  f.S.Close();
+  f.sorted_count_rows.OpenRead();
+  f.merged_rows.OpenWrite();
+  LeaderPartnerMerge(f.sorted_count_rows, f.merged_rows, {IsOutgoingCountRow, InOutRow, OutgoingOnlyRow});
+  f.sorted_count_rows.Close();
+  f.merged_rows.Close();
 }
 
-void COMBINEDUPES(RunState& run) {
+void MergeDuplicateRows(RunState& run) {
   WorkingFiles& f = run.files;
-  f.Q.OpenRead();
-  f.U.OpenWrite();
-  LeaderPartnerMerge(f.Q, f.U, {IsDuplicateCountRow, WithDuplicates, Unchanged});
-  f.Q.Close();
-  f.U.Close();
+  f.without_blanks.OpenRead();
+  f.final_rows.OpenWrite();
+  LeaderPartnerMerge(f.without_blanks, f.final_rows, {IsDuplicateCountRow, WithDuplicates, Unchanged});
+  f.without_blanks.Close();
+  f.final_rows.Close();
 }
 
 }  // namespace vk

@@ -10,19 +10,24 @@
 
 namespace vk {
 
-// Copy a sorted file into "logreado2.txt" without its empty lines.
-void CLEARBLANK(RunState& run);   // from the sorted outgoing names
-void CLEARBLANKS(RunState& run);  // from the sorted merged and duplicate rows
+// Copy a sorted file into "logreado2.txt" without its empty lines. A file
+// failure is reported and ends the step.
+void DropBlankOutgoingNames(RunState& run);  // CLEARBLANK: the sorted outgoing names
+void DropBlankMergedRows(RunState& run);     // CLEARBLANKS: the sorted merged and duplicate rows
 
-// One count row per run of equal names: incoming and outgoing rows into
-// "logread.rpt", duplicate rows appended to "echocount.rpt".
-void COUNTMSGS(RunState& run);
-void COUNTDUPES(RunState& run);
+// One count row per run of equal names. A file failure is reported (each in
+// its own form) and ends the step.
+// COUNTMSGS: incoming and outgoing rows, with shares, into "logread.rpt".
+void CountMessages(RunState& run);
+// COUNTDUPES: duplicate rows appended to "echocount.rpt", then an empty line.
+void CountDuplicates(RunState& run);
 
-// Leader-partner merges: an echo's outgoing row into its incoming row, then
-// its duplicate row into the row that carries its incoming count.
-void COMBINE(RunState& run);
-void COMBINEDUPES(RunState& run);
+// Leader-partner merges; a file failure is fatal.
+// COMBINE: an echo's outgoing row into its incoming row.
+void MergeOutgoingRows(RunState& run);
+// COMBINEDUPES: an echo's duplicate row into the row that carries its
+// incoming count.
+void MergeDuplicateRows(RunState& run);
 
 // The rows a merge writes, exposed for tests.
 std::string InOutRow(std::string_view outgoing_leader, std::string_view incoming_partner);

@@ -170,7 +170,7 @@ class LogReadTest : public test::StepTest {
  protected:
   void SetUp() override {
     StepTest::SetUp();
-    run_.LOGDATE = "Mar 01 2017";
+    run_.target_date = "Mar 01 2017";
   }
 };
 
@@ -186,12 +186,12 @@ TEST_F(LogReadTest, ScansFromTheFirstTargetSessionToTheEnd) {
             "+ Unknown inbound file X\r\n"
             "+ Import #2 to A\x1a"
             "+ Import #3 to AFTER_THE_END_MARK\r\n");
-  LOGREAD(run_);
-  EXPECT_TRUE(run_.BOOL);
-  EXPECT_EQ(run_.IMSG, 2);
-  EXPECT_EQ(run_.OMSG, 1);
-  EXPECT_EQ(run_.COUNTD, 1);
-  EXPECT_EQ(run_.UNK, 1);
+  ScanLog(run_);
+  EXPECT_TRUE(run_.session_started);
+  EXPECT_EQ(run_.counts.imports, 2);
+  EXPECT_EQ(run_.counts.exports, 1);
+  EXPECT_EQ(run_.counts.duplicates, 1);
+  EXPECT_EQ(run_.counts.unknown_files, 1);
   EXPECT_EQ(ReadFile("logread.txt"), CrLf({"A", "A"}));
   EXPECT_EQ(ReadFile("logreado.txt"), CrLf({"B"}));
   EXPECT_EQ(ReadFile("logreaddp.txt"), CrLf({"C"}));
@@ -200,9 +200,9 @@ TEST_F(LogReadTest, ScansFromTheFirstTargetSessionToTheEnd) {
 
 TEST_F(LogReadTest, NoSessionOfTheDayGivesEmptyListsAndZeroCounts) {
   WriteFile("logs/mutil.log", "------------------ MUTIL v1.12 A48 Tue, Feb 28 2017\r\n+ Import #1 to A\r\n");
-  LOGREAD(run_);
-  EXPECT_FALSE(run_.BOOL);
-  EXPECT_EQ(run_.IMSG + run_.OMSG + run_.COUNTD + run_.UNK, 0);
+  ScanLog(run_);
+  EXPECT_FALSE(run_.session_started);
+  EXPECT_EQ(run_.counts.imports + run_.counts.exports + run_.counts.duplicates + run_.counts.unknown_files, 0);
   EXPECT_EQ(ReadFile("logread.txt"), "");
   EXPECT_EQ(ReadFile("logreaddp.txt"), "");
 }
@@ -210,7 +210,7 @@ TEST_F(LogReadTest, NoSessionOfTheDayGivesEmptyListsAndZeroCounts) {
 TEST_F(LogReadTest, MissingLogIsReportedThenClosingItIsFatal) {
   std::filesystem::create_directory("logs");
   try {
-    LOGREAD(run_);
+    ScanLog(run_);
     FAIL() << "no fatal error";
   } catch (const FileFailure& failure) {
     EXPECT_STREQ(failure.what(), "File not open");

@@ -27,9 +27,9 @@ TEST(Quit, DeletesWorkingFilesKeepsLogAndReportAndPrompts) {
   ::unlink("echocomb.rpt");        // a missing file is skipped quietly
   RunState run;
   run.args = {"0"};
-  SETUP(run);
+  StartRun(run);
   run.console = std::tmpfile();
-  QUIT(run);
+  CleanUp(run);
   EXPECT_EQ(test::FilesBelow("."),
             (std::vector<std::string>{"countech.rpt", "echocwd.rpt/", "logs/", "logs/mutil.log"}));
   std::rewind(run.console);
@@ -45,10 +45,10 @@ TEST(Quit, AFileLeftOpenCannotBeDeleted) {
   WriteFile("logreado2.txt", "x");
   RunState run;
   run.args = {"0"};
-  SETUP(run);
-  run.files.Q.OpenRead();  // as a failed step leaves it
+  StartRun(run);
+  run.files.without_blanks.OpenRead();  // as a failed step leaves it
   try {
-    QUIT(run);
+    CleanUp(run);
     FAIL() << "no error";
   } catch (const FileFailure& failure) {
     EXPECT_STREQ(failure.what(), "File not assigned");

@@ -58,29 +58,29 @@ TEST(ParseInt32, TextsLongerThan255CharactersFail) {
   EXPECT_EQ(ParseInt32(std::string(255, ' ') + "7"), std::nullopt);
 }
 
-TEST(Setup, BuildsTheBbsNameAndDaysBack) {
+TEST(StartRun, BuildsTheBbsNameAndDaysBack) {
   RunState run;
   run.args = {"3", "My", "Cool", "BBS"};
-  SETUP(run);
-  EXPECT_EQ(run.PARM1, 3);
-  EXPECT_EQ(run.BBS, " My Cool BBS");
-  EXPECT_EQ(run.files.T.name(), "countech.rpt");
-  EXPECT_EQ(run.files.F.name(), "logs/mutil.log");
+  StartRun(run);
+  EXPECT_EQ(run.days_back, 3);
+  EXPECT_EQ(run.bbs_name, " My Cool BBS");
+  EXPECT_EQ(run.files.report.name(), "countech.rpt");
+  EXPECT_EQ(run.files.log.name(), "logs/mutil.log");
 
   run.args = {"0"};
-  SETUP(run);
-  EXPECT_EQ(run.BBS, "");
+  StartRun(run);
+  EXPECT_EQ(run.bbs_name, "");
 
   run.args = {"0", "", "x"};  // an empty word is a word
-  SETUP(run);
-  EXPECT_EQ(run.BBS, "  x");
+  StartRun(run);
+  EXPECT_EQ(run.bbs_name, "  x");
 }
 
-TEST(Setup, InvalidOrMissingFirstArgumentIsFatalConvertError) {
+TEST(StartRun, InvalidOrMissingFirstArgumentIsFatalConvertError) {
   RunState run;
   run.args = {"5 ", "BBS"};
   try {
-    SETUP(run);
+    StartRun(run);
     FAIL() << "no error";
   } catch (const RunError& e) {
     EXPECT_EQ(e.class_name(), "EConvertError");
@@ -88,7 +88,7 @@ TEST(Setup, InvalidOrMissingFirstArgumentIsFatalConvertError) {
   }
   run.args.clear();
   try {
-    SETUP(run);
+    StartRun(run);
     FAIL() << "no error";
   } catch (const RunError& e) {
     EXPECT_STREQ(e.what(), "\"\" is an invalid integer");

@@ -19,9 +19,9 @@ using CountsTest = test::StepTest;
 TEST_F(CountsTest, OneRowPerRunOfEqualNamesWithItsShare) {
   WriteFile("logread1.txt", CrLf({"A", "A", "B"}));
   WriteFile("logreado2.txt", CrLf({"X"}));
-  run_.IMSG = 3;
-  run_.OMSG = 1;
-  COUNTMSGS(run_);
+  run_.counts.imports = 3;
+  run_.counts.exports = 1;
+  CountMessages(run_);
   EXPECT_EQ(ReadFile("logread.rpt"), CrLf({InRow("A", 2, "  66.667"), InRow("B", 1, "  33.333"),
                                            OutRow("X", 1, " 100.000")}));
   EXPECT_EQ(Console(), "");
@@ -32,9 +32,9 @@ TEST_F(CountsTest, EmptyListsAndLeadingEmptyNames) {
   // Two empty names lead the incoming list: the row without a name field.
   WriteFile("logread1.txt", CrLf({"", "", "A"}));
   WriteFile("logreado2.txt", "");
-  run_.IMSG = 3;
-  run_.OMSG = 0;  // an empty list divides by nothing
-  COUNTMSGS(run_);
+  run_.counts.imports = 3;
+  run_.counts.exports = 0;  // an empty list divides by nothing
+  CountMessages(run_);
   EXPECT_EQ(ReadFile("logread.rpt"),
             CrLf({"       2   66.667%", InRow("A", 1, "  33.333"), OutRow("", 0, "   0.000")}));
 }
@@ -42,20 +42,20 @@ TEST_F(CountsTest, EmptyListsAndLeadingEmptyNames) {
 TEST_F(CountsTest, DuplicateRowsAppendedWithAnEmptyLineAndEmptyNamesSkipped) {
   WriteFile("echocount.rpt", CrLf({"merged"}));
   WriteFile("logreadp1.rpt", CrLf({"", "GENERAL", "", "GENERAL", "TESTS"}));
-  COUNTDUPES(run_);
+  CountDuplicates(run_);
   EXPECT_EQ(ReadFile("echocount.rpt"), CrLf({"merged", DupRow("GENERAL", 2), DupRow("TESTS", 1), ""}));
 
   WriteFile("logreadp1.rpt", "");
   WriteFile("echocount.rpt", "");
-  COUNTDUPES(run_);
+  CountDuplicates(run_);
   EXPECT_EQ(ReadFile("echocount.rpt"), CrLf({DupRow("", 0), ""}));
 }
 
 TEST_F(CountsTest, FailuresAreReportedInTheirOwnFormsAndTheRunGoesOn) {
   WriteFile("logreado2.txt", "");
-  COUNTMSGS(run_);  // no sorted incoming list
+  CountMessages(run_);  // no sorted incoming list
   WriteFile("logreadp1.rpt", CrLf({"A"}));
-  COUNTDUPES(run_);  // nothing to append to
+  CountDuplicates(run_);  // nothing to append to
   EXPECT_EQ(Console(),
             "File Error - Please Check File EInOutError/File not found\r\n"
             "File handling error occurred. Details: File not found\r\n");
@@ -65,13 +65,13 @@ TEST_F(CountsTest, FailuresAreReportedInTheirOwnFormsAndTheRunGoesOn) {
 
 TEST_F(CountsTest, BlankFiltersDropOnlyEmptyLines) {
   WriteFile("logreado1.txt", CrLf({"", "", " ", "A"}));
-  CLEARBLANK(run_);
+  DropBlankOutgoingNames(run_);
   EXPECT_EQ(ReadFile("logreado2.txt"), CrLf({" ", "A"}));
   WriteFile("echocwd.rpt", CrLf({"", "", ""}));
-  CLEARBLANKS(run_);
+  DropBlankMergedRows(run_);
   EXPECT_EQ(ReadFile("logreado2.txt"), "");
   ::unlink("echocwd.rpt");
-  CLEARBLANKS(run_);
+  DropBlankMergedRows(run_);
   EXPECT_EQ(Console(), "File Error - Please Check File EInOutError/File not found\r\n");
 }
 

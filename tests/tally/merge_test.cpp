@@ -23,16 +23,16 @@ class MergeTest : public testing::Test {
  protected:
   void SetUp() override {
     run_.args = {"0"};
-    SETUP(run_);
+    StartRun(run_);
   }
   std::string Combine(const std::vector<std::string>& rows) {
     WriteFile("echocnt.rpt", CrLf(rows));
-    COMBINE(run_);
+    MergeOutgoingRows(run_);
     return ReadFile("echocount.rpt");
   }
   std::string CombineDupes(const std::vector<std::string>& rows) {
     WriteFile("logreado2.txt", CrLf(rows));
-    COMBINEDUPES(run_);
+    MergeDuplicateRows(run_);
     return ReadFile("echocomb.rpt");
   }
   TempDir dir_;
@@ -90,8 +90,8 @@ TEST_F(MergeTest, LongNamesPassUnchanged) {
 }
 
 TEST_F(MergeTest, MissingInputIsFatal) {
-  EXPECT_THROW(COMBINE(run_), FileFailure);
-  EXPECT_THROW(COMBINEDUPES(run_), FileFailure);
+  EXPECT_THROW(MergeOutgoingRows(run_), FileFailure);
+  EXPECT_THROW(MergeDuplicateRows(run_), FileFailure);
 }
 
 }  // namespace
