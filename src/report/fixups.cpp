@@ -1,9 +1,15 @@
+// How a merged row becomes a report row: the fix-ups for rows whose counts
+// fit the report's fields, and a layout from the parsed figures for rows
+// with wider counts.
 #include <cctype>
 
 #include "report/report.h"
+#include "tally/row_layout.h"
 #include "tally/rows.h"
 
 namespace vk {
+
+using namespace layout;
 
 namespace {
 
@@ -52,15 +58,16 @@ class RowParser {
 
   // A share: 8 columns, three decimals, then "%".
   bool Share(std::string_view& share) {
-    if (rest_.size() < 9 || rest_[8] != '%') return false;
-    std::string_view field = rest_.substr(0, 8);
+    constexpr size_t kPoint = kShareWidth - 4;
+    if (rest_.size() <= kShareWidth || rest_[kShareWidth] != '%') return false;
+    std::string_view field = rest_.substr(0, kShareWidth);
     size_t start = field.find_first_not_of(' ');
-    if (start == std::string_view::npos || start > 3 || field[4] != '.') return false;
-    for (size_t i = start; i < 8; ++i) {
-      if (i != 4 && !std::isdigit(static_cast<unsigned char>(field[i]))) return false;
+    if (start == std::string_view::npos || start >= kPoint || field[kPoint] != '.') return false;
+    for (size_t i = start; i < kShareWidth; ++i) {
+      if (i != kPoint && !std::isdigit(static_cast<unsigned char>(field[i]))) return false;
     }
     share = field;
-    rest_.remove_prefix(9);
+    rest_.remove_prefix(kShareWidth + 1);
     return true;
   }
 
@@ -71,49 +78,46 @@ class RowParser {
 };
 
 std::optional<RowFigures> ParseFigures(std::string_view row) {
-  if (row.size() < 42 || row.substr(kNameWidth, 2) != " :") return std::nullopt;
-  std::string_view tail = row.substr(42);
+  if (row.size() < kNameFieldEnd || row.substr(kNameWidth, 2) != " :") return std::nullopt;
+  std::string_view tail = row.substr(kNameFieldEnd);
   RowFigures f;
   RowParser incoming(tail);
-  if (incoming.Literal(' ') && incoming.Count(7, f.in) && incoming.Literal(' ') && incoming.Share(f.in_share)) {
+  if (incoming.Literal(' ') && incoming.Count(kIncomingCountWidth, f.in) && incoming.Literal(' ') &&
+      incoming.Share(f.in_share)) {
     if (incoming.AtEnd()) return f;
     RowParser in_out = incoming;
-    if (in_out.Count(5, f.out) && in_out.Literal(' ') && in_out.Share(f.out_share)) {
+    if (in_out.Count(kInOutOutgoingWidth, f.out) && in_out.Literal(' ') && in_out.Share(f.out_share)) {
       if (in_out.AtEnd()) return f;
-      if (in_out.Count(4, f.dup) && in_out.AtEnd()) return f;
+      if (in_out.Count(kInOutDuplicateWidth, f.dup) && in_out.AtEnd()) return f;
       return std::nullopt;
     }
     f.out = f.out_share = {};
-    if (incoming.Count(19, f.dup) && incoming.AtEnd()) return f;
+    if (incoming.Count(kIncomingDuplicateWidth, f.dup) && incoming.AtEnd()) return f;
     return std::nullopt;
   }
   f = RowFigures{};
   RowParser outgoing(tail);
-  if (outgoing.Literal(' ') && outgoing.Count(22, f.out) && outgoing.Literal(' ') &&
+  if (outgoing.Literal(' ') && outgoing.Count(kOutgoingOnlyCountWidth, f.out) && outgoing.Literal(' ') &&
       outgoing.Share(f.out_share) && outgoing.AtEnd()) {
     return f;
   }
   f = RowFigures{};
   RowParser duplicate(tail);
-  if (duplicate.Literal(' ') && duplicate.Count(45, f.dup) && duplicate.AtEnd()) {
+  if (duplicate.Literal(' ') && duplicate.Count(kDuplicateCountWidth, f.dup) && duplicate.AtEnd()) {
     f.duplicate_only = true;
     return f;
   }
   return std::nullopt;
 }
 
-constexpr size_t kReportCountWidth = 5;
-constexpr size_t kReportDupWidth = 4;
-constexpr size_t kReportDupOnlyWidth = 43;  // the duplicate count ends at column 85
-
 bool WiderThanReportFields(const RowFigures& f) {
   return f.in.size() > kReportCountWidth || f.out.size() > kReportCountWidth ||
-         (!f.duplicate_only && f.dup.size() > kReportDupWidth);
+         (!f.duplicate_only && f.dup.size() > kReportDuplicateWidth);
 }
 
 std::string LaidOut(std::string_view row, const RowFigures& f) {
-  std::string out(row.substr(0, 42));
-  if (f.duplicate_only) return out + RightAligned(f.dup, kReportDupOnlyWidth);
+  std::string out(row.substr(0, kNameFieldEnd));
+  if (f.duplicate_only) return out + RightAligned(f.dup, kReportDuplicateOnlyEnd - kNameFieldEnd);
   const std::string_view zero_share = "   0.000";
   out += RightAligned(f.in.empty() ? "0" : f.in, kReportCountWidth);
   out += " ";
@@ -123,23 +127,83 @@ std::string LaidOut(std::string_view row, const RowFigures& f) {
   out += " ";
   out += f.out_share.empty() ? zero_share : f.out_share;
   out += "%";
-  if (!f.dup.empty()) out += RightAligned(f.dup, kReportDupWidth);
+  if (!f.dup.empty()) out += RightAligned(f.dup, kReportDuplicateWidth);
   return out;
 }
 
 }  // namespace
 
+// The fix-ups, each named after the row shape it completes. They run in
+// this order, each on the row as the ones before left it. Each tests a row
+// only by its length and by a space at one column, so a row of another
+// shape passes through them unchanged.
+namespace {
+
+// "0.000%" ends at the "%" of the share field it fills.
+constexpr std::string_view kZeroShare = "0.000%";
+constexpr size_t ZeroShareColumn(size_t percent_column) { return percent_column - (kZeroShare.size() - 1); }
+
+// An outgoing-only row gets an incoming count of 0 (at the last column of
+// the incoming count field) and share 0.000, which push its outgoing
+// figures 7 columns on; taking those 7 columns back off after the
+// incoming "%" leaves the outgoing count in the in-out row's 5 columns.
+void CompleteOutgoingOnlyRow(std::string& row) {
+  constexpr size_t kLastIncomingCountColumn = kCountStart + kIncomingCountWidth - 1;
+  if (row.size() == kOutgoingOnlyRowLength && SpaceAt(row, kLastIncomingCountColumn)) {
+    InsertAt(row, kLastIncomingCountColumn, "0");
+  }
+  if (row.size() == kOutgoingOnlyRowLength + 1 && SpaceAt(row, ZeroShareColumn(kIncomingPercentColumn))) {
+    InsertAt(row, ZeroShareColumn(kIncomingPercentColumn), kZeroShare);
+  }
+  if (row.size() == kOutgoingOnlyRowLength + 1 + kZeroShare.size()) {
+    RemoveAt(row, kIncomingPercentColumn + 1, 1 + kZeroShare.size());
+  }
+}
+
+// An incoming count row, or a nameless row, gets an outgoing count of 0 and
+// share 0.000 after its incoming figures.
+void CompleteIncomingOnlyRow(std::string& row) {
+  if (row.size() < kInOutOutgoingEnd && !row.empty()) InsertAt(row, kIncomingPercentColumn + 1, "    0");
+  if (row.size() < ZeroShareColumn(kInOutRowLength) && !row.empty()) {
+    InsertAt(row, ZeroShareColumn(kInOutRowLength), "    0.000%");
+  }
+}
+
+// An incoming-duplicate row gets an outgoing count of 0 and share 0.000
+// between its incoming and duplicate figures, which push the duplicate
+// count 7 columns on; taking those 7 columns back off after the outgoing
+// "%" leaves it in the in-out-duplicate row's 4 columns.
+void CompleteIncomingDuplicateRow(std::string& row) {
+  if (row.size() == kWithDuplicatesRowLength && SpaceAt(row, kInOutOutgoingEnd)) {
+    InsertAt(row, kInOutOutgoingEnd, "0");
+  }
+  if (row.size() == kWithDuplicatesRowLength + 1 && SpaceAt(row, kInOutRowLength + 1)) {
+    InsertAt(row, ZeroShareColumn(kInOutRowLength), kZeroShare);
+  }
+  if (row.size() == kWithDuplicatesRowLength + 1 + kZeroShare.size()) {
+    RemoveAt(row, kInOutRowLength + 1, 1 + kZeroShare.size());
+  }
+}
+
+// Every row: the incoming count field narrowed from 7 columns to the
+// report's 5.
+void NarrowIncomingCount(std::string& row) { RemoveAt(row, kReportCutColumn, kReportCutWidth); }
+
+}  // namespace
+
 std::string ApplyFixUps(std::string row) {
-  if (row.size() == 75 && SpaceAt(row, 50)) InsertAt(row, 50, "0");
-  if (row.size() == 76 && SpaceAt(row, 55)) InsertAt(row, 55, "0.000%");
-  if (row.size() == 82) RemoveAt(row, 61, 7);
-  if (row.size() < 65 && !row.empty()) InsertAt(row, 61, "    0");
-  if (row.size() < 70 && !row.empty()) InsertAt(row, 70, "    0.000%");
-  if (row.size() == 79 && SpaceAt(row, 65)) InsertAt(row, 65, "0");
-  if (row.size() == 80 && SpaceAt(row, 76)) InsertAt(row, 70, "0.000%");
-  if (row.size() == 86) RemoveAt(row, 76, 7);
-  RemoveAt(row, 43, 3);
+  CompleteOutgoingOnlyRow(row);
+  CompleteIncomingOnlyRow(row);
+  CompleteIncomingDuplicateRow(row);
+  NarrowIncomingCount(row);
   return row;
+}
+
+std::optional<std::string> LayOutFromFigures(std::string_view row) {
+  if (HasLongName(row)) return std::nullopt;
+  std::optional<RowFigures> figures = ParseFigures(row);
+  if (!figures) return std::nullopt;
+  return LaidOut(row, *figures);
 }
 
 std::string ReportRow(std::string_view row) {

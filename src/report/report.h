@@ -23,6 +23,11 @@ std::string Centred(std::string_view text);
 // applied in their fixed order to the row as the earlier ones left it.
 std::string ApplyFixUps(std::string row);
 
+// The report row laid out from the figures parsed out of a merged row, with
+// every count whole; none for a row of no known shape or with a long name.
+// Where every count fits, this is what the fix-ups give.
+std::optional<std::string> LayOutFromFigures(std::string_view row);
+
 // A merged row as the report shows it. Rows whose counts fit the report
 // fields get exactly the fix-ups; a row with a wider count is laid out with
 // the count whole; a row whose name is longer than 40 is written whole.

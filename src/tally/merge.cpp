@@ -4,15 +4,9 @@ namespace vk {
 
 namespace {
 
-// Column ranges of the leader rows (from 1, inclusive).
-constexpr size_t kCountStart = 44;
-constexpr size_t kOutgoingCountEnd = 72;
-constexpr size_t kDuplicateCountEnd = 88;
-constexpr size_t kInOutKeptDigits = 5;       // outgoing count in the in-out row
-constexpr size_t kInDupKeptDigits = 19;      // duplicate count after an incoming row
-constexpr size_t kInOutDupKeptDigits = 4;    // duplicate count after an in-out row
-constexpr size_t kOutgoingOnlyRemoved = 7;   // columns 44-50
+using namespace layout;
 
+// Columns first to last of a row, as far as they exist.
 std::string_view Columns(std::string_view row, size_t first, size_t last) {
   return first <= row.size() ? row.substr(first - 1, last - first + 1) : std::string_view();
 }
@@ -66,14 +60,14 @@ std::string Unchanged(std::string_view leader) { return std::string(leader); }
 
 std::string InOutRow(std::string_view leader, std::string_view partner) {
   std::string row(partner);
-  row += KeepLastColumns(Columns(leader, kCountStart, kOutgoingCountEnd), kInOutKeptDigits);
+  row += KeepLastColumns(Columns(leader, kCountStart, kOutgoingCountEnd), kInOutOutgoingWidth);
   row += leader.substr(std::min(leader.size(), kOutgoingCountEnd));
   return row;
 }
 
 std::string OutgoingOnlyRow(std::string_view leader) {
   std::string row(leader);
-  row.erase(kCountStart - 1, kOutgoingOnlyRemoved);
+  row.erase(kCountStart - 1, kOutgoingOnlyDropped);
   return row;
 }
 
@@ -81,7 +75,7 @@ std::string WithDuplicates(std::string_view leader, std::string_view partner) {
   bool incoming_only = partner.size() == kIncomingPercentColumn + IncomingCountExcess(partner);
   std::string row(partner);
   row += KeepLastColumns(Columns(leader, kCountStart, kDuplicateCountEnd),
-                         incoming_only ? kInDupKeptDigits : kInOutDupKeptDigits);
+                         incoming_only ? kIncomingDuplicateWidth : kInOutDuplicateWidth);
   return row;
 }
 

@@ -3,8 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace vk {
+
+using namespace layout;
 
 std::string NameField(std::string_view name) {
   std::string field(name);
@@ -106,11 +109,12 @@ bool IsOutgoingCountRow(std::string_view row) {
 }
 
 size_t IncomingCountExcess(std::string_view row) {
-  constexpr size_t kFieldStart = 43;  // column 44
-  if (row.size() <= kFieldStart || row[kFieldStart - 1] != ' ' || row[kFieldStart] == ' ') return 0;
-  size_t end = kFieldStart;
+  // Only a count that fills its field from its first column can be wider.
+  const size_t first = kCountStart - 1;  // index of the field's first column
+  if (row.size() <= first || row[first - 1] != ' ' || row[first] == ' ') return 0;
+  size_t end = first;
   while (end < row.size() && row[end] >= '0' && row[end] <= '9') ++end;
-  size_t digits = end - kFieldStart;
+  size_t digits = end - first;
   return digits > kIncomingCountWidth ? digits - kIncomingCountWidth : 0;
 }
 
@@ -119,7 +123,7 @@ bool CarriesIncomingCount(std::string_view row) {
 }
 
 bool IsDuplicateCountRow(std::string_view row) {
-  return !HasLongName(row) && row.size() == kDuplicateRowLength;
+  return !HasLongName(row) && row.size() == kDuplicateCountEnd;
 }
 
 bool SameEcho(std::string_view a, std::string_view b) {

@@ -1,27 +1,15 @@
 // Tally rows: the fixed-column text rows in which per-echo figures travel
-// between the passes. Columns count from 1 in the comments, from 0 in code.
-//
-//   1-40  name field: the echo name padded with "." (a longer name is whole)
-//   41-42 " :"
-//   incoming count row:  43 " ", 44-50 count, 51 " ", 52-59 share, 60 "%"
-//   outgoing count row:  43 " ", 44-72 count, 73 " ", 74-81 share, 82 "%"
-//   duplicate count row: 43 " ", 44-88 count
-// Merges and the report build the other kinds from these by column.
+// between the passes, and the tests by which a pass tells their kinds apart.
+// The columns are in row_layout.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace vk {
+#include "tally/row_layout.h"
 
-inline constexpr size_t kNameWidth = 40;
-inline constexpr size_t kIncomingCountWidth = 7;
-inline constexpr size_t kOutgoingCountWidth = 29;
-inline constexpr size_t kDuplicateCountWidth = 45;
-inline constexpr size_t kIncomingPercentColumn = 60;
-inline constexpr size_t kOutgoingPercentColumn = 82;
-inline constexpr size_t kDuplicateRowLength = 88;
+namespace vk {
 
 // The name followed by "." up to 40 columns; a longer name is written whole.
 std::string NameField(std::string_view name);

@@ -57,19 +57,23 @@ TEST(ReportRow, NamesLongerThanFortyAreWrittenWhole) {
   EXPECT_EQ(ReportRow(forty), std::string(40, 'N') + " :    5   62.500%    0    0.000%");
 }
 
-TEST(ReportRow, FittingRowsMatchTheFixUpsExactly) {
-  // Where every count fits, the laid-out row must be the fix-up result.
+TEST(ReportRow, LayoutFromFiguresAgreesWithTheFixUpsWhereCountsFit) {
+  // Rows whose counts fit get the fix-ups; the layout from parsed figures,
+  // used for wider counts, must give the same row for these.
   std::mt19937 random(3);
   for (int i = 0; i < 2000; ++i) {
     int64_t in = random() % 100000, out = random() % 100000, dup = 1 + random() % 9999;
     std::string rows[] = {InRow("E", in), OutOnlyRow("E", out), InRow("E", in) + OutField(out, 5),
-                          InRow("E", in) + RightAligned(dup, 19), InRow("E", in) + OutField(out, 5) + RightAligned(dup, 4)};
+                          InRow("E", in) + RightAligned(dup, 19), InRow("E", in) + OutField(out, 5) + RightAligned(dup, 4),
+                          DupRow("E", dup)};
     for (const std::string& row : rows) {
-      std::string report = ReportRow(row);
-      EXPECT_EQ(report, ApplyFixUps(row)) << row;
-      EXPECT_TRUE(report.size() == 72 || report.size() == 76) << report;
+      std::string fixed = ApplyFixUps(row);
+      EXPECT_EQ(LayOutFromFigures(row), fixed) << row;
+      EXPECT_EQ(ReportRow(row), fixed) << row;
     }
   }
+  EXPECT_EQ(LayOutFromFigures("not a row"), std::nullopt);
+  EXPECT_EQ(LayOutFromFigures(InRow(std::string(41, 'L'), 5)), std::nullopt);
 }
 
 TEST(Centred, SeventySevenColumns) {
