@@ -68,11 +68,11 @@ FileFailure FileErrorFromErrno(int err, const std::string& path, SourceLocation 
     case EFBIG:
       return FileError(kDiskFull, where);
   }
-  // Any other system error keeps its own number, so its text cannot be
+  // Any other system error shows its own number, so its text cannot be
   // mistaken for one of the fixed ones even where the numbers coincide.
   char digits[16];
   std::snprintf(digits, sizeof digits, "%03d", err);
-  return FileFailure(err, std::string("Unknown Run-Time error : ") + digits, where);
+  return FileFailure(kUnmappedSystemError, std::string("Unknown Run-Time error : ") + digits, where, err);
 }
 
 RunError InvalidInteger(const std::string& text, SourceLocation where) {

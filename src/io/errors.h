@@ -1,4 +1,4 @@
-// Errors that end a step. Every error the user can see is a RunError: it
+// The errors the program raises. Every error the user can see is a RunError: it
 // carries the class name and message printed in the fatal error report, and
 // the place where it was raised for the report's location line.
 #pragma once
@@ -44,20 +44,26 @@ enum FileCode : int {
   kFileNotOpen = 103,
   kNotOpenForInput = 104,
   kNotOpenForOutput = 105,
+  // A system error the table does not name: its text carries the system's
+  // own number, which may equal one of the codes above (EIO is 5), so the
+  // code says only that it is none of them.
+  kUnmappedSystemError = -1,
 };
 
 // A failed file operation. Guarding steps catch exactly this type; anything
 // else escaping a step is fatal.
 class FileFailure : public RunError {
  public:
-  FileFailure(int code, std::string text,
-              SourceLocation where = SourceLocation::Current())
-      : RunError("EInOutError", text, where), code_(code) {}
+  FileFailure(int code, std::string text, SourceLocation where = SourceLocation::Current(), int system_error = 0)
+      : RunError("EInOutError", text, where), code_(code), system_error_(system_error) {}
 
   int code() const { return code_; }
+  // The errno behind a kUnmappedSystemError; 0 otherwise.
+  int system_error() const { return system_error_; }
 
  private:
   int code_;
+  int system_error_;
 };
 
 // The fixed error text of a file-failure code; codes without one give

@@ -1,5 +1,5 @@
-// The line sort between passes: every line of a source file, sorted, into a
-// target file created anew.
+// The line sort: every line of a source file, sorted, into a target file
+// created anew.
 //
 // Order: bytes compared unsigned after folding a-z to A-Z, a line that is a
 // prefix of another first (so empty lines lead), and lines equal under that

@@ -1,6 +1,11 @@
 // Reads the next block of a large input file on a second thread, so the
 // system's copy out of the page cache runs beside the step that works on
 // the current block. One block is read ahead; memory stays two blocks.
+//
+// Two threads: the owner (the thread that made the object and calls Next)
+// and the reader (Run). The one slot between them is guarded by mutex_;
+// while has_ready_ is false the reader alone fills ready_ outside the lock,
+// and once it is true only the owner takes it.
 #pragma once
 
 #include <condition_variable>
@@ -28,15 +33,17 @@ class ReadAhead {
  private:
   void Run();
 
-  int fd_;
+  const int fd_;  // read by the reader only; owned by the caller
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable changed_;  // any of the flags below changed
+  // The slot: the reader's to fill while !has_ready_ (it reads into it
+  // without the lock), the owner's to take while has_ready_.
   Block ready_;
-  long ready_result_ = 0;
-  bool has_ready_ = false;
-  bool finished_ = false;  // the end of the data or a failure was read
-  bool stopping_ = false;
-  std::thread thread_;
+  long ready_result_ = 0;     // guarded by mutex_
+  bool has_ready_ = false;    // guarded by mutex_
+  bool finished_ = false;     // guarded by mutex_: the end of the data or a failure was read
+  bool stopping_ = false;     // guarded by mutex_: set by the owner's destructor
+  std::thread thread_;        // last: starts once the members above are made
 };
 
 // One read(2) into [data, data + size), retried when interrupted: the bytes

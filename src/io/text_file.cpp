@@ -245,12 +245,11 @@ void TextFile::Flush() {
 void TextFile::FlushAll() {
   int err = writer_ ? writer_->Drain() : 0;
   if (err == 0) {
-    size_t written = 0;
-    err = WriteFully(fd_, out_.data(), out_len_, &written);
-    // Keep what was not written: closing tries once more.
-    std::memmove(out_.data(), out_.data() + written, out_len_ - written);
-    out_len_ -= written;
+    err = WriteFully(fd_, out_.data(), out_len_);
+    out_len_ = 0;
   }
+  // What could not be written is lost with the handle: Close() closes it
+  // whatever happened here, and the failure tells the step.
   if (err != 0) throw FileErrorFromErrno(err, name_);
 }
 

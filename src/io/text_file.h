@@ -1,4 +1,6 @@
-// A text-file handle: the one way every step reads and writes its files.
+// A text-file handle: the one way the program reads and writes its files.
+// A handle is used by one thread at a time; its read-ahead and write-behind
+// threads are its own business.
 //
 // Reading: a line ends at LF, CR LF or a CR alone; byte 26 ends the file and
 // nothing after it is read; the last line needs no line end; reading when no
@@ -64,7 +66,10 @@ class TextFile {
 
   // True when no line is left (end of data or byte 26 next).
   bool AtEnd();
-  // The next line without its line end; valid until the next call.
+  // The next line without its line end. The view points into the handle's
+  // read buffer (or its spill for a line crossing blocks), which the next
+  // read refills or a read-ahead swap replaces: it is valid until the next
+  // call on the handle, and a caller that needs the line longer copies it.
   std::string_view ReadLine();
   // AtEnd() and ReadLine() in one call: false when no line is left.
   bool NextLine(std::string_view& line);

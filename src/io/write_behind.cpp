@@ -6,7 +6,7 @@
 
 namespace vk {
 
-int WriteFully(int fd, const char* data, size_t length, size_t* written) {
+int WriteFully(int fd, const char* data, size_t length) {
   // The page cache takes memory for a write in one piece of about the
   // write's size, and large pieces are far slower to come by than small
   // ones: a block goes to the system in small writes.
@@ -22,7 +22,6 @@ int WriteFully(int fd, const char* data, size_t length, size_t* written) {
     }
     done += static_cast<size_t>(n);
   }
-  if (written) *written = done;
   return err;
 }
 

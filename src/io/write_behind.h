@@ -31,6 +31,10 @@ class Block {
   size_t size_ = 0;
 };
 
+// Two threads: the owner (the thread that made the object and calls Submit
+// and Drain) and the writer (Run). The one slot between them is guarded by
+// mutex_; while has_pending_ is true the writer alone reads pending_
+// outside the lock, and once it is false only the owner may swap it.
 class WriteBehind {
  public:
   explicit WriteBehind(int fd);
@@ -49,19 +53,21 @@ class WriteBehind {
  private:
   void Run();
 
-  int fd_;
+  const int fd_;  // written by the writer only; owned by the caller
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable changed_;  // any of the fields below changed
+  // The slot: the owner's to fill while !has_pending_, the writer's to
+  // write (without the lock) while has_pending_.
   Block pending_;
-  size_t pending_length_ = 0;
-  bool has_pending_ = false;
-  bool stopping_ = false;
-  int error_ = 0;
-  std::thread thread_;
+  size_t pending_length_ = 0;  // guarded by mutex_
+  bool has_pending_ = false;   // guarded by mutex_
+  bool stopping_ = false;      // guarded by mutex_: set by the owner's destructor
+  int error_ = 0;              // guarded by mutex_: the first failed write's errno
+  std::thread thread_;         // last: starts once the members above are made
 };
 
 // Writes all of [data, data + length) to fd: 0, or the errno of the failure
 // (ENOSPC for a write that makes no progress).
-int WriteFully(int fd, const char* data, size_t length, size_t* written = nullptr);
+int WriteFully(int fd, const char* data, size_t length);
 
 }  // namespace vk

@@ -1,5 +1,6 @@
 #include "logscan/logscan.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "io/byte_search.h"

@@ -1,6 +1,7 @@
 // How a merged row becomes a report row: the fix-ups for rows whose counts
 // fit the report's fields, and a layout from the parsed figures for rows
 // with wider counts.
+#include <algorithm>
 #include <cctype>
 
 #include "report/report.h"

@@ -1,5 +1,7 @@
 #include "tally/tally.h"
 
+#include <algorithm>
+
 namespace vk {
 
 namespace {

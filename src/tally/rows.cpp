@@ -1,5 +1,6 @@
 #include "tally/rows.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>

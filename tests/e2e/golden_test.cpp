@@ -2,6 +2,8 @@
 // report, standard output, exit status, files left and the error line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -66,6 +68,16 @@ TEST_P(GoldenRun, MatchesExpectedBytes) {
   if (!log_before.empty()) {
     EXPECT_EQ(ReadFile(log), log_before);  // the log is never touched
   }
+}
+
+// Without the folder the worked runs above are not run at all: that must
+// show. Locally it is a skip; in CI, where the folder is always laid beside
+// the checkout, it is a failure.
+TEST(Golden, FolderIsThere) {
+  if (!GoldenCases().empty()) return;
+  const char* ci = std::getenv("CI");
+  if (ci && std::string(ci) == "true") FAIL() << "no worked runs in " VESKARUNE_GOLDEN_DIR;
+  GTEST_SKIP() << "no worked runs in " VESKARUNE_GOLDEN_DIR;
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenRun, testing::ValuesIn(GoldenCases()),

@@ -68,12 +68,6 @@ TEST(Run, AReportedFileFailureEndsWithStatusOne) {
   EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "logread1.txt/", "logs/", "logs/mutil.log"}));
 }
 
-}  // namespace
-}  // namespace vk::test
-
-namespace vk::test {
-namespace {
-
 // The sample BBS directory of the README, its report checked by hand against
 // an independent count of the same log.
 TEST(Run, SampleBbsDirectory) {

@@ -1,6 +1,7 @@
 #include "io/text_file.h"
 
 #include <cerrno>
+#include <functional>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -101,6 +102,35 @@ TEST(TextFileRead, LinesCrossingBlocksAndPastTheEnd) {
   EXPECT_EQ(file.ReadLine(), "");  // nothing left: an empty line, no failure
   file.Close();
 }
+
+TEST(TextFileRead, CopiesOfALineAreReadAtOnce) {
+  test::TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += "AB\r\n";
+  bytes += "AB\nAB\r\nABC\r\n\r\n\r\n";
+  test::WriteFile("in.txt", bytes);
+  TextFile file("in.txt");
+  file.OpenRead();
+  std::string_view line;
+  size_t copies = 0;
+  ASSERT_TRUE(file.NextLine(line));
+  EXPECT_EQ(file.ReadCopiesOf(line, copies).size(), 999u * 4);
+  EXPECT_EQ(copies, 999u);
+  ASSERT_TRUE(file.NextLine(line));  // "AB" ended by LF alone: no copies taken
+  EXPECT_EQ(line, "AB");
+  EXPECT_EQ(file.ReadCopiesOf(line, copies), "");
+  EXPECT_EQ(copies, 0u);
+  ASSERT_TRUE(file.NextLine(line));
+  EXPECT_EQ(file.ReadCopiesOf(line, copies), "");  // "ABC" is not a copy
+  ASSERT_TRUE(file.NextLine(line));
+  EXPECT_EQ(line, "ABC");
+  ASSERT_TRUE(file.NextLine(line));
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(file.ReadCopiesOf(line, copies), "\r\n");
+  EXPECT_TRUE(file.AtEnd());
+  file.Close();
+}
+
 
 TEST(TextFileWrite, LinesEndWithCrLfAndAppendKeepsContent) {
   TempDir dir;
@@ -245,6 +275,11 @@ TEST(FileErrorFromErrno, MapsSystemErrors) {
   for (const Case& c : cases) {
     EXPECT_STREQ(FileErrorFromErrno(c.err, "x").what(), c.text) << c.err;
   }
+  // EIO is 5 on Linux, the number of "Access denied": its code must not say so.
+  FileFailure io = FileErrorFromErrno(EIO, "x");
+  EXPECT_EQ(io.code(), kUnmappedSystemError);
+  EXPECT_EQ(io.system_error(), EIO);
+  EXPECT_EQ(FileErrorFromErrno(EACCES, "x").code(), kAccessDenied);
 }
 
 TEST(TextFileExists, DirectoriesDoNotCountLinksCountAsThemselves) {
@@ -289,40 +324,6 @@ TEST(TextFileOpen, OnlyRegularFilesAndLinksOnlyWhereAllowed) {
   }
   EXPECT_FALSE(test::FileExists("absent"));  // a dangling link made nothing
   EXPECT_EQ(ReadFile("real"), "");           // emptied through the allowed link only
-}
-
-}  // namespace
-}  // namespace vk
-
-namespace vk {
-namespace {
-
-TEST(TextFileRead, CopiesOfALineAreReadAtOnce) {
-  test::TempDir dir;
-  std::string bytes;
-  for (int i = 0; i < 1000; ++i) bytes += "AB\r\n";
-  bytes += "AB\nAB\r\nABC\r\n\r\n\r\n";
-  test::WriteFile("in.txt", bytes);
-  TextFile file("in.txt");
-  file.OpenRead();
-  std::string_view line;
-  size_t copies = 0;
-  ASSERT_TRUE(file.NextLine(line));
-  EXPECT_EQ(file.ReadCopiesOf(line, copies).size(), 999u * 4);
-  EXPECT_EQ(copies, 999u);
-  ASSERT_TRUE(file.NextLine(line));  // "AB" ended by LF alone: no copies taken
-  EXPECT_EQ(line, "AB");
-  EXPECT_EQ(file.ReadCopiesOf(line, copies), "");
-  EXPECT_EQ(copies, 0u);
-  ASSERT_TRUE(file.NextLine(line));
-  EXPECT_EQ(file.ReadCopiesOf(line, copies), "");  // "ABC" is not a copy
-  ASSERT_TRUE(file.NextLine(line));
-  EXPECT_EQ(line, "ABC");
-  ASSERT_TRUE(file.NextLine(line));
-  EXPECT_EQ(line, "");
-  EXPECT_EQ(file.ReadCopiesOf(line, copies), "\r\n");
-  EXPECT_TRUE(file.AtEnd());
-  file.Close();
 }
 
 }  // namespace

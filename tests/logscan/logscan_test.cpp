@@ -29,6 +29,17 @@ TEST(TargetDateText, DaysBackFromToday) {
   EXPECT_EQ(TargetDateText(english, {1, 1, 2}, 1), "Jan 01 0001");
 }
 
+TEST(FixTargetDate, TakesTodayFromTheRunsClock) {
+  RunState run;
+  run.clock = [] { return LocalTime{{2017, 3, 1}, 23, 59, 59}; };
+  run.days_back = 1;
+  FixTargetDate(run);
+  EXPECT_EQ(run.target_date, "Feb 28 2017");
+  run.days_back = -1;
+  FixTargetDate(run);
+  EXPECT_EQ(run.target_date, "Mar 02 2017");
+}
+
 TEST(TargetDateText, BeforeYearOneCannotMatchALogLine) {
   Regional english = Regional::English();
   for (int32_t days : {1, 1000, INT32_MAX}) {

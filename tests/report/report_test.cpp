@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "step_test.h"
 #include "tally/row_builders.h"
 #include "tally/rows.h"
 
@@ -82,6 +83,44 @@ TEST(Centred, SeventySevenColumns) {
   EXPECT_EQ(Centred("Veskarune"), std::string(34, ' ') + "Veskarune" + std::string(34, ' '));
   EXPECT_EQ(Centred(std::string(76, 'x')), std::string(76, 'x') + " ");
   EXPECT_EQ(Centred(std::string(80, 'x')), std::string(80, 'x'));
+}
+
+// The heading and footer on a fixed day: the heading's period ends today,
+// and the footer shows the clock as it reads when the footer is written.
+class ReportStepTest : public test::StepTest {};
+
+TEST_F(ReportStepTest, HeadingAndFooterOnAFixedDay) {
+  LocalTime now{{2017, 3, 1}, 9, 5, 7};
+  run_.clock = [&] { return now; };
+  run_.bbs_name = " My BBS";
+  run_.target_date = "Feb 28 2017";
+  run_.counts = ScanCounts{8, 5, 4, 2};
+  test::WriteFile("echocomb.rpt", test::CrLf({InRow("GENERAL", 5)}));
+  WriteReportBody(run_);
+  now.hour = now.minute = now.second = 0;  // midnight: the date alone
+  WriteFooterAndSummary(run_);
+  const std::string separator = "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-";
+  EXPECT_EQ(test::ReadFile("countech.rpt"),
+            test::CrLf({"",
+                        std::string(35, ' ') + " My BBS" + std::string(35, ' '),
+                        std::string(34, ' ') + "Veskarune" + std::string(34, ' '),
+                        std::string(25, ' ') + "Feb 28 2017 to Mar 01 2017" + std::string(26, ' '),
+                        "",
+                        "   Echo                                   Incoming    %  Outgoing   %   Dupes",
+                        separator,
+                        G + "    5   62.500%    0    0.000%",
+                        "",
+                        separator,
+                        "",
+                        "Totals: " + std::string(39, ' ') + "8" + std::string(15, ' ') + "5" + std::string(10, ' ') + "4",
+                        "",
+                        "Report generated: 3/1/17",
+                        "Veskarune 1.00c",
+                        "Quelvane",
+                        ""}));
+  EXPECT_EQ(Console(), test::CrLf({"", "8 incoming messages processed in this log",
+                                   "5 outgoing messages processed in this log", "2 unknown incoming files in this log",
+                                   "4 duplicate messages processed in this log"}));
 }
 
 }  // namespace
