@@ -20,19 +20,44 @@ std::string FatalLine(const RunResult& run) {
   return run.err.substr(first + 2, run.err.find("\r\n", first + 2) - first - 2);
 }
 
-TEST(Fault, LogHeldByAnotherWriter) {
-  TempDir dir;
-  const std::string log = CrLf({kSessionStart, ImportLine("A")});
-  WriteFile("logs/mutil.log", log);
-  int writer = ::open("logs/mutil.log", O_WRONLY | O_CLOEXEC);
-  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
-  RunResult run = RunVeskarune(dir.path(), kMyBbs);
-  ::close(writer);
-  EXPECT_EQ(run.exit_status, 217);
-  EXPECT_EQ(run.out, "File Error - Please Check File EInOutError/Access denied\r\n");
-  EXPECT_EQ(FatalLine(run), "EInOutError: File not open");
-  EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"logs/", "logs/mutil.log"}));
-  EXPECT_EQ(ReadFile("logs/mutil.log"), log);
+TEST(Fault, FilesHeldByOtherProcesses) {
+  struct Case {
+    const char* what;
+    const char* path;
+    int lock;
+    int exit_status;
+    std::string out;
+    std::string fatal_line;  // empty: no fatal report
+    std::vector<std::string> files_left;
+  };
+  const std::vector<std::string> log_only = {"logs/", "logs/mutil.log"};
+  const Case cases[] = {
+      {"the mail utility writing its log", "logs/mutil.log", LOCK_EX, 217,
+       "File Error - Please Check File EInOutError/Access denied\r\n", "EInOutError: File not open", log_only},
+      {"a viewer reading the log", "logs/mutil.log", LOCK_SH, 0, Summary(1, 0, 0, 0), "", kReportAndLog},
+      // The report cannot be created while it is read: the report step has
+      // no guard, so the run stops there and the working files stay.
+      {"a viewer reading the report", "countech.rpt", LOCK_SH, 217, "", "EInOutError: Access denied",
+       {"countech.rpt", "echocnt.rpt", "echocomb.rpt", "echocount.rpt", "echocwd.rpt", "logread.rpt", "logread.txt",
+        "logread1.txt", "logreaddp.txt", "logreado.txt", "logreado1.txt", "logreado2.txt", "logreadp1.rpt", "logs/",
+        "logs/mutil.log"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string log = CrLf({kSessionStart, ImportLine("A")});
+    WriteFile("logs/mutil.log", log);
+    if (std::string(c.path) == "countech.rpt") WriteFile("countech.rpt", "the report being read\r\n");
+    int holder = ::open(c.path, (c.lock == LOCK_EX ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, c.lock), 0);
+    RunResult run = RunVeskarune(dir.path(), kMyBbs);
+    ::close(holder);
+    EXPECT_EQ(run.exit_status, c.exit_status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(c.fatal_line.empty() ? run.err : FatalLine(run), c.fatal_line);
+    EXPECT_EQ(FilesBelow("."), c.files_left);
+    EXPECT_EQ(ReadFile("logs/mutil.log"), log);
+  }
 }
 
 TEST(Fault, MissingLogsFolder) {

@@ -2,6 +2,7 @@
 // hand against the row layouts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "e2e_util.h"
@@ -66,6 +67,37 @@ TEST(Run, AReportedFileFailureEndsWithStatusOne) {
             "Line sort: cannot create logread1.txt: Access denied\r\n"
             "Line sort: cannot read logread.rpt: File not found\r\n");
   EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "logread1.txt/", "logs/", "logs/mutil.log"}));
+}
+
+// The user's regional settings reach the footer: locales are built from
+// their sources into a private folder, so no installed locale is needed.
+TEST(Run, RegionalDatePatternInTheFooter) {
+  if (::system("command -v localedef >/dev/null 2>&1") != 0) GTEST_SKIP() << "no localedef";
+  TempDir locales;
+  struct Case {
+    const char* locale;
+    const char* generated;
+  };
+  const Case cases[] = {
+      {"en_GB", "Report generated: 01/03/17 10:00:00"},    // day first
+      {"en_US", "Report generated: 03/01/2017 10:00:00"},  // four-digit year
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const std::string build = std::string("localedef -i ") + c.locale + " -f UTF-8 " + locales.path() + "/" +
+                              c.locale + ".UTF-8 >/dev/null 2>&1";
+    if (::system(build.c_str()) != 0) GTEST_SKIP() << "localedef cannot build " << c.locale;
+    TempDir dir;
+    WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A")}));
+    RunOptions options;
+    options.lc_all = std::string(c.locale) + ".UTF-8";
+    options.env = {{"LOCPATH", locales.path()}};
+    RunResult run = RunVeskarune(dir.path(), kMyBbs, options);
+    EXPECT_EQ(run.exit_status, 0);
+    const std::string report = ReadFile("countech.rpt");
+    EXPECT_NE(report.find("Mar 01 2017 to Mar 01 2017"), std::string::npos) << report;
+    EXPECT_NE(report.find(std::string("\r\n") + c.generated + "\r\n"), std::string::npos) << report;
+  }
 }
 
 // The sample BBS directory of the README, its report checked by hand against

@@ -65,10 +65,16 @@ TEST(SortLines, RunsSpilledAndMergedGiveTheSameResult) {
   std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
     return CompareLines(a, b) < 0;
   });
-  SortLines("src.txt", "one-run.txt");
-  SortLines("src.txt", "many-runs.txt", SortOptions{256});
-  EXPECT_EQ(ReadFile("one-run.txt"), CrLf(lines));
-  EXPECT_EQ(ReadFile("many-runs.txt"), CrLf(lines));
+  // Budgets of several sizes, so that the last run is sometimes spilled and
+  // sometimes still in memory when the input ends.
+  for (size_t budget : {size_t{256}, size_t{300}, size_t{1000}, size_t{4000}, size_t{16} << 20}) {
+    EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget}), std::nullopt);
+    EXPECT_EQ(ReadFile("dst.txt"), CrLf(lines)) << budget;
+  }
+  // A budget that spills the first two lines and keeps the last in memory.
+  WriteFile("src.txt", CrLf({"b", "a", "c"}));
+  EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{50}), std::nullopt);
+  EXPECT_EQ(ReadFile("dst.txt"), CrLf({"a", "b", "c"}));
 }
 
 TEST(SortLines, MissingSourceGivesOneLineAndAnEmptyTarget) {

@@ -217,6 +217,15 @@ TEST(TextFileErrors, OpenFailuresMapToTheUsersCodes) {
   EXPECT_EQ(ReadFile("held.txt"), "x\r\n");
   ::close(other);
   EXPECT_EQ(FailureCode([] { TextFile("held.txt").OpenRead(); }), 0);
+
+  // A reader holds it: others may read it too, but no one may write it.
+  int reader = ::open("held.txt", O_RDONLY);
+  ASSERT_EQ(::flock(reader, LOCK_SH), 0);
+  EXPECT_EQ(FailureCode([] { TextFile("held.txt").OpenRead(); }), 0);
+  EXPECT_EQ(FailureCode([] { TextFile("held.txt").OpenAppend(); }), kAccessDenied);
+  EXPECT_EQ(FailureCode([] { TextFile("held.txt").OpenWrite(); }), kAccessDenied);
+  EXPECT_EQ(ReadFile("held.txt"), "x\r\n");
+  ::close(reader);
 }
 
 // A file-size limit on this process while the object lives; a write past

@@ -104,6 +104,8 @@ TEST(ScanLines, ExtractsNamesAndMarkers) {
       {"+ Export A Import #1 to B", true, "B", "A", nullptr, false},
       // Each marker counts once per line, at its first place.
       {"+ Export A Export B Import #1 Import #2 to C to D", true, "C", "A", nullptr, false},
+      {"+ Duplicate message found in A Duplicate message found in B Unknown inbound file X Unknown inbound file Y",
+       false, nullptr, nullptr, "A", true},
       {"+ import #1 to lowercase; Importing PKT; Expo; Dup", false, nullptr, nullptr, nullptr, false},
   };
   for (const Case& c : cases) {

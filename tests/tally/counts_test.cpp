@@ -54,13 +54,15 @@ TEST_F(CountsTest, DuplicateRowsAppendedWithAnEmptyLineAndEmptyNamesSkipped) {
 TEST_F(CountsTest, FailuresAreReportedInTheirOwnFormsAndTheRunGoesOn) {
   WriteFile("logreado2.txt", "");
   CountMessages(run_);  // no sorted incoming list
+  EXPECT_TRUE(run_.damaged);
+  run_.damaged = false;  // each pass must mark the run on its own
   WriteFile("logreadp1.rpt", CrLf({"A"}));
   CountDuplicates(run_);  // nothing to append to
+  EXPECT_TRUE(run_.damaged);
   EXPECT_EQ(Console(),
             "File Error - Please Check File EInOutError/File not found\r\n"
             "File handling error occurred. Details: File not found\r\n");
   EXPECT_FALSE(test::FileExists("echocount.rpt"));
-  EXPECT_TRUE(run_.damaged);
 }
 
 TEST_F(CountsTest, BlankFiltersDropOnlyEmptyLines) {

@@ -53,6 +53,11 @@ TEST_F(MergeTest, OutgoingLeadersJoinTheirIncomingPartner) {
   // Letter case: the merged row is spelled as its partner.
   EXPECT_EQ(Combine({OutRow("General", 3, kPct), InRow("GENERAL", 5, kPctIn)}),
             CrLf({InRow("GENERAL", 5, kPctIn) + "    3   60.000%"}));
+  // Names of 40 characters that differ only in the last one are two echoes.
+  const std::string x40 = std::string(39, 'N') + "X", y40 = std::string(39, 'N') + "Y";
+  EXPECT_EQ(Combine({OutRow(x40, 3, kPct), InRow(y40, 5, kPctIn)}),
+            CrLf({x40 + " :                      3   60.000%", InRow(y40, 5, kPctIn)}));
+  EXPECT_EQ(CombineDupes({DupRow(x40, 2), InRow(y40, 5, kPctIn)}), CrLf({DupRow(x40, 2), InRow(y40, 5, kPctIn)}));
   EXPECT_EQ(Combine({}), "");
 }
 
