@@ -1,15 +1,45 @@
-// veskarune DAYS BBS NAME WORDS: the echomail report of one day's sessions.
+// veskarune [OPTION]... DAYS BBS NAME WORDS: the echomail report of one
+// day's sessions.
+#include <cstdio>
+
 #include "io/regional.h"
+#include "io/standard_streams.h"
+#include "run/options.h"
 #include "run/run_state.h"
 #include "sequence.h"
-#include "io/standard_streams.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+// Help and version go to standard output; one that was closed or fails
+// makes the status 1, as for a run.
+int Print(const std::string& text, bool console_lost) {
+  std::fputs(text.c_str(), stdout);
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) && !console_lost ? 0 : vk::kExitDamaged;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const bool console_lost = vk::ReserveStandardDescriptors();
   vk::IgnoreFatalWriteSignals();
+  vk::CommandLine line = vk::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.action) {
+    case vk::CommandLine::Action::kHelp:
+      return Print(vk::UsageText(), console_lost);
+    case vk::CommandLine::Action::kVersion:
+      return Print(vk::VersionText(), console_lost);
+    case vk::CommandLine::Action::kUsageError:
+      std::fprintf(stderr, "veskarune: %s; see veskarune --help\n", line.problem.c_str());
+      return kExitUsage;
+    case vk::CommandLine::Action::kRun:
+      break;
+  }
   vk::RunState run;
   run.console_lost = console_lost;
-  run.args.assign(argv + 1, argv + argc);
+  run.args = std::move(line.run_args);
+  run.exports = std::move(line.exports);
   run.regional = vk::Regional::FromLocale();
   return vk::RunAllSteps(run);
 }

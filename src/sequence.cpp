@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "export/export.h"
 #include "logscan/logscan.h"
 #include "report/report.h"
 #include "run/cleanup.h"
@@ -74,6 +75,10 @@ const Step kSteps[] = {
     {"CREATEREPORT", WriteReportBody},
     // report (appended: totals and footer) -> console summary; fatal
     {"FOOTER", WriteFooterAndSummary},
+    // the three sorted name lists -> per-echo figures for the exports, only
+    // when one was asked for; a list that cannot be read: a line on
+    // standard error, status 1
+    {"EXPORT", CollectEchoFigures},
     // deletes the working files -> closing prompt; a file that cannot be
     // deleted is fatal
     {"QUIT", CleanUp},
@@ -123,7 +128,10 @@ int RunAllSteps(RunState& run) {
   // A summary that never reached the user is a failure too; the run has
   // still done all its work, clean-up included.
   const bool console_failed = std::fflush(run.console) != 0 || std::ferror(run.console) || run.console_lost;
-  return run.damaged || console_failed ? kExitDamaged : kExitComplete;
+  const int status = run.damaged || console_failed ? kExitDamaged : kExitComplete;
+  // The exports come last: they say whether the run was complete.
+  if (run.exports.wanted() && !WriteExports(run, status == kExitComplete)) return kExitDamaged;
+  return status;
 }
 
 }  // namespace vk

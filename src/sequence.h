@@ -9,9 +9,10 @@ inline constexpr int kExitComplete = 0;
 inline constexpr int kExitDamaged = 1;   // a step reported a file failure
 inline constexpr int kExitFatal = 217;
 
-// Runs the steps in order. An error that escapes a step ends the run with
-// the fatal error report on standard error; the later steps do not run and
-// the working files stay. Returns the exit status.
+// Runs the steps in order, then writes the exports asked for. An error that
+// escapes a step ends the run with the fatal error report on standard
+// error; the later steps do not run, the working files stay and nothing is
+// exported. Returns the exit status.
 int RunAllSteps(RunState& run);
 
 }  // namespace vk

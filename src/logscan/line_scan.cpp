@@ -63,7 +63,11 @@ inline size_t FindNameMarkInLine(const char* p, size_t n, size_t from) {
 class Scanner {
  public:
   Scanner(std::string_view text, ScanCounts& counts, NameSink& names)
-      : p_(text.data()), n_(text.size()), counts_(counts), names_(names) {}
+      : p_(text.data()),
+        n_(text.size()),
+        counts_(counts),
+        names_(names),
+        keep_unknown_file_names_(names.KeepsUnknownFileNames()) {}
 
   void Run() {
     static const MaskFunction masks_of = UsableMaskFunctions().front();
@@ -137,6 +141,7 @@ class Scanner {
         if (unknown_line_ != line_start && MarkAt(i, kUnknownFileMark)) {
           unknown_line_ = line_start;
           ++counts_.unknown_files;
+          if (keep_unknown_file_names_) names_.Add(NameList::kUnknownFile, NameFrom(i + Length(kUnknownFileMark)));
         }
         break;
     }
@@ -146,6 +151,7 @@ class Scanner {
   size_t n_;
   ScanCounts& counts_;
   NameSink& names_;
+  const bool keep_unknown_file_names_;
   size_t import_line_ = kNone, export_line_ = kNone, duplicate_line_ = kNone, unknown_line_ = kNone;
 };
 

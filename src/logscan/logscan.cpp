@@ -20,13 +20,14 @@ size_t Find(std::string_view line, std::string_view mark) {
 
 }  // namespace
 
-std::string TargetDateText(const Regional& regional, CivilDate today, int32_t days_back) {
+CivilDate TargetDay(CivilDate today, int32_t days_back) {
   static const int64_t kLastDay = DaysFromCivil({9999, 12, 31});
-  static const int64_t kFirstDay = DaysFromCivil({1, 1, 1});
-  int64_t day = DaysFromCivil(today) - days_back;
-  if (day > kLastDay) day = kLastDay;
-  CivilDate target = CivilFromDays(day);
-  if (day >= kFirstDay) return DateText(regional, target);
+  return CivilFromDays(std::min(DaysFromCivil(today) - days_back, kLastDay));
+}
+
+std::string TargetDateText(const Regional& regional, CivilDate today, int32_t days_back) {
+  const CivilDate target = TargetDay(today, days_back);
+  if (target.year >= 1) return DateText(regional, target);
   // Before year 1: the year as "-" and the number of the year before Christ,
   // padded so that the text is longer than the 11 characters compared.
   std::string head = regional.short_months[target.month - 1] + " " +
@@ -52,26 +53,39 @@ size_t FindSessionStart(std::string_view text, std::string_view logdate) {
 }
 
 void FixTargetDate(RunState& run) {
-  run.target_date = TargetDateText(run.regional, run.clock().date, run.days_back);
+  const CivilDate today = run.clock().date;
+  run.target_day = TargetDay(today, run.days_back);
+  run.target_date = TargetDateText(run.regional, today, run.days_back);
 }
 
 namespace {
 
-// The name lists are LOGREAD's three output files.
+// The name lists are LOGREAD's three output files; the names of unknown
+// files are kept in the run state, and only when an export needs them.
 class NameListFiles : public NameSink {
  public:
-  explicit NameListFiles(WorkingFiles& f) : lists_{&f.incoming_names, &f.outgoing_names, &f.duplicate_names} {}
-  void Add(NameList list, std::string_view name) override { lists_[static_cast<int>(list)]->WriteLine(name); }
+  explicit NameListFiles(RunState& run)
+      : lists_{&run.files.incoming_names, &run.files.outgoing_names, &run.files.duplicate_names},
+        unknown_files_(run.exports.wanted() ? &run.unknown_file_names : nullptr) {}
+  void Add(NameList list, std::string_view name) override {
+    if (list == NameList::kUnknownFile) {
+      unknown_files_->emplace_back(name);
+      return;
+    }
+    lists_[static_cast<int>(list)]->WriteLine(name);
+  }
+  bool KeepsUnknownFileNames() const override { return unknown_files_ != nullptr; }
 
  private:
   TextFile* lists_[3];
+  std::vector<std::string>* unknown_files_;
 };
 
 }  // namespace
 
 void ScanLog(RunState& run) {
   WorkingFiles& f = run.files;
-  NameListFiles names(f);
+  NameListFiles names(run);
   try {
     f.log.OpenRead();
     f.incoming_names.OpenWrite();

@@ -11,6 +11,10 @@
 
 namespace vk {
 
+// `today` minus `days_back` days; a day after 31 December 9999 is taken as
+// that day.
+CivilDate TargetDay(CivilDate today, int32_t days_back);
+
 // "MMM DD YYYY" of `today` minus `days_back` days. A day after 31 December
 // 9999 is taken as that day; a day before 1 January of year 1 gives a text
 // longer than 11 characters, which no session-start line can match.
@@ -24,12 +28,16 @@ bool IsSessionStart(std::string_view line, std::string_view logdate);
 // `text` holds whole lines, each ended by CR or LF (the last may lack its end).
 size_t FindSessionStart(std::string_view text, std::string_view logdate);
 
-// The three name lists the scan fills.
-enum class NameList { kIncoming, kOutgoing, kDuplicate };
+// The three name lists the scan fills, and the names of unknown inbound
+// files for a sink that keeps them.
+enum class NameList { kIncoming, kOutgoing, kDuplicate, kUnknownFile };
 class NameSink {
  public:
   virtual ~NameSink() = default;
   virtual void Add(NameList list, std::string_view name) = 0;
+  // Asked once per scan: a sink that says no is never given an unknown
+  // file's name, and the scan spends nothing on it.
+  virtual bool KeepsUnknownFileNames() const { return false; }
 };
 
 // Scans whole lines of log text, ended as for FindSessionStart. Each marker
@@ -40,7 +48,8 @@ class NameSink {
 // - "Export " counts an export; the name after it goes to the outgoing list;
 // - "Duplicate message found in " counts a duplicate; the name after it goes
 //   to the duplicate list;
-// - "Unknown inbound file " counts an unknown file.
+// - "Unknown inbound file " counts an unknown file; the name after it goes
+//   to the sink if it keeps such names.
 // A line's count is made before its name is passed on, so when passing a
 // name on fails, the counts still include that line.
 void ScanLines(std::string_view text, ScanCounts& counts, NameSink& names);

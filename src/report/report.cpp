@@ -55,7 +55,8 @@ void WriteFooterAndSummary(RunState& run) {
   report.WriteLine("Totals: " + RightAligned(run.counts.imports, 40) + " " + RightAligned(run.counts.exports, 15) + " " +
                    RightAligned(run.counts.duplicates, 10));
   report.WriteLine();
-  report.WriteLine("Report generated: " + ShortDateTimeText(run.regional, run.clock()));
+  run.footer_time = run.clock();
+  report.WriteLine("Report generated: " + ShortDateTimeText(run.regional, run.footer_time));
   report.WriteLine(std::string(PROG) + " " + VER);
   report.WriteLine(AUTHOR);
   report.WriteLine();

@@ -6,13 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "run/program.h"
 #include "run/run_state.h"
 
 namespace vk {
 
-inline constexpr const char* PROG = "Veskarune";
-inline constexpr const char* VER = "1.00c";
-inline constexpr const char* AUTHOR = "Quelvane";
 
 inline constexpr size_t kReportWidth = 77;
 

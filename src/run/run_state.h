@@ -16,6 +16,7 @@
 #include "io/errors.h"
 #include "io/regional.h"
 #include "io/text_file.h"
+#include "run/options.h"
 
 namespace vk {
 
@@ -57,6 +58,14 @@ struct WorkingFiles {
   void BindAll();
 };
 
+// One echo's figures under its exact name, for the exports.
+struct EchoFigures {
+  std::string name;
+  int64_t incoming = 0;
+  int64_t outgoing = 0;
+  int64_t duplicates = 0;
+};
+
 // What the log scan counted.
 struct ScanCounts {
   int64_t imports = 0;        // lines with " Import #"
@@ -88,6 +97,14 @@ struct RunState {
   ScanCounts counts;
 
   WorkingFiles files;
+
+  // The exports asked for on the command line, and what they need beyond
+  // the report. The names are kept only when an export was asked for.
+  ExportRequest exports;
+  CivilDate target_day{};                       // the day target_date names
+  LocalTime footer_time{};                      // the time the footer shows
+  std::vector<std::string> unknown_file_names;  // in log order
+  std::vector<EchoFigures> echoes;              // in the line sort's order
 
   // Set when a step reported a file failure or a sort could not do its work:
   // the run then ends with status 1, so a script does not post the report.

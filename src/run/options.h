@@ -1,0 +1,37 @@
+// The options that may stand before DAYS: --help, --version, and the
+// exports. An argument is an option when it begins with "--" or is exactly
+// "-h"; "--" alone ends the options. Everything from DAYS on is left to the
+// run as it stands, so a negative DAYS and name words that look like
+// options keep their meaning.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vk {
+
+struct ExportRequest {
+  std::string json_path;  // empty: no JSON export
+  std::string csv_path;   // empty: no CSV export
+  bool wanted() const { return !json_path.empty() || !csv_path.empty(); }
+};
+
+struct CommandLine {
+  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  Action action = Action::kRun;
+  std::string problem;               // kUsageError: what is wrong, for one line
+  ExportRequest exports;
+  std::vector<std::string> run_args;  // DAYS and the name words
+};
+
+// Reads the options off the front of the arguments (those after the program
+// name). With no option the arguments pass to the run unchanged, whatever
+// they are. An unknown option, an export without a file, or options without
+// DAYS after them are usage errors; --help and --version win over the rest.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The text of --help and the line of --version, each line ended with LF.
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace vk

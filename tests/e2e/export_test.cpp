@@ -1,0 +1,219 @@
+// The command line's options and the exports, run through the built binary.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "e2e_util.h"
+
+namespace fs = std::filesystem;
+
+namespace vk::test {
+namespace {
+
+TEST(Options, HelpVersionAndUsageErrorsTouchNoFile) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_status;
+    std::string out_head;  // standard output begins with it
+    std::string err;
+  };
+  const std::string see = "; see veskarune --help\n";
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: veskarune [OPTION]... [--] DAYS BBS NAME WORDS\n", ""},
+      {{"-h", "0", "My", "BBS"}, 0, "Usage: veskarune", ""},
+      {{"--version"}, 0, "Veskarune 1.00c\n", ""},
+      {{"--frobnicate", "0"}, 2, "", "veskarune: unknown option \"--frobnicate\"" + see},
+      {{"--json"}, 2, "", "veskarune: --json needs a file name" + see},
+      {{"--csv=", "0"}, 2, "", "veskarune: --csv needs a file name" + see},
+      {{"--json", "out.json"}, 2, "", "veskarune: DAYS is missing after the options" + see},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    TempDir dir;
+    WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A")}));
+    WriteFile("countech.rpt", "an earlier report\r\n");
+    RunResult run = RunVeskarune(dir.path(), c.args);
+    EXPECT_EQ(run.exit_status, c.exit_status);
+    EXPECT_TRUE(run.out.starts_with(c.out_head)) << run.out;
+    if (c.out_head.empty()) {
+      EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(FilesBelow("."), kReportAndLog);
+    EXPECT_EQ(ReadFile("countech.rpt"), "an earlier report\r\n");
+  }
+  // The help names what a user needs.
+  TempDir dir;
+  const std::string help = RunVeskarune(dir.path(), {"--help"}).out;
+  for (const char* part : {"DAYS", "--json FILE", "--csv FILE", "--version", "Exit status", "217", "man "}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+}
+
+TEST(Options, WordsThatLookLikeOptionsKeepTheirPlaces) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string heading_bbs;  // the BBS line of the report, trimmed
+    std::string period;
+  };
+  const Case cases[] = {
+      // After "--" a negative DAYS is a day ahead, as it always was.
+      {{"--", "-1", "My", "BBS"}, "My BBS", "Mar 02 2017 to Mar 01 2017"},
+      // After DAYS every word is a name word.
+      {{"0", "--json", "x.json", "-h"}, "--json x.json -h", "Mar 01 2017 to Mar 01 2017"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    TempDir dir;
+    WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A")}));
+    RunResult run = RunVeskarune(dir.path(), c.args);
+    EXPECT_EQ(run.exit_status, 0);
+    const std::string report = ReadFile("countech.rpt");
+    EXPECT_NE(report.find(" " + c.heading_bbs + " "), std::string::npos) << report;
+    EXPECT_NE(report.find(c.period), std::string::npos) << report;
+    EXPECT_EQ(FilesBelow("."), kReportAndLog);  // no export was written
+  }
+}
+
+// The figures of the sample directory, counted here from the log's lines
+// without the program's scan or sort.
+struct Expected {
+  std::map<std::string, std::array<int64_t, 3>> echoes;
+  std::vector<std::string> unknown_files;
+  int64_t incoming = 0, outgoing = 0, duplicates = 0;
+};
+
+std::string WordAfter(const std::string& line, size_t at) { return line.substr(at, line.find(' ', at) - at); }
+
+Expected CountSampleLog(const std::string& log, const std::string& day) {
+  Expected e;
+  std::istringstream in(log);
+  bool started = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    started = started || (line.find(" MUTIL ") != std::string::npos && line.size() >= 51 && line.substr(40, 11) == day);
+    if (!started) continue;
+    if (line.find(" Import #") != std::string::npos) {
+      ++e.incoming;
+      if (size_t to = line.find(" to "); to != std::string::npos) ++e.echoes[WordAfter(line, to + 4)][0];
+    }
+    if (size_t at = line.find("Export "); at != std::string::npos) {
+      ++e.outgoing;
+      ++e.echoes[WordAfter(line, at + 7)][1];
+    }
+    if (size_t at = line.find("Duplicate message found in "); at != std::string::npos) {
+      ++e.duplicates;
+      ++e.echoes[WordAfter(line, at + 27)][2];
+    }
+    if (size_t at = line.find("Unknown inbound file "); at != std::string::npos) {
+      e.unknown_files.push_back(WordAfter(line, at + 21));
+    }
+  }
+  return e;
+}
+
+// Letters compared as capitals, a name before the longer ones it begins,
+// ties by raw bytes.
+bool SortsBefore(const std::string& a, const std::string& b) {
+  auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    int x = fold(a[i]), y = fold(b[i]);
+    if (x != y) return x < y;
+  }
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+TEST(Export, SampleDirectoryFiguresAsJsonAndCsv) {
+  TempDir dir;
+  fs::copy(VESKARUNE_SOURCE_DIR "/examples/bbs", dir.path(), fs::copy_options::recursive);
+  const Expected expected = CountSampleLog(ReadFile("logs/mutil.log"), "Dec 09 2026");
+  ASSERT_GT(expected.echoes.size(), 30u);
+  RunResult run = RunVeskarune(dir.path(), {"--json", "day.json", "--csv=day.csv", "3", "Quiet", "Harbour", "BBS"},
+                               "2026-12-12 09:30:00");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.err, "");
+  // The report and console are those of a run without the options.
+  EXPECT_EQ(ReadFile("countech.rpt"), ReadFile(VESKARUNE_SOURCE_DIR "/tests/e2e/sample/countech.rpt"));
+  EXPECT_EQ(run.out, ReadFile(VESKARUNE_SOURCE_DIR "/tests/e2e/sample/stdout"));
+
+  std::vector<std::string> names;
+  for (const auto& [name, counts] : expected.echoes) names.push_back(name);
+  std::sort(names.begin(), names.end(), SortsBefore);
+
+  const nlohmann::json json = nlohmann::json::parse(ReadFile("day.json"));
+  EXPECT_EQ(json["bbs"], "Quiet Harbour BBS");
+  EXPECT_EQ(json["target_date"], "2026-12-09");
+  EXPECT_EQ(json["generated"], "2026-12-12T09:30:00");
+  EXPECT_EQ(json["complete"], true);
+  EXPECT_EQ(json["totals"]["incoming"], expected.incoming);
+  EXPECT_EQ(json["totals"]["outgoing"], expected.outgoing);
+  EXPECT_EQ(json["totals"]["duplicates"], expected.duplicates);
+  EXPECT_EQ(json["totals"]["unknown_files"], expected.unknown_files.size());
+  EXPECT_EQ(json["unknown_files"], expected.unknown_files);
+  std::string csv = "echo,incoming,outgoing,duplicates\r\n";
+  ASSERT_EQ(json["echoes"].size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto& counts = expected.echoes.at(names[i]);
+    const nlohmann::json& echo = json["echoes"][i];
+    EXPECT_EQ(echo["name"], names[i]);
+    EXPECT_EQ(echo["incoming"], counts[0]) << names[i];
+    EXPECT_EQ(echo["outgoing"], counts[1]) << names[i];
+    EXPECT_EQ(echo["duplicates"], counts[2]) << names[i];
+    csv += names[i] + "," + std::to_string(counts[0]) + "," + std::to_string(counts[1]) + "," +
+           std::to_string(counts[2]) + "\r\n";
+  }
+  EXPECT_EQ(ReadFile("day.csv"), csv);
+  EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "day.csv", "day.json", "logs/",
+                                                        "logs/mutil.log"}));
+}
+
+TEST(Export, WrittenWholeOrNotAtAll) {
+  const std::string previous = "{\"the\": \"previous export\"}\n";
+  // A path in a missing folder: told, status 1, the report and the other
+  // export still written.
+  {
+    TempDir dir;
+    WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A")}));
+    RunResult run = RunVeskarune(dir.path(), {"--json", "nofolder/day.json", "--csv", "day.csv", "0", "My", "BBS"});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.out, Summary(1, 0, 0, 0));
+    EXPECT_EQ(run.err, "Export: cannot write nofolder/day.json: Invalid filename\r\n");
+    EXPECT_EQ(ReadFile("day.csv"), "echo,incoming,outgoing,duplicates\r\nA,1,0,0\r\n");
+    EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "day.csv", "logs/", "logs/mutil.log"}));
+  }
+  // A fatal run exports nothing: the previous export stays as it was.
+  {
+    TempDir dir;
+    WriteFile("day.json", previous);
+    RunResult run = RunVeskarune(dir.path(), {"--json", "day.json", "0", "My", "BBS"});  // no log
+    EXPECT_EQ(run.exit_status, 217);
+    EXPECT_EQ(ReadFile("day.json"), previous);
+    EXPECT_EQ(FilesBelow("."), std::vector<std::string>{"day.json"});
+  }
+  // A run that reported a failure exports what it has, marked incomplete;
+  // an export path that is a link is followed to the user's file.
+  {
+    TempDir dir;
+    WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A"), DupeLine("A")}));
+    fs::create_directory("logread1.txt");  // the sorted incoming names cannot be written
+    const std::string elsewhere = dir.path() + ".json";
+    WriteFile(elsewhere, previous);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), "day.json"), 0);
+    RunResult run = RunVeskarune(dir.path(), {"--json", "day.json", "0", "My", "BBS"});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_TRUE(fs::is_symlink("day.json"));
+    const nlohmann::json json = nlohmann::json::parse(ReadFile(elsewhere));
+    EXPECT_EQ(json["complete"], false);
+    EXPECT_EQ(json["totals"]["incoming"], 1);
+    EXPECT_EQ(json["echoes"], nlohmann::json::parse(R"([{"name": "A", "incoming": 0, "outgoing": 0, "duplicates": 1}])"));
+    fs::remove(elsewhere);
+  }
+}
+
+}  // namespace
+}  // namespace vk::test

@@ -1,0 +1,56 @@
+#include "run/options.h"
+
+#include <gtest/gtest.h>
+
+namespace vk {
+namespace {
+
+using Action = CommandLine::Action;
+using Args = std::vector<std::string>;
+
+TEST(ParseCommandLine, OptionsStandBeforeDaysAndOnlyThere) {
+  struct Case {
+    Args args;
+    Action action;
+    Args run_args;
+    std::string json, csv, problem;
+  };
+  const Case cases[] = {
+      // No option: the arguments pass unchanged, even ones that fail later.
+      {{"3", "My", "BBS"}, Action::kRun, {"3", "My", "BBS"}},
+      {{}, Action::kRun, {}},
+      {{"-5", "My", "BBS"}, Action::kRun, {"-5", "My", "BBS"}},
+      {{"1", "--json", "x", "-h"}, Action::kRun, {"1", "--json", "x", "-h"}},  // name words
+      {{"-help"}, Action::kRun, {"-help"}},
+      // Options.
+      {{"--help"}, Action::kHelp},
+      {{"-h", "1"}, Action::kHelp},
+      {{"--version"}, Action::kVersion},
+      {{"--version", "--help"}, Action::kHelp},
+      {{"--json", "a.json", "1", "B"}, Action::kRun, {"1", "B"}, "a.json"},
+      {{"--json=a.json", "--csv=b.csv", "1"}, Action::kRun, {"1"}, "a.json", "b.csv"},
+      {{"--csv", "--x", "1"}, Action::kRun, {"1"}, "", "--x"},  // the file name is taken as it is
+      {{"--", "-5", "My"}, Action::kRun, {"-5", "My"}},
+      {{"--json", "a", "--", "--help"}, Action::kRun, {"--help"}, "a"},
+      // Usage errors.
+      {{"--jsonx", "1"}, Action::kUsageError, {}, "", "", "unknown option \"--jsonx\""},
+      {{"--frobnicate", "--help"}, Action::kUsageError, {}, "", "", "unknown option \"--frobnicate\""},
+      {{"--json"}, Action::kUsageError, {}, "", "", "--json needs a file name"},
+      {{"--csv=", "1"}, Action::kUsageError, {}, "", "", "--csv needs a file name"},
+      {{"--json", "a"}, Action::kUsageError, {}, "", "", "DAYS is missing after the options"},
+      {{"--"}, Action::kUsageError, {}, "", "", "DAYS is missing after the options"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.problem, c.problem);
+    if (c.action != Action::kRun) continue;
+    EXPECT_EQ(line.run_args, c.run_args);
+    EXPECT_EQ(line.exports.json_path, c.json);
+    EXPECT_EQ(line.exports.csv_path, c.csv);
+  }
+}
+
+}  // namespace
+}  // namespace vk
