@@ -75,10 +75,6 @@ const Step kSteps[] = {
     {"CREATEREPORT", WriteReportBody},
     // report (appended: totals and footer) -> console summary; fatal
     {"FOOTER", WriteFooterAndSummary},
-    // the three sorted name lists -> per-echo figures for the exports, only
-    // when one was asked for; a list that cannot be read: a line on
-    // standard error, status 1
-    {"EXPORT", CollectEchoFigures},
     // deletes the working files -> closing prompt; a file that cannot be
     // deleted is fatal
     {"QUIT", CleanUp},

@@ -1,8 +1,10 @@
 #include "export/export.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "io/line_sort.h"
 #include "io/replace_file.h"
 
 namespace vk {
@@ -22,6 +24,27 @@ std::string IsoDateTime(const LocalTime& when) {
   return IsoDate(when.date) + time;
 }
 
+using Json = nlohmann::ordered_json;
+
+// Names are bytes from the log; JSON holds text: a byte that is not part of
+// valid UTF-8 becomes U+FFFD.
+std::string JsonText(const Json& json, int indent) { return json.dump(indent, ' ', false, Json::error_handler_t::replace); }
+
+// A name as a JSON string. Most are plain ASCII with nothing to escape and
+// are copied as they are; the library escapes every other one.
+void AppendJsonString(std::string& out, std::string_view name) {
+  const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+  });
+  if (plain) {
+    out += '"';
+    out += name;
+    out += '"';
+  } else {
+    out += JsonText(Json(std::string(name)), -1);
+  }
+}
+
 std::string CsvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string quoted = "\"";
@@ -34,11 +57,31 @@ std::string CsvField(std::string_view text) {
 
 }  // namespace
 
-std::string JsonExport(const RunState& run, bool complete) {
-  using Json = nlohmann::ordered_json;
-  Json echoes = Json::array();
-  for (const EchoFigures& e : run.echoes) {
-    echoes.push_back(
+std::vector<EchoFigures> EchoFiguresOf(const RunState& run) {
+  const std::vector<NameCount>* lists[3] = {&run.incoming_groups, &run.outgoing_groups, &run.duplicate_groups};
+  size_t next[3] = {0, 0, 0};
+  std::vector<EchoFigures> echoes;
+  for (;;) {
+    const std::string* least = nullptr;
+    for (int k = 0; k < 3; ++k) {
+      if (next[k] == lists[k]->size()) continue;
+      const std::string& name = (*lists[k])[next[k]].name;
+      if (least == nullptr || CompareLines(name, *least) < 0) least = &name;
+    }
+    if (least == nullptr) return echoes;
+    EchoFigures echo{*least};
+    int64_t* counts[3] = {&echo.incoming, &echo.outgoing, &echo.duplicates};
+    for (int k = 0; k < 3; ++k) {
+      if (next[k] < lists[k]->size() && (*lists[k])[next[k]].name == echo.name) *counts[k] = (*lists[k])[next[k]++].count;
+    }
+    echoes.push_back(std::move(echo));
+  }
+}
+
+std::string JsonExport(const RunState& run, const std::vector<EchoFigures>& echoes, bool complete) {
+  Json echo_list = Json::array();
+  for (const EchoFigures& e : echoes) {
+    echo_list.push_back(
         Json{{"name", e.name}, {"incoming", e.incoming}, {"outgoing", e.outgoing}, {"duplicates", e.duplicates}});
   }
   Json json;
@@ -50,10 +93,20 @@ std::string JsonExport(const RunState& run, bool complete) {
                         {"outgoing", run.counts.exports},
                         {"duplicates", run.counts.duplicates},
                         {"unknown_files", run.counts.unknown_files}};
-  json["echoes"] = std::move(echoes);
-  json["unknown_files"] = run.unknown_file_names;
-  // Names are bytes from the log; JSON holds text.
-  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  json["echoes"] = std::move(echo_list);
+  std::string text = JsonText(json, 2);
+  // The unknown files, last, can be a long list: it is written straight
+  // into the text, laid out as the library lays out the rest.
+  text.resize(text.size() - 2);  // the object's closing "\n}"
+  const std::string& names = run.unknown_file_names;
+  if (names.empty()) return text + ",\n  \"unknown_files\": []\n}\n";
+  text += ",\n  \"unknown_files\": [";
+  for (size_t start = 0, end; start < names.size(); start = end + 1) {
+    end = names.find('\n', start);
+    text += start == 0 ? "\n    " : ",\n    ";
+    AppendJsonString(text, std::string_view(names).substr(start, end - start));
+  }
+  return text + "\n  ]\n}\n";
 }
 
 std::string CsvExport(const std::vector<EchoFigures>& echoes) {
@@ -76,8 +129,9 @@ bool WriteExports(RunState& run, bool complete) {
       written = false;
     }
   };
-  if (!run.exports.json_path.empty()) write(run.exports.json_path, JsonExport(run, complete));
-  if (!run.exports.csv_path.empty()) write(run.exports.csv_path, CsvExport(run.echoes));
+  const std::vector<EchoFigures> echoes = EchoFiguresOf(run);
+  if (!run.exports.json_path.empty()) write(run.exports.json_path, JsonExport(run, echoes, complete));
+  if (!run.exports.csv_path.empty()) write(run.exports.csv_path, CsvExport(echoes));
   return written;
 }
 

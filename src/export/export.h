@@ -9,16 +9,14 @@
 
 namespace vk {
 
-// EXPORT: one entry per distinct echo name, names compared byte for byte,
-// in the line sort's order, with the counts under that exact name, from the
-// three sorted name lists. Does nothing unless an export was asked for. A
-// list that cannot be read is told on standard error and marks the run
-// damaged; its figures are then missing.
-void CollectEchoFigures(RunState& run);
+// One entry per distinct echo name, names compared byte for byte, in the
+// line sort's order, with the counts under that exact name: the groups the
+// count passes kept, merged.
+std::vector<EchoFigures> EchoFiguresOf(const RunState& run);
 
 // The JSON object of the run's figures (names that are not UTF-8 get
 // U+FFFD for each bad byte), ended with a line feed.
-std::string JsonExport(const RunState& run, bool complete);
+std::string JsonExport(const RunState& run, const std::vector<EchoFigures>& echoes, bool complete);
 
 // "echo,incoming,outgoing,duplicates", then a line per echo; CR LF ends
 // every line, and a field holding a comma, quote, CR or LF is quoted.

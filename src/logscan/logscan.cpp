@@ -69,7 +69,8 @@ class NameListFiles : public NameSink {
         unknown_files_(run.exports.wanted() ? &run.unknown_file_names : nullptr) {}
   void Add(NameList list, std::string_view name) override {
     if (list == NameList::kUnknownFile) {
-      unknown_files_->emplace_back(name);
+      unknown_files_->append(name);
+      unknown_files_->push_back('\n');
       return;
     }
     lists_[static_cast<int>(list)]->WriteLine(name);
@@ -78,7 +79,7 @@ class NameListFiles : public NameSink {
 
  private:
   TextFile* lists_[3];
-  std::vector<std::string>* unknown_files_;
+  std::string* unknown_files_;
 };
 
 }  // namespace

@@ -58,6 +58,12 @@ struct WorkingFiles {
   void BindAll();
 };
 
+// A run of equal names in a sorted list, as a count pass closes it.
+struct NameCount {
+  std::string name;
+  int64_t count = 0;
+};
+
 // One echo's figures under its exact name, for the exports.
 struct EchoFigures {
   std::string name;
@@ -99,12 +105,14 @@ struct RunState {
   WorkingFiles files;
 
   // The exports asked for on the command line, and what they need beyond
-  // the report. The names are kept only when an export was asked for.
+  // the report. Names and groups are kept only when an export was asked
+  // for; the groups of each count pass are in the line sort's order, empty
+  // names included.
   ExportRequest exports;
-  CivilDate target_day{};                       // the day target_date names
-  LocalTime footer_time{};                      // the time the footer shows
-  std::vector<std::string> unknown_file_names;  // in log order
-  std::vector<EchoFigures> echoes;              // in the line sort's order
+  CivilDate target_day{};         // the day target_date names
+  LocalTime footer_time{};        // the time the footer shows
+  std::string unknown_file_names;  // in log order, each ended by a LF (no name holds one)
+  std::vector<NameCount> incoming_groups, outgoing_groups, duplicate_groups;
 
   // Set when a step reported a file failure or a sort could not do its work:
   // the run then ends with status 1, so a script does not post the report.

@@ -4,13 +4,17 @@ namespace vk {
 
 namespace {
 
-void CopyWithoutEmptyLines(RunState& run, TextFile& source, TextFile& target) {
+// With `dropped`, the empty lines left out are counted there.
+void CopyWithoutEmptyLines(RunState& run, TextFile& source, TextFile& target, int64_t* dropped = nullptr) {
   try {
     source.OpenRead();
     target.OpenWrite();
     size_t copies;
     for (std::string_view line; source.NextLine(line);) {
-      if (line.empty()) continue;
+      if (line.empty()) {
+        if (dropped) ++*dropped;
+        continue;
+      }
       target.WriteLine(line);
       target.Write(source.ReadCopiesOf(line, copies));  // the same line again, as read
     }
@@ -24,7 +28,12 @@ void CopyWithoutEmptyLines(RunState& run, TextFile& source, TextFile& target) {
 
 }  // namespace
 
-void DropBlankOutgoingNames(RunState& run) { CopyWithoutEmptyLines(run, run.files.sorted_outgoing, run.files.without_blanks); }
+void DropBlankOutgoingNames(RunState& run) {
+  int64_t empty_names = 0;
+  CopyWithoutEmptyLines(run, run.files.sorted_outgoing, run.files.without_blanks, &empty_names);
+  // The empty names sort first; an export counts them as a name.
+  if (run.exports.wanted() && empty_names > 0) run.outgoing_groups.push_back(NameCount{"", empty_names});
+}
 
 void DropBlankMergedRows(RunState& run) { CopyWithoutEmptyLines(run, run.files.sorted_merged_rows, run.files.without_blanks); }
 

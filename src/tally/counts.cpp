@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vk {
 
@@ -12,9 +13,17 @@ namespace {
 class CountPass {
  public:
   // `total` is the shares' denominator; without one no shares are written.
-  // The duplicate list skips empty lines wherever they stand.
-  CountPass(TextFile& input, TextFile& output, size_t count_width, std::optional<int64_t> total, bool skip_empty)
-      : input_(input), output_(output), count_width_(count_width), total_(total), skip_empty_(skip_empty) {}
+  // The duplicate list skips empty lines wherever they stand. With
+  // `groups`, every group with a count is also kept there, the skipped
+  // empty lines first.
+  CountPass(TextFile& input, TextFile& output, size_t count_width, std::optional<int64_t> total, bool skip_empty,
+            std::vector<NameCount>* groups)
+      : input_(input),
+        output_(output),
+        count_width_(count_width),
+        total_(total),
+        skip_empty_(skip_empty),
+        groups_(groups) {}
 
   void Run() {
     size_t copies;
@@ -22,7 +31,10 @@ class CountPass {
       // A run of equal lines in the sorted list is taken at once; each copy
       // would do just what the line itself does.
       input_.ReadCopiesOf(line, copies);
-      if (skip_empty_ && line.empty()) continue;
+      if (skip_empty_ && line.empty()) {
+        skipped_ += 1 + static_cast<int64_t>(copies);
+        continue;
+      }
       if (line == name_) {
         count_ += 1 + static_cast<int64_t>(copies);
       } else if (!line.empty()) {
@@ -35,15 +47,22 @@ class CountPass {
     // empty-name row with count 0 and no division.
     output_.Write(NameField(name_) + " :");
     WriteCountAndShare();
+    Keep();
+    if (groups_ && skipped_ > 0) groups_->insert(groups_->begin(), NameCount{"", skipped_});
   }
 
  private:
+  void Keep() {
+    if (groups_ && count_ > 0) groups_->push_back(NameCount{name_, count_});
+  }
+
   // Closing a group writes only what it has: the first group (no name,
   // count 0) writes nothing, and empty names at the head of the list give a
   // row without a name field.
   void CloseGroup() {
     if (!name_.empty()) output_.Write(NameField(name_) + " :");
     if (count_ != 0) WriteCountAndShare();
+    Keep();
   }
 
   void WriteCountAndShare() {
@@ -62,6 +81,8 @@ class CountPass {
   const size_t count_width_;
   const std::optional<int64_t> total_;
   const bool skip_empty_;
+  std::vector<NameCount>* const groups_;
+  int64_t skipped_ = 0;
 
   // The open group.
   std::string name_;
@@ -76,8 +97,13 @@ void CountMessages(RunState& run) {
     f.sorted_incoming.OpenRead();
     f.without_blanks.OpenRead();
     f.count_rows.OpenWrite();
-    CountPass{f.sorted_incoming, f.count_rows, layout::kIncomingCountWidth, run.counts.imports, false}.Run();
-    CountPass{f.without_blanks, f.count_rows, layout::kOutgoingCountWidth, run.counts.exports, false}.Run();
+    const bool keep = run.exports.wanted();
+    CountPass{f.sorted_incoming, f.count_rows, layout::kIncomingCountWidth, run.counts.imports, false,
+              keep ? &run.incoming_groups : nullptr}
+        .Run();
+    CountPass{f.without_blanks, f.count_rows, layout::kOutgoingCountWidth, run.counts.exports, false,
+              keep ? &run.outgoing_groups : nullptr}
+        .Run();
     f.sorted_incoming.Close();
     f.count_rows.Close();
     f.without_blanks.Close();
@@ -91,7 +117,9 @@ void CountDuplicates(RunState& run) {
   try {
     f.sorted_duplicates.OpenRead();
     f.merged_rows.OpenAppend();
-    CountPass{f.sorted_duplicates, f.merged_rows, layout::kDuplicateCountWidth, std::nullopt, true}.Run();
+    CountPass{f.sorted_duplicates, f.merged_rows, layout::kDuplicateCountWidth, std::nullopt, true,
+              run.exports.wanted() ? &run.duplicate_groups : nullptr}
+        .Run();
     f.merged_rows.WriteLine();
     f.merged_rows.Close();
     f.sorted_duplicates.Close();

@@ -172,6 +172,17 @@ TEST(Export, SampleDirectoryFiguresAsJsonAndCsv) {
                                                         "logs/mutil.log"}));
 }
 
+TEST(Export, TheEmptyNameIsAnEntryLikeAnyOther) {
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine(""), ImportLine(""), ImportLine("A"), ExportLine(""),
+                                    DupeLine(""), DupeLine(""), DupeLine(""), "+ Import #1 without a name"}));
+  RunResult run = RunVeskarune(dir.path(), {"--csv", "day.csv", "0", "My", "BBS"});
+  EXPECT_EQ(run.exit_status, 0);
+  // The import without " to " counts in the totals but names no echo.
+  EXPECT_EQ(run.out, Summary(4, 1, 0, 3));
+  EXPECT_EQ(ReadFile("day.csv"), CrLf({"echo,incoming,outgoing,duplicates", ",2,1,3", "A,1,0,0"}));
+}
+
 TEST(Export, WrittenWholeOrNotAtAll) {
   const std::string previous = "{\"the\": \"previous export\"}\n";
   // A path in a missing folder: told, status 1, the report and the other

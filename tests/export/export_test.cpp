@@ -25,9 +25,10 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   run.target_day = {2026, 12, 9};
   run.footer_time = {{2026, 12, 12}, 9, 30, 0};
   run.counts = ScanCounts{5, 2, 1, 2};
-  run.echoes = {{"CAF\xC9", 3, 0, 0}, {"\xC3\xA9T\xC3\xA9", 1, 2, 1}, {std::string("N\0L", 3), 1, 0, 0}};
-  run.unknown_file_names = {"B2C55523.PKT", "B2C55523.PKT"};
-  const nlohmann::json json = nlohmann::json::parse(JsonExport(run, false));
+  const std::vector<EchoFigures> echoes = {
+      {"CAF\xC9", 3, 0, 0}, {"\xC3\xA9T\xC3\xA9", 1, 2, 1}, {std::string("N\0L", 3), 1, 0, 0}};
+  run.unknown_file_names = "B2C55523.PKT\nB2C55523.PKT\nSAY\"\\\x01\xC9.PKT\n";
+  const nlohmann::json json = nlohmann::json::parse(JsonExport(run, echoes, false));
   EXPECT_EQ(json["bbs"], "Quiet Harbour BBS");
   EXPECT_EQ(json["target_date"], "2026-12-09");
   EXPECT_EQ(json["generated"], "2026-12-12T09:30:00");
@@ -39,7 +40,28 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   EXPECT_EQ(json["echoes"][1]["name"], "\xC3\xA9T\xC3\xA9");  // valid UTF-8 stays
   EXPECT_EQ(json["echoes"][1]["duplicates"], 1);
   EXPECT_EQ(json["echoes"][2]["name"], std::string("N\0L", 3));
-  EXPECT_EQ(json["unknown_files"], nlohmann::json::parse(R"(["B2C55523.PKT", "B2C55523.PKT"])"));
+  EXPECT_EQ(json["unknown_files"],
+            nlohmann::json::array({"B2C55523.PKT", "B2C55523.PKT", "SAY\"\\\x01\xEF\xBF\xBD.PKT"}));
+  // Laid out as the library lays out the whole: the same text either way.
+  const std::string text = JsonExport(run, echoes, false);
+  EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2) + "\n");
+  run.unknown_file_names.clear();
+  EXPECT_TRUE(JsonExport(run, echoes, true).ends_with("\"unknown_files\": []\n}\n"));
+}
+
+TEST(EchoFiguresOf, MergesTheCountPassesGroupsByExactName) {
+  RunState run;
+  run.incoming_groups = {{"", 2}, {"A", 3}, {"GENERAL", 1}, {"general", 4}};
+  run.outgoing_groups = {{"", 1}, {"General", 2}, {"general", 1}, {"Z", 5}};
+  run.duplicate_groups = {{"A", 1}, {"GENERAL", 2}};
+  const std::vector<EchoFigures> echoes = EchoFiguresOf(run);
+  std::vector<std::string> rows;
+  for (const EchoFigures& e : echoes) {
+    rows.push_back(e.name + ":" + std::to_string(e.incoming) + "," + std::to_string(e.outgoing) + "," +
+                   std::to_string(e.duplicates));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{":2,1,0", "A:3,0,1", "GENERAL:1,0,2", "General:0,2,0", "general:4,1,0",
+                                            "Z:0,5,0"}));
 }
 
 }  // namespace
