@@ -160,12 +160,13 @@ class LineCounter {
 
 // Writes `line` followed by CR LF `count` times, in large blocks.
 void WriteRepeated(TextFile& out, std::string_view line, uint64_t count) {
-  std::string one(line);
-  one += "\r\n";
-  if (count == 1 || one.size() > 4096) {
-    for (uint64_t i = 0; i < count; ++i) out.Write(one);
+  if (count == 1 || line.size() > 4096) {
+    // A single or a long line goes as it is: no copy of it is made.
+    for (uint64_t i = 0; i < count; ++i) out.WriteLine(line);
     return;
   }
+  std::string one(line);
+  one += "\r\n";
   const uint64_t per_block = (64 * 1024) / one.size();
   std::string block;
   block.reserve(per_block * one.size());
