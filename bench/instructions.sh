@@ -8,17 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 size=${1:-104857600}
 command -v valgrind >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq valgrind; }
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
-data=build/bench-data
-mkdir -p "$data"
+source bench/common.sh
 log=$data/mutil-$size.log
-[ -f "$log" ] || build/release/bench/make_log "$log" "$size" --seed 1
-days=$(( ( $(date -d "$(date +%F) 12:00" +%s) - $(date -d "2017-03-01 12:00" +%s) ) / 86400 ))
-work=$data/run-instructions
-rm -rf "$work" && mkdir -p "$work/logs"
-ln -s "$(realpath "$log")" "$work/logs/mutil.log"
-binary=$(realpath build/release/src/veskarune)
+make_log_once "$log" "$size" --seed 1
+work=$(work_dir run-instructions "$log")
 refs=$( (cd "$work" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$binary" "$days" Bench BBS 2>&1 >/dev/null) |
   sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
 bytes=$(stat -c %s "$log")

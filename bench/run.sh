@@ -11,20 +11,10 @@ size=${1:-1073741824}
 runs=${2:-5}
 
 command -v /usr/bin/time >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq time; }
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
-
-data=build/bench-data
-mkdir -p "$data"
+source bench/common.sh
 log=$data/mutil-$size.log
-[ -f "$log" ] || build/release/bench/make_log "$log" "$size" --seed 1
-
-# The log's reported day is 1 March 2017: count the days back to it.
-days=$(( ( $(date -d "$(date +%F) 12:00" +%s) - $(date -d "2017-03-01 12:00" +%s) ) / 86400 ))
-work=$data/run
-rm -rf "$work" && mkdir -p "$work/logs"
-ln -s "$(realpath "$log")" "$work/logs/mutil.log"
-binary=$(realpath build/release/src/veskarune)
+make_log_once "$log" "$size" --seed 1
+work=$(work_dir run "$log")
 
 veskarune() { (cd "$work" && "$binary" "$days" Bench BBS >/dev/null); }
 wc_lines() { wc -l "$log" >/dev/null; }

@@ -4,12 +4,7 @@
 # run's totals are checked against the report's rows; peak memory is shown.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
-data=build/bench-data
-mkdir -p "$data"
-binary=$(realpath build/release/src/veskarune)
-days=$(( ( $(date -d "$(date +%F) 12:00" +%s) - $(date -d "2017-03-01 12:00" +%s) ) / 86400 ))
+source bench/common.sh
 
 # Sums the counts of the report's rows and compares them with its totals line
 # (every name here has at most 40 characters; counts may widen their row).
@@ -35,25 +30,25 @@ check_report() {
 
 run_case() {
   local name=$1 log=$2
-  local work=$data/run-$name
-  rm -rf "$work" && mkdir -p "$work/logs" && ln -s "$(realpath "$log")" "$work/logs/mutil.log"
+  local work
+  work=$(work_dir "run-$name" "$log")
   local stats
   stats=$( (cd "$work" && /usr/bin/time -f "%e s, peak %M KiB" "$binary" "$days" Bench BBS 2>&1 >/dev/null) | tail -1)
   echo "$name: $(stat -c %s "$log") bytes: $stats"
 }
 
 log4=$data/mutil-4294967296.log
-[ -f "$log4" ] || build/release/bench/make_log "$log4" 4294967296 --seed 4
+make_log_once "$log4" 4294967296 --seed 4
 run_case 4gib "$log4"
 check_report "$data/run-4gib/countech.rpt"
 
 logl=$data/mutil-longline.log
-[ -f "$logl" ] || build/release/bench/make_log "$logl" 67108864 --seed 5 --long-line 268435456
+make_log_once "$logl" 67108864 --seed 5 --long-line 268435456
 run_case long-line "$logl"
 grep -c "^LONG_X" "$data/run-long-line/countech.rpt" | sed 's/^/rows of the 256 MiB name: /'
 
 logd=$data/mutil-distinct.log
-[ -f "$logd" ] || build/release/bench/make_log "$logd" 268435456 --seed 6 --echoes 1000000
+make_log_once "$logd" 268435456 --seed 6 --echoes 1000000
 run_case distinct "$logd"
 check_report "$data/run-distinct/countech.rpt"
 echo "report rows: $(grep -c ' : ' "$data/run-distinct/countech.rpt")"
