@@ -67,9 +67,17 @@ void StartRun(RunState& run) {
   if (!days) throw InvalidInteger(first);
   run.days_back = *days;
   run.bbs_name = BbsFromWords(run.args);
+  // Everything the later steps find starts afresh.
   run.target_date.clear();
+  run.target_day = CivilDate{};
   run.session_started = false;
   run.counts = ScanCounts{};
+  run.footer_time = LocalTime{};
+  run.unknown_file_names.clear();
+  run.incoming_groups.clear();
+  run.outgoing_groups.clear();
+  run.duplicate_groups.clear();
+  run.damaged = false;
   // Before the first file is touched: a second run in this directory would
   // empty the lists and overwrite the report of this one.
   if (run.directory_lock.Take(".") == DirectoryLock::Result::kHeldElsewhere) {
