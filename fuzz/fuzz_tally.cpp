@@ -2,12 +2,15 @@
 // checked against invariants. For every echo (letters folded, as the merges
 // join them) the report's counts add up to how often its name was listed;
 // every share is the share of the count beside it; no digit goes missing.
+// The export's figures give every exact name, the empty one too, how often
+// it was listed, in the line sort's order.
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "export/export.h"
 #include "fuzz_util.h"
 #include "report/report.h"
 #include "run/command_line.h"
@@ -74,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char kAlphabet[] = "AaBbGgEe_0189";
   std::vector<std::string> lists[3];
   std::map<std::string, Counts> expected;
+  std::map<std::string, Counts> exact;  // by the name as it is, for the export
   int64_t empty_incoming = 0;
   bool repeated = false;  // one large count per input at most: they are slow
   for (size_t i = 0; i + 1 < size;) {
@@ -88,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     int which = head % 3;
     for (int64_t r = 0; r < repeat; ++r) lists[which].push_back(name);
+    Counts& e = exact[name];
+    (which == 0 ? e.in : which == 1 ? e.out : e.dup) += repeat;
     if (name.empty()) {
       if (which == 0) empty_incoming += repeat;
       continue;
@@ -99,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vk::RunState run;
   run.args = {"0"};
   vk::StartRun(run);
+  run.exports.csv_path = "unused.csv";  // the count passes keep their groups
   run.console = std::fopen("/dev/null", "w");
   run.target_date = "Mar 01 2017";
   run.counts.imports = static_cast<int64_t>(lists[0].size()) + (size > 0 ? data[0] % 3 : 0);
@@ -172,5 +179,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [name, c] : expected) any_named_incoming |= c.in > 0;
   FUZZ_CHECK(nameless == (any_named_incoming ? empty_incoming : 0));
   FUZZ_CHECK(found == expected);
+
+  std::map<std::string, Counts> exported;
+  const std::vector<vk::EchoFigures> echoes = vk::EchoFiguresOf(run);
+  for (size_t k = 0; k < echoes.size(); ++k) {
+    const vk::EchoFigures& e = echoes[k];
+    FUZZ_CHECK(k == 0 || vk::CompareLines(echoes[k - 1].name, e.name) < 0);
+    FUZZ_CHECK(e.incoming + e.outgoing + e.duplicates > 0);
+    exported[e.name] = Counts{e.incoming, e.outgoing, e.duplicates};
+  }
+  FUZZ_CHECK(exported == exact);
   return 0;
 }
