@@ -130,7 +130,12 @@ class LineCounter {
 
   void Clear() {
     entries_.clear();
-    arena_.clear();
+    // A run that held a very long line gives its memory back.
+    if (arena_.capacity() > (64u << 20)) {
+      std::vector<char>().swap(arena_);
+    } else {
+      arena_.clear();
+    }
     table_.clear();
     last_ = static_cast<size_t>(-1);
   }

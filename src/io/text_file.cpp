@@ -77,6 +77,7 @@ long long TextFile::OpenFd(int flags, int lock) {
 
 void TextFile::OpenRead() {
   long long size = OpenFd(O_RDONLY, LOCK_SH);
+  opened_size_ = size;
   mode_ = Mode::kInput;
   // A small file gets a small buffer; it may still grow while being read.
   size_t block = std::clamp<size_t>(static_cast<size_t>(size) + 1, 4096, kReadBlockSize);
@@ -204,6 +205,18 @@ std::string_view TextFile::ReadCopiesOf(std::string_view line, size_t& copies) {
   return bytes;
 }
 
+void TextFile::SpillAppend(std::string_view piece) {
+  // A long line grows by doubling, but never past what the file held when
+  // it was opened: such a line is often most of its file.
+  const size_t needed = spill_.size() + piece.size();
+  if (needed > spill_.capacity()) {
+    size_t grown = std::max(needed, 2 * spill_.capacity());
+    if (opened_size_ > 0) grown = std::max(needed, std::min(grown, static_cast<size_t>(opened_size_)));
+    spill_.reserve(grown);
+  }
+  spill_.append(piece);
+}
+
 std::string_view TextFile::ReadLineAfterChecks() {
   bool spilled = false;
   spill_.clear();
@@ -224,10 +237,10 @@ std::string_view TextFile::ReadLineAfterChecks() {
           pos_ = stop + 1;
         }
         if (!spilled) return piece;
-        spill_.append(piece);
+        SpillAppend(piece);
         return spill_;
       }
-      spill_.append(buf + pos_, end_ - pos_);
+      SpillAppend(std::string_view(buf + pos_, end_ - pos_));
       spilled = true;
       pos_ = end_;
     }

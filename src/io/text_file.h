@@ -118,6 +118,7 @@ class TextFile {
   bool Fill();             // reads the next block; false at end of data
   bool SkipPendingLf();    // false when the data has ended
   std::string_view ReadLineAfterChecks();
+  void SpillAppend(std::string_view piece);
   void Flush();        // hands a full block over
   void FlushAll();     // writes out everything, waiting for the thread
   void Reset();
@@ -134,6 +135,7 @@ class TextFile {
   bool sub_seen_ = false;     // byte 26 reached: nothing more is read
   bool pending_lf_ = false;   // the last line ended with CR: skip one LF
   std::string spill_;         // a line that crosses a block boundary
+  long long opened_size_ = 0; // the file's size when it was opened
   std::unique_ptr<ReadAhead> reader_;
 
   // Output side. Once a file outgrows one block, full blocks are written

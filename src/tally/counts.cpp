@@ -45,7 +45,7 @@ class CountPass {
     }
     // The last group is always written whole; an empty list gives the
     // empty-name row with count 0 and no division.
-    output_.Write(NameField(name_) + " :");
+    WriteNameField();
     WriteCountAndShare();
     Keep();
     if (groups_ && skipped_ > 0) groups_->insert(groups_->begin(), NameCount{"", skipped_});
@@ -60,9 +60,16 @@ class CountPass {
   // count 0) writes nothing, and empty names at the head of the list give a
   // row without a name field.
   void CloseGroup() {
-    if (!name_.empty()) output_.Write(NameField(name_) + " :");
+    if (!name_.empty()) WriteNameField();
     if (count_ != 0) WriteCountAndShare();
     Keep();
+  }
+
+  // The name field and " :", written in place: a name can be very long.
+  void WriteNameField() {
+    output_.Write(name_);
+    if (name_.size() < layout::kNameWidth) output_.Write(std::string(layout::kNameWidth - name_.size(), '.'));
+    output_.Write(" :");
   }
 
   void WriteCountAndShare() {
