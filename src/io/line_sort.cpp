@@ -89,6 +89,7 @@ class LineCounter {
   };
 
   void Add(std::string_view line) {
+    if (line.size() <= kShortKey) return AddShort(line);
     // Name lists come in runs of one name: check the last line first.
     if (last_ < entries_.size() && SameKey(entries_[last_], line)) {
       ++entries_[last_].count;
@@ -111,10 +112,14 @@ class LineCounter {
     arena_.insert(arena_.end(), line.begin(), line.end());
     table_[slot] = static_cast<uint32_t>(entries_.size());
     last_ = entries_.size() - 1;
-    if (entries_.size() * 2 > table_.size()) Grow();
+    if (++long_used_ * 2 > table_.size()) Grow();
   }
 
-  size_t bytes() const { return arena_.size() + entries_.size() * (sizeof(Entry) + 2 * sizeof(uint32_t)); }
+  size_t bytes() const {
+    // Each table is kept at most half full: two slots for every key in it.
+    return arena_.size() + entries_.size() * sizeof(Entry) + long_used_ * 2 * sizeof(uint32_t) +
+           short_used_ * 2 * sizeof(ShortSlot);
+  }
   bool empty() const { return entries_.empty(); }
 
   std::string_view Key(const Entry& e) const { return std::string_view(arena_.data() + e.offset, e.length); }
@@ -137,10 +142,81 @@ class LineCounter {
       arena_.clear();
     }
     table_.clear();
+    short_.clear();
+    short_used_ = long_used_ = 0;
     last_ = static_cast<size_t>(-1);
   }
 
  private:
+  // Most names are short: a key of up to 16 bytes is held whole in two
+  // words beside its length, found by one hash of the words and compared
+  // without touching the arena.
+  static constexpr size_t kShortKey = 16;
+  struct ShortSlot {
+    uint64_t w0, w1;
+    uint32_t length_plus_one;  // 0: a free slot
+    uint32_t entry;
+  };
+
+  // The words of a short key: with its length they tell it from every other.
+  static void ShortWords(std::string_view line, uint64_t& w0, uint64_t& w1) {
+    const char* p = line.data();
+    const size_t n = line.size();
+    if (n >= 8) {
+      w0 = Load<uint64_t>(p);
+      w1 = Load<uint64_t>(p + n - 8);
+    } else if (n >= 4) {
+      w0 = Load<uint32_t>(p) | static_cast<uint64_t>(Load<uint32_t>(p + n - 4)) << 32;
+      w1 = 0;
+    } else {
+      w0 = n == 0 ? 0
+                  : static_cast<uint64_t>(static_cast<unsigned char>(p[0])) |
+                        static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+                        static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+      w1 = 0;
+    }
+  }
+
+  uint64_t ShortHash(uint64_t w0, uint64_t w1, size_t n) const {
+    uint64_t h = (w0 ^ seed_) * 0x9E3779B97F4A7C15ull;
+    h ^= (w1 + n) * 0xC2B2AE3D27D4EB4Full;
+    return h ^ (h >> 31);
+  }
+
+  void AddShort(std::string_view line) {
+    uint64_t w0, w1;
+    ShortWords(line, w0, w1);
+    const uint32_t length_plus_one = static_cast<uint32_t>(line.size()) + 1;
+    if (short_.empty()) short_.assign(1024, ShortSlot{});
+    const size_t mask = short_.size() - 1;
+    for (size_t slot = ShortHash(w0, w1, line.size()) & mask;; slot = (slot + 1) & mask) {
+      ShortSlot& s = short_[slot];
+      if (s.length_plus_one == length_plus_one && s.w0 == w0 && s.w1 == w1) {
+        ++entries_[s.entry].count;
+        return;
+      }
+      if (s.length_plus_one == 0) {
+        s = ShortSlot{w0, w1, length_plus_one, static_cast<uint32_t>(entries_.size())};
+        entries_.push_back(Entry{arena_.size(), line.size(), 0, 1});
+        arena_.insert(arena_.end(), line.begin(), line.end());
+        if (++short_used_ * 2 > short_.size()) GrowShort();
+        return;
+      }
+    }
+  }
+
+  void GrowShort() {
+    std::vector<ShortSlot> bigger(short_.size() * 2, ShortSlot{});
+    const size_t mask = bigger.size() - 1;
+    for (const ShortSlot& s : short_) {
+      if (s.length_plus_one == 0) continue;
+      size_t slot = ShortHash(s.w0, s.w1, s.length_plus_one - 1) & mask;
+      while (bigger[slot].length_plus_one != 0) slot = (slot + 1) & mask;
+      bigger[slot] = s;
+    }
+    short_.swap(bigger);
+  }
+
   bool SameKey(const Entry& e, std::string_view line) const {
     return e.length == line.size() && SameBytes(arena_.data() + e.offset, line.data(), line.size());
   }
@@ -149,6 +225,7 @@ class LineCounter {
     std::vector<uint32_t> bigger(table_.size() * 2, 0);
     size_t mask = bigger.size() - 1;
     for (size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].length <= kShortKey) continue;  // in the short keys' table
       size_t slot = entries_[i].hash & mask;
       while (bigger[slot]) slot = (slot + 1) & mask;
       bigger[slot] = static_cast<uint32_t>(i + 1);
@@ -158,6 +235,9 @@ class LineCounter {
 
   std::vector<Entry> entries_;
   std::vector<char> arena_;
+  std::vector<ShortSlot> short_;  // the short keys' table
+  size_t short_used_ = 0;
+  size_t long_used_ = 0;  // entries in table_
   std::vector<uint32_t> table_;  // entry index + 1; 0 is a free slot
   const uint64_t seed_ = HashSeed();
   size_t last_ = static_cast<size_t>(-1);

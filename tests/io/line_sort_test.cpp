@@ -57,7 +57,7 @@ TEST(SortLines, RunsSpilledAndMergedGiveTheSameResult) {
   std::vector<std::string> lines;
   for (int i = 0; i < 20000; ++i) {
     std::string line;
-    int length = random() % 12;
+    int length = random() % 40;  // short keys and long ones
     for (int k = 0; k < length; ++k) line += "aAbB _9z\x80"[random() % 9];
     lines.push_back(line);
   }
