@@ -88,12 +88,13 @@ class LineCounter {
     uint64_t count;
   };
 
-  void Add(std::string_view line) {
+  // Counts one more of `line`; true when it is new.
+  bool Add(std::string_view line) {
     if (line.size() <= kShortKey) return AddShort(line);
     // Name lists come in runs of one name: check the last line first.
     if (last_ < entries_.size() && SameKey(entries_[last_], line)) {
       ++entries_[last_].count;
-      return;
+      return false;
     }
     if (table_.empty()) table_.assign(1024, 0);
     uint64_t hash = HashBytes(seed_, line.data(), line.size());
@@ -104,7 +105,7 @@ class LineCounter {
       if (e.hash == hash && SameKey(e, line)) {
         ++e.count;
         last_ = ref - 1;
-        return;
+        return false;
       }
       slot = (slot + 1) & mask;
     }
@@ -113,6 +114,7 @@ class LineCounter {
     table_[slot] = static_cast<uint32_t>(entries_.size());
     last_ = entries_.size() - 1;
     if (++long_used_ * 2 > table_.size()) Grow();
+    return true;
   }
 
   size_t bytes() const {
@@ -183,7 +185,7 @@ class LineCounter {
     return h ^ (h >> 31);
   }
 
-  void AddShort(std::string_view line) {
+  bool AddShort(std::string_view line) {
     uint64_t w0, w1;
     ShortWords(line, w0, w1);
     const uint32_t length_plus_one = static_cast<uint32_t>(line.size()) + 1;
@@ -193,14 +195,14 @@ class LineCounter {
       ShortSlot& s = short_[slot];
       if (s.length_plus_one == length_plus_one && s.w0 == w0 && s.w1 == w1) {
         ++entries_[s.entry].count;
-        return;
+        return false;
       }
       if (s.length_plus_one == 0) {
         s = ShortSlot{w0, w1, length_plus_one, static_cast<uint32_t>(entries_.size())};
         entries_.push_back(Entry{arena_.size(), line.size(), 0, 1});
         arena_.insert(arena_.end(), line.begin(), line.end());
         if (++short_used_ * 2 > short_.size()) GrowShort();
-        return;
+        return true;
       }
     }
   }
@@ -435,8 +437,8 @@ std::optional<std::string> SortLines(const std::string& source, const std::strin
     std::vector<std::unique_ptr<SortedRun>> runs;
     for (std::string_view lines; in.NextLines(lines);) {
       ForEachLine(lines, [&](std::string_view line) {
-        counter.Add(line);
-        if (counter.bytes() > options.run_bytes) {
+        // Only a new line makes the table bigger.
+        if (counter.Add(line) && counter.bytes() > options.run_bytes) {
           doing = "cannot write a scratch file for " + source;
           runs.push_back(std::make_unique<SortedRun>(counter));
           counter.Clear();
