@@ -91,7 +91,8 @@ class Scanner {
   }
 
  private:
-  void Window(size_t base, WindowMasks m, size_t& line_start) {
+  // Called for every 64 bytes of the log: inlined, it costs no call.
+  __attribute__((always_inline)) void Window(size_t base, WindowMasks m, size_t& line_start) {
     for (uint64_t c = m.candidates; c; c &= c - 1) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctzll(c));
       const uint64_t ends_before = m.line_ends & ((uint64_t{1} << bit) - 1);
