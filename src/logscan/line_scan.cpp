@@ -60,9 +60,10 @@ inline size_t FindNameMarkInLine(const char* p, size_t n, size_t from) {
   return kNone;
 }
 
+template <typename Sink>
 class Scanner {
  public:
-  Scanner(std::string_view text, ScanCounts& counts, NameSink& names)
+  Scanner(std::string_view text, ScanCounts& counts, Sink& names)
       : p_(text.data()),
         n_(text.size()),
         counts_(counts),
@@ -151,7 +152,7 @@ class Scanner {
   const char* p_;
   size_t n_;
   ScanCounts& counts_;
-  NameSink& names_;
+  Sink& names_;
   const bool keep_unknown_file_names_;
   size_t import_line_ = kNone, export_line_ = kNone, duplicate_line_ = kNone, unknown_line_ = kNone;
 };
@@ -159,7 +160,11 @@ class Scanner {
 }  // namespace
 
 void ScanLines(std::string_view text, ScanCounts& counts, NameSink& names) {
-  Scanner(text, counts, names).Run();
+  Scanner<NameSink>(text, counts, names).Run();
+}
+
+void ScanLines(std::string_view text, ScanCounts& counts, NameListFiles& names) {
+  Scanner<NameListFiles>(text, counts, names).Run();
 }
 
 }  // namespace vk

@@ -58,32 +58,6 @@ void FixTargetDate(RunState& run) {
   run.target_date = TargetDateText(run.regional, today, run.days_back);
 }
 
-namespace {
-
-// The name lists are LOGREAD's three output files; the names of unknown
-// files are kept in the run state, and only when an export needs them.
-class NameListFiles : public NameSink {
- public:
-  explicit NameListFiles(RunState& run)
-      : lists_{&run.files.incoming_names, &run.files.outgoing_names, &run.files.duplicate_names},
-        unknown_files_(run.exports.wanted() ? &run.unknown_file_names : nullptr) {}
-  void Add(NameList list, std::string_view name) override {
-    if (list == NameList::kUnknownFile) {
-      unknown_files_->append(name);
-      unknown_files_->push_back('\n');
-      return;
-    }
-    lists_[static_cast<int>(list)]->WriteLine(name);
-  }
-  bool KeepsUnknownFileNames() const override { return unknown_files_ != nullptr; }
-
- private:
-  TextFile* lists_[3];
-  std::string* unknown_files_;
-};
-
-}  // namespace
-
 void ScanLog(RunState& run) {
   WorkingFiles& f = run.files;
   NameListFiles names(run);

@@ -54,6 +54,32 @@ class NameSink {
 // name on fails, the counts still include that line.
 void ScanLines(std::string_view text, ScanCounts& counts, NameSink& names);
 
+// The name lists are LOGREAD's three output files; the names of unknown
+// files are kept in the run state, and only when an export needs them.
+class NameListFiles final : public NameSink {
+ public:
+  explicit NameListFiles(RunState& run)
+      : lists_{&run.files.incoming_names, &run.files.outgoing_names, &run.files.duplicate_names},
+        unknown_files_(run.exports.wanted() ? &run.unknown_file_names : nullptr) {}
+  void Add(NameList list, std::string_view name) override {
+    if (list == NameList::kUnknownFile) {
+      unknown_files_->append(name);
+      unknown_files_->push_back('\n');
+      return;
+    }
+    lists_[static_cast<int>(list)]->WriteLine(name);
+  }
+  bool KeepsUnknownFileNames() const override { return unknown_files_ != nullptr; }
+
+ private:
+  TextFile* lists_[3];
+  std::string* unknown_files_;
+};
+
+// The same scan with the names going straight to LOGREAD's files: the
+// scan calls them for most lines, and a call it can see through is cheaper.
+void ScanLines(std::string_view text, ScanCounts& counts, NameListFiles& names);
+
 // DATECHECK: sets the target date from today's date and the days back.
 void FixTargetDate(RunState& run);
 
