@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -89,14 +90,37 @@ class TextFile {
   void WriteLine(std::string_view text = {}) {
     // Most lines fit in the block as it is: those are copied here.
     if (mode_ == Mode::kOutput && out_len_ + text.size() + 2 <= out_.size()) {
-      // An empty view may have no data at all: memcpy must not see it.
-      if (!text.empty()) std::memcpy(out_.data() + out_len_, text.data(), text.size());
+      CopyShort(out_.data() + out_len_, text);
       std::memcpy(out_.data() + out_len_ + text.size(), "\r\n", 2);
       out_len_ += text.size() + 2;
       return;
     }
     Write(text);
     Write("\r\n");
+  }
+
+  // Copies `text` to `to`. Most lines written are echo names of a few
+  // bytes: those go in two overlapping word moves, without a call.
+  static void CopyShort(char* to, std::string_view text) {
+    const char* from = text.data();
+    const size_t n = text.size();
+    if (n >= 8 && n <= 16) {
+      uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+      uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0 && n < 4) {
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else if (n != 0) {
+      std::memcpy(to, from, n);  // an empty view may have no data: memcpy must not see it
+    }
   }
 
   // Writes out what the handle holds and closes it. The handle is closed

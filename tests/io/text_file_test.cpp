@@ -161,6 +161,23 @@ TEST(TextFileWrite, EmptyLinesFromViewsWithoutData) {
   EXPECT_EQ(ReadFile("out.txt"), "\r\n\r\n");
 }
 
+TEST(TextFileWrite, LinesOfEveryShortLength) {
+  TempDir dir;
+  // Short lines are copied by words of their own: every length, each byte
+  // in its place, nothing of the next line overwritten.
+  std::string expected;
+  TextFile file("out.txt");
+  file.OpenWrite();
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string line;
+    for (size_t i = 0; i < n; ++i) line += static_cast<char>('a' + (n + i) % 26);
+    file.WriteLine(line);
+    expected += line + "\r\n";
+  }
+  file.Close();
+  EXPECT_EQ(ReadFile("out.txt"), expected);
+}
+
 TEST(TextFileWrite, ReopeningAnOpenHandleWritesOutWhatItHolds) {
   TempDir dir;
   TextFile file("out.txt");
