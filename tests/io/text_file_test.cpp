@@ -68,6 +68,8 @@ TEST(TextFileRead, LineEndsAndEndOfFileMark) {
       {"A\x1a" "B\r\n", {"A"}},
       {"\x1a", {}},
       {"A\r\n\x1a\r\nB", {"A"}},
+      // Longer than a 16-byte chunk: every kind of line end inside one.
+      {"A\r\nBB\rC\n\r\nDDDDDDDD\r\r\nE\r\n\r\nF", {"A", "BB", "C", "", "DDDDDDDD", "", "E", "", "F"}},
       {std::string("N\0L\tx\x80\xff", 7), {std::string("N\0L\tx\x80\xff", 7)}},
   };
   for (const Case& c : cases) {
