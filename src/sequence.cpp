@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "export/export.h"
+#include "io/line_sort.h"
 #include "logscan/logscan.h"
 #include "report/report.h"
 #include "run/cleanup.h"
 #include "run/command_line.h"
-#include "io/line_sort.h"
 #include "tally/tally.h"
 
 namespace vk {

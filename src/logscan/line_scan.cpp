@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "io/byte_search.h"
 #include "logscan/line_masks.h"
 #include "logscan/logscan.h"
-#include "io/byte_search.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

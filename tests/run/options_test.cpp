@@ -12,8 +12,8 @@ TEST(ParseCommandLine, OptionsStandBeforeDaysAndOnlyThere) {
   struct Case {
     Args args;
     Action action;
-    Args run_args;
-    std::string json, csv, problem;
+    Args run_args = {};
+    std::string json = {}, csv = {}, problem = {};
   };
   const Case cases[] = {
       // No option: the arguments pass unchanged, even ones that fail later.
