@@ -41,42 +41,27 @@ uint64_t HashSeed() {
   return seed;
 }
 
-// Names are short: their bytes are taken as two words that may overlap,
-// with no loop and no call for up to 16 bytes.
-inline uint64_t HashBytes(uint64_t seed, const char* p, size_t n) {
+// The lines of the long keys' table (more than 16 bytes) are taken a word
+// at a time, the last word overlapping the one before it.
+inline uint64_t HashLongBytes(uint64_t seed, const char* p, size_t n) {
   constexpr uint64_t kMix = 0xFF51AFD7ED558CCDull;
   uint64_t h = seed ^ n;
-  if (n >= 8) {
-    const char* last = p + n - 8;
-    for (; p < last; p += 8) {
-      h = (h ^ Load<uint64_t>(p)) * kMix;
-      h ^= h >> 32;
-    }
-    h ^= Load<uint64_t>(last);
-  } else if (n >= 4) {
-    h ^= Load<uint32_t>(p) | static_cast<uint64_t>(Load<uint32_t>(p + n - 4)) << 32;
-  } else if (n > 0) {
-    h ^= static_cast<uint64_t>(static_cast<unsigned char>(p[0])) |
-         static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
-         static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+  const char* last = p + n - 8;
+  for (; p < last; p += 8) {
+    h = (h ^ Load<uint64_t>(p)) * kMix;
+    h ^= h >> 32;
   }
+  h ^= Load<uint64_t>(last);
   h *= 0xC4CEB9FE1A85EC53ull;
   return h ^ (h >> 29);
 }
 
-// a[0, n) == b[0, n), the same way.
-inline bool SameBytes(const char* a, const char* b, size_t n) {
-  if (n >= 8) {
-    for (size_t i = 0; i + 8 < n; i += 8) {
-      if (Load<uint64_t>(a + i) != Load<uint64_t>(b + i)) return false;
-    }
-    return Load<uint64_t>(a + n - 8) == Load<uint64_t>(b + n - 8);
+// a[0, n) == b[0, n) for n of at least 8, the same way.
+inline bool SameLongBytes(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    if (Load<uint64_t>(a + i) != Load<uint64_t>(b + i)) return false;
   }
-  if (n >= 4) return Load<uint32_t>(a) == Load<uint32_t>(b) && Load<uint32_t>(a + n - 4) == Load<uint32_t>(b + n - 4);
-  for (size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
+  return Load<uint64_t>(a + n - 8) == Load<uint64_t>(b + n - 8);
 }
 
 // Distinct lines with how often each occurred.
@@ -97,7 +82,7 @@ class LineCounter {
       return false;
     }
     if (table_.empty()) table_.assign(1024, 0);
-    uint64_t hash = HashBytes(seed_, line.data(), line.size());
+    uint64_t hash = HashLongBytes(seed_, line.data(), line.size());
     size_t mask = table_.size() - 1;
     size_t slot = hash & mask;
     while (uint32_t ref = table_[slot]) {
@@ -219,8 +204,9 @@ class LineCounter {
     short_.swap(bigger);
   }
 
+  // For the long keys only: short ones are compared in their own table.
   bool SameKey(const Entry& e, std::string_view line) const {
-    return e.length == line.size() && SameBytes(arena_.data() + e.offset, line.data(), line.size());
+    return e.length == line.size() && SameLongBytes(arena_.data() + e.offset, line.data(), line.size());
   }
 
   void Grow() {
