@@ -68,7 +68,7 @@ class CountPass {
   // The name field and " :", written in place: a name can be very long.
   void WriteNameField() {
     output_.Write(name_);
-    if (name_.size() < layout::kNameWidth) output_.Write(std::string(layout::kNameWidth - name_.size(), '.'));
+    output_.Write(NameFieldPadding(name_.size()));
     output_.Write(" :");
   }
 

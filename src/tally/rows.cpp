@@ -10,9 +10,15 @@ namespace vk {
 
 using namespace layout;
 
+std::string_view NameFieldPadding(size_t length) {
+  static constexpr std::string_view kDots = "........................................";
+  static_assert(kDots.size() == kNameWidth);
+  return length < kNameWidth ? kDots.substr(length) : std::string_view();
+}
+
 std::string NameField(std::string_view name) {
   std::string field(name);
-  if (field.size() < kNameWidth) field.append(kNameWidth - field.size(), '.');
+  field += NameFieldPadding(name.size());
   return field;
 }
 

@@ -13,6 +13,8 @@ namespace vk {
 
 // The name followed by "." up to 40 columns; a longer name is written whole.
 std::string NameField(std::string_view name);
+// The dots that follow a name of `length` characters in its field.
+std::string_view NameFieldPadding(size_t length);
 
 // `text` right-aligned in `width` columns; a wider text is never cut.
 std::string RightAligned(std::string_view text, size_t width);
