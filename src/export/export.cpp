@@ -124,8 +124,7 @@ bool WriteExports(RunState& run, bool complete) {
     try {
       ReplaceFile(path, bytes);
     } catch (const FileFailure& failure) {
-      std::fflush(run.console);
-      std::fprintf(run.errors, "Export: cannot write %s: %s\r\n", path.c_str(), failure.what());
+      ErrorLine(run, "Export: cannot write " + path + ": " + failure.what());
       written = false;
     }
   };

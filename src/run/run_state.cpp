@@ -35,11 +35,16 @@ void ReportFileHandlingError(RunState& run, const FileFailure& failure) {
   ConsoleLine(run, "File handling error occurred. Details: " + std::string(failure.what()));
 }
 
+void ErrorLine(RunState& run, std::string_view text) {
+  std::fflush(run.console);  // the console's lines so far come first
+  std::fwrite(text.data(), 1, text.size(), run.errors);
+  std::fwrite("\r\n", 1, 2, run.errors);
+}
+
 void ReportSortProblem(RunState& run, const std::optional<std::string>& problem) {
   if (!problem) return;
   run.damaged = true;
-  std::fflush(run.console);  // the console's lines so far come first
-  std::fprintf(run.errors, "%s\r\n", problem->c_str());
+  ErrorLine(run, *problem);
 }
 
 }  // namespace vk

@@ -126,7 +126,10 @@ void ConsoleLine(RunState& run, std::string_view text);
 void ReportFileFailure(RunState& run, const FileFailure& failure);
 // "File handling error occurred. Details: <text>"
 void ReportFileHandlingError(RunState& run, const FileFailure& failure);
-// A line sort's trouble line on standard error, ended with CR LF.
+// One line on standard error, ended with CR LF, after the console's lines
+// so far.
+void ErrorLine(RunState& run, std::string_view text);
+// A line sort's trouble line on standard error; marks the run damaged.
 void ReportSortProblem(RunState& run, const std::optional<std::string>& problem);
 
 }  // namespace vk
