@@ -16,7 +16,7 @@ constexpr int kExitUsage = 2;
 // makes the status 1, as for a run.
 int Print(const std::string& text, bool console_lost) {
   std::fputs(text.c_str(), stdout);
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) && !console_lost ? 0 : vk::kExitDamaged;
+  return vk::FlushedWithoutError(stdout) && !console_lost ? 0 : vk::kExitDamaged;
 }
 
 }  // namespace

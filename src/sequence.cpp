@@ -9,6 +9,7 @@
 
 #include "export/export.h"
 #include "io/line_sort.h"
+#include "io/standard_streams.h"
 #include "logscan/logscan.h"
 #include "report/report.h"
 #include "run/cleanup.h"
@@ -124,7 +125,7 @@ int RunAllSteps(RunState& run) {
   }
   // A summary that never reached the user is a failure too; the run has
   // still done all its work, clean-up included.
-  const bool console_failed = std::fflush(run.console) != 0 || std::ferror(run.console) || run.console_lost;
+  const bool console_failed = !FlushedWithoutError(run.console) || run.console_lost;
   const int status = run.damaged || console_failed ? kExitDamaged : kExitComplete;
   // The exports come last: they say whether the run was complete.
   if (run.exports.wanted() && !WriteExports(run, status == kExitComplete)) return kExitDamaged;

@@ -2,6 +2,8 @@
 // half-way.
 #pragma once
 
+#include <cstdio>
+
 namespace vk {
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that
@@ -14,5 +16,8 @@ bool ReserveStandardDescriptors();
 // fails the write with EPIPE or EFBIG instead of killing the process, so
 // the run can tell the user and clean up.
 void IgnoreFatalWriteSignals();
+
+// Flushes `stream`: false when that, or any write to it before, failed.
+bool FlushedWithoutError(std::FILE* stream);
 
 }  // namespace vk
