@@ -187,17 +187,22 @@ std::string_view TextFile::ReadCopiesOf(std::string_view line, size_t& copies) {
     return {};
   }
   // Copies of the line follow while the block repeats itself with that
-  // period: widen the span that matches, then narrow it down.
+  // period: widen the span that matches, then narrow it down. `good` copies
+  // are known, so each test compares only the `more` copies after them.
   const char* first = buf + pos_ - period;
   const size_t room = (end_ - pos_) / period;
-  auto repeats = [&](size_t n) { return std::memcmp(first, first + period, n * period) == 0; };
-  size_t good = 0, step = 1;
-  while (good + step <= room && repeats(good + step)) {
+  size_t good = 0;
+  auto repeats = [&](size_t more) {
+    const char* from = first + good * period;
+    return std::memcmp(from, from + period, more * period) == 0;
+  };
+  size_t step = 1;
+  while (good + step <= room && repeats(step)) {
     good += step;
     step *= 2;
   }
   for (; step > 0; step /= 2) {
-    if (good + step <= room && repeats(good + step)) good += step;
+    if (good + step <= room && repeats(step)) good += step;
   }
   copies = good;
   std::string_view bytes(buf + pos_, good * period);

@@ -134,6 +134,29 @@ TEST(TextFileRead, CopiesOfALineAreReadAtOnce) {
 }
 
 
+// Every count of copies stops exactly before the first line that differs,
+// wherever the widening and narrowing steps fall.
+TEST(TextFileRead, CopiesStopAtTheFirstDifferentLine) {
+  test::TempDir dir;
+  for (size_t n : {1, 2, 3, 5, 6, 7, 8, 9, 15, 16, 17, 100, 511, 512, 513, 1000}) {
+    SCOPED_TRACE(n);
+    std::string bytes;
+    for (size_t i = 0; i <= n; ++i) bytes += "NAME\r\n";
+    bytes += "NAMF\r\nNAME\r\n";
+    test::WriteFile("in.txt", bytes);
+    TextFile file("in.txt");
+    file.OpenRead();
+    std::string_view line;
+    size_t copies = 0;
+    ASSERT_TRUE(file.NextLine(line));
+    EXPECT_EQ(file.ReadCopiesOf(line, copies).size(), n * 6);
+    EXPECT_EQ(copies, n);
+    ASSERT_TRUE(file.NextLine(line));
+    EXPECT_EQ(line, "NAMF");
+    file.Close();
+  }
+}
+
 TEST(TextFileWrite, LinesEndWithCrLfAndAppendKeepsContent) {
   TempDir dir;
   TextFile file("out.txt");
