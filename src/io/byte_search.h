@@ -81,34 +81,68 @@ inline size_t FindFirstOf(const char* p, size_t n, Chars... wanted) {
 #endif
 }
 
+#if defined(__SSE2__)
+namespace byte_search_detail {
+
+// The CR and LF bytes of 64 bytes at `p`, one bit each.
+struct LineEndBits {
+  uint64_t cr = 0, lf = 0;
+};
+inline LineEndBits LineEndsOf64(const char* p) {
+  LineEndBits bits;
+  for (int k = 0; k < 4; ++k) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    bits.cr |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))))} << (16 * k);
+    bits.lf |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))))} << (16 * k);
+  }
+  return bits;
+}
+
+}  // namespace byte_search_detail
+#endif
+
 // Calls visit(line) for each line of `text`, without its line end: a line
 // ends at LF, CR LF or a CR alone, and the last one may lack its end. Line
-// ends are found 16 bytes at a time, so short lines cost little apiece.
+// ends are found 64 bytes at a time: a line costs a bit of a mask, and the
+// LF of a CR LF is known from the masks, never looked at on its own.
 template <typename Visit>
 inline void ForEachLine(std::string_view text, Visit&& visit) {
   const char* p = text.data();
   const size_t n = text.size();
   size_t start = 0;
-  bool after_cr = false;
-  auto end_at = [&](size_t end) {
-    if (after_cr && end == start && p[end] == '\n') {
-      after_cr = false;  // the LF of a CR LF
-    } else {
-      visit(std::string_view(p + start, end - start));
-      after_cr = p[end] == '\r';
-    }
-    start = end + 1;
-  };
   size_t base = 0;
 #if defined(__SSE2__)
-  for (; base + 16 <= n; base += 16) {
-    for (unsigned mask = byte_search_detail::MatchMask(p + base, '\r', '\n'); mask; mask &= mask - 1) {
-      end_at(base + static_cast<size_t>(__builtin_ctz(mask)));
+  uint64_t cr_before = 0;  // 1 when the byte before `base` is a CR
+  auto window = [&](const byte_search_detail::LineEndBits& bits, bool lf_after) {
+    // An LF right after a CR belongs to it; every other CR or LF ends a line.
+    const uint64_t ends = bits.cr | (bits.lf & ~(bits.cr << 1 | cr_before));
+    const uint64_t crlf = bits.cr & (bits.lf >> 1 | uint64_t{lf_after} << 63);
+    for (uint64_t m = ends; m; m &= m - 1) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(m));
+      visit(std::string_view(p + start, base + bit - start));
+      start = base + bit + 1 + ((crlf >> bit) & 1);
     }
+    cr_before = bits.cr >> 63;
+  };
+  for (; base + 64 <= n; base += 64) {
+    window(byte_search_detail::LineEndsOf64(p + base), base + 64 < n && p[base + 64] == '\n');
+  }
+  if (base < n) {
+    char tail[64] = {};  // padding that is neither CR nor LF
+    std::memcpy(tail, p + base, n - base);
+    window(byte_search_detail::LineEndsOf64(tail), false);
+    base = n;
   }
 #endif
-  for (; base < n; ++base) {
-    if (p[base] == '\r' || p[base] == '\n') end_at(base);
+  for (bool after_cr = false; base < n; ++base) {
+    if (p[base] != '\r' && p[base] != '\n') continue;
+    if (after_cr && base == start && p[base] == '\n') {
+      after_cr = false;  // the LF of a CR LF
+    } else {
+      visit(std::string_view(p + start, base - start));
+      after_cr = p[base] == '\r';
+    }
+    start = base + 1;
   }
   if (start < n) visit(std::string_view(p + start, n - start));
 }
