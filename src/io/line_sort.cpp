@@ -231,23 +231,6 @@ class LineCounter {
   size_t last_ = static_cast<size_t>(-1);
 };
 
-// Writes `line` followed by CR LF `count` times, in large blocks.
-void WriteRepeated(TextFile& out, std::string_view line, uint64_t count) {
-  if (count == 1 || line.size() > 4096) {
-    // A single or a long line goes as it is: no copy of it is made.
-    for (uint64_t i = 0; i < count; ++i) out.WriteLine(line);
-    return;
-  }
-  std::string one(line);
-  one += "\r\n";
-  const uint64_t per_block = (64 * 1024) / one.size();
-  std::string block;
-  block.reserve(per_block * one.size());
-  for (uint64_t i = 0; i < std::min(per_block, count); ++i) block += one;
-  for (; count >= per_block; count -= per_block) out.Write(block);
-  out.Write(std::string_view(block).substr(0, count * one.size()));
-}
-
 constexpr const char* kScratchName = "scratch file";
 
 // An unnamed file in the working directory that disappears when closed.
@@ -385,7 +368,7 @@ void MergeRuns(std::vector<std::unique_ptr<SortedRun>>& runs, TextFile& out) {
         std::push_heap(heap.begin(), heap.end(), later);
       }
     }
-    WriteRepeated(out, key, count);
+    out.WriteLineCopies(key, count);
   }
 }
 
@@ -440,7 +423,7 @@ std::optional<std::string> SortLines(const std::string& source, const std::strin
     }
     doing = "cannot write " + target;
     if (runs.empty()) {
-      for (const LineCounter::Entry* e : counter.Sorted()) WriteRepeated(out, counter.Key(*e), e->count);
+      for (const LineCounter::Entry* e : counter.Sorted()) out.WriteLineCopies(counter.Key(*e), e->count);
     } else {
       MergeRuns(runs, out);
     }

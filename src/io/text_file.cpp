@@ -282,6 +282,40 @@ void TextFile::Write(std::string_view text) {
   }
 }
 
+void TextFile::WriteLineCopies(std::string_view line, uint64_t count) {
+  RequireOutput();
+  const size_t period = line.size() + 2;
+  if (period > out_.size() / 16) {
+    // A long line is written as it is, once per copy.
+    for (uint64_t i = 0; i < count; ++i) WriteLine(line);
+    return;
+  }
+  while (count > 0) {
+    if (out_.size() - out_len_ < period) {
+      // The copy that crosses into the next block: blocks stay full.
+      WriteLine(line);
+      --count;
+      continue;
+    }
+    char* at = out_.data() + out_len_;
+    const size_t copies = static_cast<size_t>(std::min<uint64_t>(count, (out_.size() - out_len_) / period));
+    CopyShort(at, line);
+    std::memcpy(at + line.size(), "\r\n", 2);
+    // The copies double up to about 1 KiB, and that span is then copied
+    // on from just behind. A fixed small distance keeps each copy a short
+    // one from nearby memory: copies from a distance that is a multiple of
+    // 4 KiB, as plain doubling gives, are slow.
+    const size_t bytes = copies * period;
+    size_t done = period;
+    for (; done < bytes && done < 1024; done *= 2) std::memcpy(at + done, at, std::min(done, bytes - done));
+    for (const size_t span = done; done < bytes; done += span) {
+      std::memcpy(at + done, at + done - span, std::min(span, bytes - done));
+    }
+    out_len_ += bytes;
+    count -= copies;
+  }
+}
+
 void TextFile::Reset() {
   writer_.reset();
   reader_.reset();

@@ -99,6 +99,10 @@ class TextFile {
     Write("\r\n");
   }
 
+  // `line` followed by CR LF, `count` times over. The copies are made in
+  // the output block itself, each batch copied from the ones before it.
+  void WriteLineCopies(std::string_view line, uint64_t count);
+
   // Copies `text` to `to`. Most lines written are echo names of a few
   // bytes: those go in two overlapping word moves, without a call.
   static void CopyShort(char* to, std::string_view text) {

@@ -203,6 +203,30 @@ TEST(TextFileWrite, LinesOfEveryShortLength) {
   EXPECT_EQ(ReadFile("out.txt"), expected);
 }
 
+// Copies of a line, between other lines, across the output blocks, and a
+// line too long to be copied within a block.
+TEST(TextFileWrite, CopiesOfALine) {
+  TempDir dir;
+  struct Case {
+    size_t length;
+    uint64_t count;
+  };
+  const Case cases[] = {{0, 3}, {1, 1}, {13, 0}, {13, 2}, {13, 7}, {13, 300000}, {40, 100001}, {200000, 3}};
+  std::string expected;
+  TextFile file("out.txt");
+  file.OpenWrite();
+  for (const Case& c : cases) {
+    std::string line;
+    for (size_t i = 0; i < c.length; ++i) line += static_cast<char>('a' + (c.length + i) % 26);
+    file.WriteLine("between");
+    file.WriteLineCopies(line, c.count);
+    expected += "between\r\n";
+    for (uint64_t i = 0; i < c.count; ++i) expected += line + "\r\n";
+  }
+  file.Close();
+  EXPECT_TRUE(ReadFile("out.txt") == expected);
+}
+
 TEST(TextFileWrite, ReopeningAnOpenHandleWritesOutWhatItHolds) {
   TempDir dir;
   TextFile file("out.txt");
