@@ -108,6 +108,38 @@ class Scanner {
     return i + Length(mark) <= n_ && std::memcmp(p_ + i, mark, Length(mark)) == 0;
   }
 
+  // Whether a " t" may start in [from, i), where an import marker starts
+  // at i: looked for 16 bytes at a time back from the marker, whose bytes
+  // the loads may reach. More than 32 bytes before it are taken to hold one.
+  bool MayHaveSpaceT(size_t from, size_t i) const {
+    const size_t before = i - from;
+    if (before == 0) return false;
+#if defined(__SSE2__)
+    if (before > 32 || i < 16) return true;
+    auto space_t = [&](size_t at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + at));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + at + 1));
+      return static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(next, _mm_set1_epi8('t')))));
+    };
+    unsigned bits = space_t(i - 16);  // bit k: byte i - 16 + k
+    if (before < 16) bits &= ~0u << (16 - before);
+    if (before > 16) bits |= space_t(from);
+    return bits != 0;
+#else
+    return true;
+#endif
+  }
+
+  // The first " to " of the line starting at `line_start` that holds an
+  // import marker at `i`. The marker holds no " to ", and one that starts
+  // before the marker starts with a " t" there; so when no " t" starts
+  // between the line's start and the marker, the search starts after it.
+  size_t FirstNameMark(size_t i, size_t line_start) const {
+    const size_t from = MayHaveSpaceT(line_start, i) ? line_start : i + Length(kImportMark);
+    return FindNameMarkInLine(p_, n_, from);
+  }
+
   // The characters from `pos` up to the next space or the line's end.
   std::string_view NameFrom(size_t pos) const {
     return {p_ + pos, FindFirstOf(p_ + pos, n_ - pos, ' ', '\r', '\n')};
@@ -121,7 +153,7 @@ class Scanner {
         if (import_line_ != line_start && MarkAt(i, kImportMark)) {
           import_line_ = line_start;
           ++counts_.imports;
-          size_t to = FindNameMarkInLine(p_, n_, line_start);
+          size_t to = FirstNameMark(i, line_start);
           if (to != kNone) names_.Add(NameList::kIncoming, NameFrom(to + Length(kImportNameMark)));
         }
         break;

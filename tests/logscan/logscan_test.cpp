@@ -153,6 +153,36 @@ TEST(ScanLines, MarkersAnywhereInTheText) {
   }
 }
 
+// An import's name follows the line's first " to ", wherever that is,
+// with the line moved across the 64-byte windows and the 16 KiB rounds.
+TEST(ScanLines, ImportNameFollowsTheFirstToOfItsLine) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"+ sent to EARLY Import #1 to LATE", {"EARLY"}},
+      {"+ x to Import #2 to Y", {"Import"}},  // the marker's own space ends the " to "
+      {"+ a tale of toil Import #3 to NAME", {"NAME"}},
+      {"+ Import #4 tome to AFTER", {"AFTER"}},
+      {"+ Import #5 to", {}},
+      {" to FIRST Import #6 to B", {"FIRST"}},  // a " to " that opens the line
+      {"+ to EARLY 2017.03.01 xyz Import #7 to B", {"EARLY"}},
+      {"+ aaaaaaaaaaaaaaa to EARLY bbbbbbbbbbbbbbb Import #8 to B", {"EARLY"}},
+      {"+ 2017.03.01 10:00:02 Import #9 to NAME", {"NAME"}},
+  };
+  std::vector<size_t> shifts;
+  for (size_t shift = 0; shift < 140; ++shift) shifts.push_back(shift);
+  for (size_t shift = 16300; shift < 16420; ++shift) shifts.push_back(shift);
+  for (const Case& c : cases) {
+    for (size_t shift : shifts) {
+      Found f = Scan(std::string(shift, '-') + "\n" + c.line + "\r\n");
+      EXPECT_EQ(f.counts.imports, 1) << c.line << " " << shift;
+      EXPECT_EQ(f.lists[0], c.names) << c.line << " " << shift;
+    }
+  }
+}
+
 TEST(LineMasks, EveryVersionGivesThePlainMasks) {
   std::mt19937 random(7);
   const std::string alphabet = " IExDuUn\r\na";
