@@ -73,9 +73,28 @@ class LineCounter {
     uint64_t count;
   };
 
-  // Counts one more of `line`; true when it is new.
-  bool Add(std::string_view line) {
-    if (line.size() <= kShortKey) return AddShort(line);
+  LineCounter() { short_.assign(kFirstShortSlots, ShortSlot{}); }
+
+  // Counts one more of `line`; true when it is new. Called for every line
+  // of a list: a short line seen before is counted inline, and the rest
+  // goes to calls of its own.
+  __attribute__((always_inline)) bool Add(std::string_view line) {
+    if (line.size() > kShortKey) return AddLong(line);
+    uint64_t w0, w1;
+    ShortWords(line, w0, w1);
+    const uint32_t length_plus_one = static_cast<uint32_t>(line.size()) + 1;
+    const size_t mask = short_.size() - 1;
+    for (size_t slot = ShortHash(w0, w1, line.size()) & mask;; slot = (slot + 1) & mask) {
+      ShortSlot& s = short_[slot];
+      if (s.length_plus_one == length_plus_one && s.w0 == w0 && s.w1 == w1) {
+        ++s.count;
+        return false;
+      }
+      if (s.length_plus_one == 0) return AddNewShort(s, line, w0, w1);
+    }
+  }
+
+  __attribute__((noinline)) bool AddLong(std::string_view line) {
     // Name lists come in runs of one name: check the last line first.
     if (last_ < entries_.size() && SameKey(entries_[last_], line)) {
       ++entries_[last_].count;
@@ -111,7 +130,11 @@ class LineCounter {
 
   std::string_view Key(const Entry& e) const { return std::string_view(arena_.data() + e.offset, e.length); }
 
-  std::vector<const Entry*> Sorted() const {
+  // The entries in line order, with their counts.
+  std::vector<const Entry*> Sorted() {
+    for (const ShortSlot& s : short_) {
+      if (s.length_plus_one != 0) entries_[s.entry].count = s.count;
+    }
     std::vector<const Entry*> order;
     order.reserve(entries_.size());
     for (const Entry& e : entries_) order.push_back(&e);
@@ -129,7 +152,7 @@ class LineCounter {
       arena_.clear();
     }
     table_.clear();
-    short_.clear();
+    short_.assign(kFirstShortSlots, ShortSlot{});
     short_used_ = long_used_ = 0;
     last_ = static_cast<size_t>(-1);
   }
@@ -139,8 +162,10 @@ class LineCounter {
   // words beside its length, found by one hash of the words and compared
   // without touching the arena.
   static constexpr size_t kShortKey = 16;
+  static constexpr size_t kFirstShortSlots = 1024;
   struct ShortSlot {
     uint64_t w0, w1;
+    uint64_t count;  // the entry's count is brought up to date by Sorted()
     uint32_t length_plus_one;  // 0: a free slot
     uint32_t entry;
   };
@@ -170,26 +195,12 @@ class LineCounter {
     return h ^ (h >> 31);
   }
 
-  bool AddShort(std::string_view line) {
-    uint64_t w0, w1;
-    ShortWords(line, w0, w1);
-    const uint32_t length_plus_one = static_cast<uint32_t>(line.size()) + 1;
-    if (short_.empty()) short_.assign(1024, ShortSlot{});
-    const size_t mask = short_.size() - 1;
-    for (size_t slot = ShortHash(w0, w1, line.size()) & mask;; slot = (slot + 1) & mask) {
-      ShortSlot& s = short_[slot];
-      if (s.length_plus_one == length_plus_one && s.w0 == w0 && s.w1 == w1) {
-        ++entries_[s.entry].count;
-        return false;
-      }
-      if (s.length_plus_one == 0) {
-        s = ShortSlot{w0, w1, length_plus_one, static_cast<uint32_t>(entries_.size())};
-        entries_.push_back(Entry{arena_.size(), line.size(), 0, 1});
-        arena_.insert(arena_.end(), line.begin(), line.end());
-        if (++short_used_ * 2 > short_.size()) GrowShort();
-        return true;
-      }
-    }
+  __attribute__((noinline)) bool AddNewShort(ShortSlot& s, std::string_view line, uint64_t w0, uint64_t w1) {
+    s = ShortSlot{w0, w1, 1, static_cast<uint32_t>(line.size()) + 1, static_cast<uint32_t>(entries_.size())};
+    entries_.push_back(Entry{arena_.size(), line.size(), 0, 1});
+    arena_.insert(arena_.end(), line.begin(), line.end());
+    if (++short_used_ * 2 > short_.size()) GrowShort();
+    return true;
   }
 
   void GrowShort() {
@@ -312,7 +323,7 @@ class ScratchFile {
 // A sorted run of distinct lines with their counts.
 class SortedRun {
  public:
-  explicit SortedRun(const LineCounter& counter) {
+  explicit SortedRun(LineCounter& counter) {
     for (const LineCounter::Entry* e : counter.Sorted()) {
       uint64_t header[2] = {e->length, e->count};
       file_.Append(header, sizeof header);
@@ -404,15 +415,16 @@ std::optional<std::string> SortLines(const std::string& source, const std::strin
     in.OpenRead();
     LineCounter counter;
     std::vector<std::unique_ptr<SortedRun>> runs;
+    auto spill = [&]() __attribute__((noinline)) {
+      doing = "cannot write a scratch file for " + source;
+      runs.push_back(std::make_unique<SortedRun>(counter));
+      counter.Clear();
+      doing = "cannot read " + source;
+    };
     for (std::string_view lines; in.NextLines(lines);) {
-      ForEachLine(lines, [&](std::string_view line) {
+      ForEachLine(lines, [&](std::string_view line) __attribute__((always_inline)) {
         // Only a new line makes the table bigger.
-        if (counter.Add(line) && counter.bytes() > options.run_bytes) {
-          doing = "cannot write a scratch file for " + source;
-          runs.push_back(std::make_unique<SortedRun>(counter));
-          counter.Clear();
-          doing = "cannot read " + source;
-        }
+        if (counter.Add(line) && counter.bytes() > options.run_bytes) spill();
       });
     }
     in.Close();
