@@ -8,9 +8,11 @@ namespace vk {
 
 int WriteFully(int fd, const char* data, size_t length) {
   // The page cache takes memory for a write in one piece of about the
-  // write's size, and large pieces are far slower to come by than small
-  // ones: a block goes to the system in small writes.
-  constexpr size_t kPiece = 16 << 10;
+  // write's size. Pieces of a megabyte or more are at times far slower to
+  // come by, when the system's memory is cut up; pieces of a few pages
+  // cost a system call each for little: a block goes to the system in
+  // writes of 64 KiB.
+  constexpr size_t kPiece = 64 << 10;
   size_t done = 0;
   int err = 0;
   while (done < length) {
