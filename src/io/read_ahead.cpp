@@ -1,6 +1,7 @@
 #include "io/read_ahead.h"
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace vk {
@@ -13,7 +14,14 @@ long ReadSome(int fd, char* data, size_t size) {
   return n < 0 ? -errno : n;
 }
 
-ReadAhead::ReadAhead(int fd, size_t block_size) : fd_(fd), ready_(block_size), thread_([this] { Run(); }) {}
+size_t WatchedAt(const char* data, long length, char byte) {
+  if (length <= 0) return 0;
+  const void* hit = std::memchr(data, byte, static_cast<size_t>(length));
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : static_cast<size_t>(length);
+}
+
+ReadAhead::ReadAhead(int fd, size_t block_size, char watched_byte)
+    : fd_(fd), watched_byte_(watched_byte), ready_(block_size), thread_([this] { Run(); }) {}
 
 ReadAhead::~ReadAhead() {
   {
@@ -24,12 +32,13 @@ ReadAhead::~ReadAhead() {
   thread_.join();
 }
 
-long ReadAhead::Next(Block& block) {
+long ReadAhead::Next(Block& block, size_t& watched_at) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return has_ready_ || finished_; });
   if (!has_ready_) return 0;  // asked again after the end
   block.swap(ready_);
   has_ready_ = false;
+  watched_at = ready_watched_at_;
   changed_.notify_all();
   return ready_result_;
 }
@@ -41,8 +50,10 @@ void ReadAhead::Run() {
     if (stopping_) return;
     lock.unlock();
     const long n = ReadSome(fd_, ready_.data(), ready_.size());
+    const size_t watched_at = WatchedAt(ready_.data(), n, watched_byte_);
     lock.lock();
     ready_result_ = n;
+    ready_watched_at_ = watched_at;
     has_ready_ = true;
     finished_ = n <= 0;
     changed_.notify_all();

@@ -18,8 +18,9 @@ namespace vk {
 
 class ReadAhead {
  public:
-  // Starts reading the first block of fd at once.
-  ReadAhead(int fd, size_t block_size);
+  // Starts reading the first block of fd at once. Each block read is also
+  // searched for `watched_byte` on the reading thread.
+  ReadAhead(int fd, size_t block_size, char watched_byte);
   // Waits for a read in progress and stops the thread.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -28,18 +29,22 @@ class ReadAhead {
   // Swaps the next block into `block` (whose size must be block_size) and
   // has the one after it read. Returns its length, 0 at the end of the
   // data, or -errno of a failed read; nothing is read after either.
-  long Next(Block& block);
+  // `watched_at` is the offset of the block's first watched byte, or its
+  // length when it has none.
+  long Next(Block& block, size_t& watched_at);
 
  private:
   void Run();
 
   const int fd_;  // read by the reader only; owned by the caller
+  const char watched_byte_;
   std::mutex mutex_;
   std::condition_variable changed_;  // any of the flags below changed
   // The slot: the reader's to fill while !has_ready_ (it reads into it
   // without the lock), the owner's to take while has_ready_.
   Block ready_;
   long ready_result_ = 0;     // guarded by mutex_
+  size_t ready_watched_at_ = 0;  // guarded by mutex_
   bool has_ready_ = false;    // guarded by mutex_
   bool finished_ = false;     // guarded by mutex_: the end of the data or a failure was read
   bool stopping_ = false;     // guarded by mutex_: set by the owner's destructor
@@ -49,5 +54,9 @@ class ReadAhead {
 // One read(2) into [data, data + size), retried when interrupted: the bytes
 // read, 0 at the end of the data, or -errno.
 long ReadSome(int fd, char* data, size_t size);
+
+// Offset of the first `byte` in the `length` bytes at data (what ReadSome
+// gave), or `length` when none is there; 0 for a length of 0 or less.
+size_t WatchedAt(const char* data, long length, char byte);
 
 }  // namespace vk

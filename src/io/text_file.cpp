@@ -83,8 +83,8 @@ void TextFile::OpenRead() {
   size_t block = std::clamp<size_t>(static_cast<size_t>(size) + 1, 4096, kReadBlockSize);
   in_ = Block(block);
   // A file of more than one block is read a block ahead on a second thread.
-  if (size > static_cast<long long>(block)) reader_ = std::make_unique<ReadAhead>(fd_, block);
-  pos_ = end_ = 0;
+  if (size > static_cast<long long>(block)) reader_ = std::make_unique<ReadAhead>(fd_, block, kEndOfFileMark);
+  pos_ = end_ = mark_at_ = 0;
   data_ended_ = sub_seen_ = pending_lf_ = false;
 }
 
@@ -114,7 +114,13 @@ void TextFile::RequireOutput() {
 
 bool TextFile::Fill() {
   if (data_ended_) return false;
-  const long n = reader_ ? reader_->Next(in_) : ReadSome(fd_, in_.data(), in_.size());
+  long n;
+  if (reader_) {
+    n = reader_->Next(in_, mark_at_);
+  } else {
+    n = ReadSome(fd_, in_.data(), in_.size());
+    mark_at_ = WatchedAt(in_.data(), n, kEndOfFileMark);
+  }
   if (n < 0) throw FileErrorFromErrno(static_cast<int>(-n), name_);
   pos_ = 0;
   end_ = static_cast<size_t>(n);
@@ -157,9 +163,10 @@ bool TextFile::NextLines(std::string_view& text) {
   RequireInput();
   if (!SkipPendingLf()) return false;
   const char* buf = in_.data();
-  if (const void* mark = std::memchr(buf + pos_, kEndOfFileMark, end_ - pos_)) {
+  if (mark_at_ < end_) {
     // Nothing after the mark is read: the lines before it are the last.
-    size_t stop = static_cast<const char*>(mark) - buf;
+    // Reads stop at the mark, so it is never behind pos_.
+    size_t stop = mark_at_;
     text = std::string_view(buf + pos_, stop - pos_);
     pos_ = stop;
     sub_seen_ = true;

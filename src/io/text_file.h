@@ -159,6 +159,7 @@ class TextFile {
   // Input side.
   Block in_;
   size_t pos_ = 0, end_ = 0;
+  size_t mark_at_ = 0;        // the block's first byte 26, or end_ without one
   bool data_ended_ = false;   // no more bytes from the system
   bool sub_seen_ = false;     // byte 26 reached: nothing more is read
   bool pending_lf_ = false;   // the last line ended with CR: skip one LF

@@ -105,6 +105,34 @@ TEST(TextFileRead, LinesCrossingBlocksAndPastTheEnd) {
   file.Close();
 }
 
+// The end-of-file mark in a block read ahead: at its start, after a CR
+// that ends the block before, and within a line. Nothing after it is read.
+TEST(TextFileRead, EndOfFileMarkInALaterBlock) {
+  TempDir dir;
+  const size_t block = TextFile::kReadBlockSize;
+  std::string lines;
+  for (size_t i = 0; lines.size() + 12 < block; ++i) lines += "line " + std::to_string(i % 100000) + "\r\n";
+  const std::string fill = lines + std::string(block - lines.size() - 1, 'x');  // one byte short of a block
+  for (const std::string& bytes : {fill + "\r\x1a" "after\r\n", fill + "y\x1a" "after\r\n",
+                                   fill + "\r\ny\r\nz\x1a\r\nafter" + std::string(block, 'w')}) {
+    WriteFile("in.txt", bytes);
+    std::vector<std::string> want;
+    std::string line;
+    for (char c : bytes.substr(0, bytes.find('\x1a'))) {
+      if (c == '\n') continue;
+      if (c == '\r') {
+        want.push_back(line);
+        line.clear();
+      } else {
+        line += c;
+      }
+    }
+    if (!line.empty()) want.push_back(line);
+    EXPECT_TRUE(ReadAllLines("in.txt") == want);
+    EXPECT_TRUE(ReadAllLinesInRuns("in.txt") == want);
+  }
+}
+
 TEST(TextFileRead, CopiesOfALineAreReadAtOnce) {
   test::TempDir dir;
   std::string bytes;
