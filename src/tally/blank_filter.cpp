@@ -15,8 +15,10 @@ void CopyWithoutEmptyLines(RunState& run, TextFile& source, TextFile& target, in
         if (dropped) ++*dropped;
         continue;
       }
-      target.WriteLine(line);
-      target.Write(source.ReadCopiesOf(line, copies));  // the same line again, as read
+      // The copies that follow it are read at once and made anew in the
+      // target from the line itself.
+      source.ReadCopiesOf(line, copies);
+      target.WriteLineCopies(line, copies + 1);
     }
     source.Close();
     target.Close();
