@@ -89,10 +89,14 @@ class TextFile {
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {}) {
     // Most lines fit in the block as it is: those are copied here.
-    if (mode_ == Mode::kOutput && out_len_ + text.size() + 2 <= out_.size()) {
-      CopyShort(out_.data() + out_len_, text);
-      std::memcpy(out_.data() + out_len_ + text.size(), "\r\n", 2);
-      out_len_ += text.size() + 2;
+    const size_t end = out_len_ + text.size() + 2;
+    if (mode_ == Mode::kOutput && end <= out_.size()) {
+      // Read once: the copy's byte stores could change any member, for
+      // all the compiler knows.
+      char* at = out_.data() + out_len_;
+      out_len_ = end;
+      CopyShort(at, text);
+      std::memcpy(at + text.size(), "\r\n", 2);
       return;
     }
     Write(text);
