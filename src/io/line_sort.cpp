@@ -113,22 +113,35 @@ class LineCounter {
       }
       slot = (slot + 1) & mask;
     }
-    entries_.push_back(Entry{arena_.size(), line.size(), hash, 1});
-    arena_.insert(arena_.end(), line.begin(), line.end());
+    if (line.size() > kHugeKey) {
+      // Held apart: the arena, grown for the lines after it, would double.
+      entries_.push_back(Entry{huge_.size(), line.size(), hash, 1});
+      huge_.emplace_back(line);
+      huge_bytes_ += line.size();
+    } else {
+      entries_.push_back(Entry{arena_.size(), line.size(), hash, 1});
+      arena_.insert(arena_.end(), line.begin(), line.end());
+    }
+    longest_ = std::max(longest_, line.size());
     table_[slot] = static_cast<uint32_t>(entries_.size());
     last_ = entries_.size() - 1;
     if (++long_used_ * 2 > table_.size()) Grow();
     return true;
   }
 
-  size_t bytes() const {
+  // The memory the counter holds, but for its longest line: a line longer
+  // than the whole budget must be held whole anyway, and spilling it would
+  // only write it out and read it back.
+  size_t bytes_beside_longest() const {
     // Each table is kept at most half full: two slots for every key in it.
-    return arena_.size() + entries_.size() * sizeof(Entry) + long_used_ * 2 * sizeof(uint32_t) +
+    return arena_.size() + huge_bytes_ - longest_ + entries_.size() * sizeof(Entry) + long_used_ * 2 * sizeof(uint32_t) +
            short_used_ * 2 * sizeof(ShortSlot);
   }
   bool empty() const { return entries_.empty(); }
 
-  std::string_view Key(const Entry& e) const { return std::string_view(arena_.data() + e.offset, e.length); }
+  std::string_view Key(const Entry& e) const {
+    return e.length > kHugeKey ? std::string_view(huge_[e.offset]) : std::string_view(arena_.data() + e.offset, e.length);
+  }
 
   // The entries in line order, with their counts.
   std::vector<const Entry*> Sorted() {
@@ -146,6 +159,8 @@ class LineCounter {
   void Clear() {
     entries_.clear();
     // A run that held a very long line gives its memory back.
+    huge_.clear();
+    huge_bytes_ = 0;
     if (arena_.capacity() > (64u << 20)) {
       std::vector<char>().swap(arena_);
     } else {
@@ -153,7 +168,7 @@ class LineCounter {
     }
     table_.clear();
     short_.assign(kFirstShortSlots, ShortSlot{});
-    short_used_ = long_used_ = 0;
+    short_used_ = long_used_ = longest_ = 0;
     last_ = static_cast<size_t>(-1);
   }
 
@@ -217,7 +232,7 @@ class LineCounter {
 
   // For the long keys only: short ones are compared in their own table.
   bool SameKey(const Entry& e, std::string_view line) const {
-    return e.length == line.size() && SameLongBytes(arena_.data() + e.offset, line.data(), line.size());
+    return e.length == line.size() && SameLongBytes(Key(e).data(), line.data(), line.size());
   }
 
   void Grow() {
@@ -234,12 +249,18 @@ class LineCounter {
 
   std::vector<Entry> entries_;
   std::vector<char> arena_;
+  // Keys of more than kHugeKey bytes, each in a string of its own; their
+  // entries' offsets index this list.
+  static constexpr size_t kHugeKey = 1u << 20;
+  std::vector<std::string> huge_;
+  size_t huge_bytes_ = 0;
   std::vector<ShortSlot> short_;  // the short keys' table
   size_t short_used_ = 0;
   size_t long_used_ = 0;  // entries in table_
   std::vector<uint32_t> table_;  // entry index + 1; 0 is a free slot
   const uint64_t seed_ = HashSeed();
   size_t last_ = static_cast<size_t>(-1);
+  size_t longest_ = 0;  // of the long keys
 };
 
 constexpr const char* kScratchName = "scratch file";
@@ -424,7 +445,7 @@ std::optional<std::string> SortLines(const std::string& source, const std::strin
     for (std::string_view lines; in.NextLines(lines);) {
       ForEachLine(lines, [&](std::string_view line) __attribute__((always_inline)) {
         // Only a new line makes the table bigger.
-        if (counter.Add(line) && counter.bytes() > options.run_bytes) spill();
+        if (counter.Add(line) && counter.bytes_beside_longest() > options.run_bytes) spill();
       });
     }
     in.Close();

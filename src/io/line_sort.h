@@ -5,7 +5,9 @@
 // prefix of another first (so empty lines lead), and lines equal under that
 // folding ordered by their raw bytes. Equal lines are counted rather than
 // compared, and when the distinct lines outgrow the memory budget they go to
-// sorted runs in unnamed scratch files that are merged at the end.
+// sorted runs in unnamed scratch files that are merged at the end. The
+// longest line is not counted against the budget: one longer than the
+// budget is held whole either way.
 //
 // A source that cannot be read or a target that cannot be written leaves the
 // target empty as far as it got and gives one line for standard error; the

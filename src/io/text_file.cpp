@@ -226,7 +226,7 @@ void TextFile::SpillAppend(std::string_view piece) {
     if (opened_size_ > 0) grown = std::max(needed, std::min(grown, static_cast<size_t>(opened_size_)));
     spill_.reserve(grown);
   }
-  spill_.append(piece);
+  spill_.insert(spill_.end(), piece.begin(), piece.end());
 }
 
 std::string_view TextFile::ReadLineAfterChecks() {
@@ -250,13 +250,13 @@ std::string_view TextFile::ReadLineAfterChecks() {
         }
         if (!spilled) return piece;
         SpillAppend(piece);
-        return spill_;
+        return std::string_view(spill_.data(), spill_.size());
       }
       SpillAppend(std::string_view(buf + pos_, end_ - pos_));
       spilled = true;
       pos_ = end_;
     }
-    if (!Fill()) return spill_;
+    if (!Fill()) return std::string_view(spill_.data(), spill_.size());
   }
 }
 
@@ -332,7 +332,7 @@ void TextFile::Reset() {
   // Large buffers are not kept between steps.
   in_ = Block();
   out_ = Block();
-  std::string().swap(spill_);
+  std::vector<char>().swap(spill_);
 }
 
 void TextFile::Close() {

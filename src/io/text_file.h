@@ -167,7 +167,9 @@ class TextFile {
   bool data_ended_ = false;   // no more bytes from the system
   bool sub_seen_ = false;     // byte 26 reached: nothing more is read
   bool pending_lf_ = false;   // the last line ended with CR: skip one LF
-  std::string spill_;         // a line that crosses a block boundary
+  // A line that crosses a block boundary. A vector, as its reserve() takes
+  // exactly what is asked; a string's doubles a request below twice its size.
+  std::vector<char> spill_;
   long long opened_size_ = 0; // the file's size when it was opened
   std::unique_ptr<ReadAhead> reader_;
 

@@ -77,6 +77,23 @@ TEST(SortLines, RunsSpilledAndMergedGiveTheSameResult) {
   EXPECT_EQ(ReadFile("dst.txt"), CrLf({"a", "b", "c"}));
 }
 
+// Lines of more than a megabyte are held apart from the others, and one
+// longer than the budget does not count against it: with every budget the
+// result is the same.
+TEST(SortLines, LinesLongerThanTheBudget) {
+  TempDir dir;
+  const std::string huge_b = std::string(3 << 19, 'b'), huge_a = std::string(3 << 19, 'a') + "z";
+  std::vector<std::string> lines = {huge_b, "c", huge_a, "a", huge_b, "", "b", huge_a + "x"};
+  WriteFile("src.txt", CrLf(lines));
+  std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+    return CompareLines(a, b) < 0;
+  });
+  for (size_t budget : {size_t{1}, size_t{100}, size_t{2} << 20, size_t{16} << 20}) {
+    EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget}), std::nullopt);
+    EXPECT_TRUE(ReadFile("dst.txt") == CrLf(lines)) << budget;
+  }
+}
+
 TEST(SortLines, MissingSourceGivesOneLineAndAnEmptyTarget) {
   TempDir dir;
   WriteFile("dst.txt", "old\r\n");
