@@ -135,38 +135,9 @@ TEST(TextFileRead, EndOfFileMarkInALaterBlock) {
 
 TEST(TextFileRead, CopiesOfALineAreReadAtOnce) {
   test::TempDir dir;
-  std::string bytes;
-  for (int i = 0; i < 1000; ++i) bytes += "AB\r\n";
-  bytes += "AB\nAB\r\nABC\r\n\r\n\r\n";
-  test::WriteFile("in.txt", bytes);
-  TextFile file("in.txt");
-  file.OpenRead();
-  std::string_view line;
-  size_t copies = 0;
-  ASSERT_TRUE(file.NextLine(line));
-  EXPECT_EQ(file.ReadCopiesOf(line, copies).size(), 999u * 4);
-  EXPECT_EQ(copies, 999u);
-  ASSERT_TRUE(file.NextLine(line));  // "AB" ended by LF alone: no copies taken
-  EXPECT_EQ(line, "AB");
-  EXPECT_EQ(file.ReadCopiesOf(line, copies), "");
-  EXPECT_EQ(copies, 0u);
-  ASSERT_TRUE(file.NextLine(line));
-  EXPECT_EQ(file.ReadCopiesOf(line, copies), "");  // "ABC" is not a copy
-  ASSERT_TRUE(file.NextLine(line));
-  EXPECT_EQ(line, "ABC");
-  ASSERT_TRUE(file.NextLine(line));
-  EXPECT_EQ(line, "");
-  EXPECT_EQ(file.ReadCopiesOf(line, copies), "\r\n");
-  EXPECT_TRUE(file.AtEnd());
-  file.Close();
-}
-
-
-// Every count of copies stops exactly before the first line that differs,
-// wherever the widening and narrowing steps fall.
-TEST(TextFileRead, CopiesStopAtTheFirstDifferentLine) {
-  test::TempDir dir;
-  for (size_t n : {1, 2, 3, 5, 6, 7, 8, 9, 15, 16, 17, 100, 511, 512, 513, 1000}) {
+  // Every count of copies stops exactly before the first line that
+  // differs, wherever the widening and narrowing steps fall.
+  for (size_t n : {1, 2, 3, 5, 6, 7, 8, 9, 15, 16, 17, 100, 511, 512, 513, 999}) {
     SCOPED_TRACE(n);
     std::string bytes;
     for (size_t i = 0; i <= n; ++i) bytes += "NAME\r\n";
@@ -183,6 +154,25 @@ TEST(TextFileRead, CopiesStopAtTheFirstDifferentLine) {
     EXPECT_EQ(line, "NAMF");
     file.Close();
   }
+  // Only lines ended by CR LF, and only exact copies.
+  test::WriteFile("in.txt", "AB\nAB\r\nABC\r\n\r\n\r\n");
+  TextFile file("in.txt");
+  file.OpenRead();
+  std::string_view line;
+  size_t copies = 0;
+  ASSERT_TRUE(file.NextLine(line));  // "AB" ended by LF alone: no copies taken
+  EXPECT_EQ(line, "AB");
+  EXPECT_EQ(file.ReadCopiesOf(line, copies), "");
+  EXPECT_EQ(copies, 0u);
+  ASSERT_TRUE(file.NextLine(line));
+  EXPECT_EQ(file.ReadCopiesOf(line, copies), "");  // "ABC" is not a copy
+  ASSERT_TRUE(file.NextLine(line));
+  EXPECT_EQ(line, "ABC");
+  ASSERT_TRUE(file.NextLine(line));
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(file.ReadCopiesOf(line, copies), "\r\n");
+  EXPECT_TRUE(file.AtEnd());
+  file.Close();
 }
 
 TEST(TextFileWrite, LinesEndWithCrLfAndAppendKeepsContent) {
