@@ -35,7 +35,10 @@ ReadAhead::~ReadAhead() {
 long ReadAhead::Next(Block& block, size_t& watched_at) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return has_ready_ || finished_; });
-  if (!has_ready_) return 0;  // asked again after the end
+  if (!has_ready_) {  // asked again after the end
+    watched_at = 0;
+    return 0;
+  }
   block.swap(ready_);
   has_ready_ = false;
   watched_at = ready_watched_at_;
