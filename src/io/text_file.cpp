@@ -235,10 +235,12 @@ std::string_view TextFile::ReadLineAfterChecks() {
   for (;;) {
     const char* buf = in_.data();  // a new block may sit in another buffer
     if (pos_ < end_) {
-      size_t stop = pos_ + FindFirstOf(buf + pos_, end_ - pos_, '\r', '\n', kEndOfFileMark);
+      // The block's end-of-file mark is known: the line ends at it, or at
+      // the first CR or LF before it.
+      size_t stop = pos_ + FindFirstOf(buf + pos_, mark_at_ - pos_, '\r', '\n');
       if (stop < end_) {
         std::string_view piece(buf + pos_, stop - pos_);
-        if (buf[stop] == kEndOfFileMark) {
+        if (stop == mark_at_) {
           sub_seen_ = true;
           pos_ = stop;
         } else if (buf[stop] == '\r' && stop + 1 < end_) {
