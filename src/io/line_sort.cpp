@@ -134,13 +134,14 @@ class LineCounter {
   // only write it out and read it back.
   size_t bytes_beside_longest() const {
     // Each table is kept at most half full: two slots for every key in it.
-    return arena_.size() + huge_bytes_ - longest_ + entries_.size() * sizeof(Entry) + long_used_ * 2 * sizeof(uint32_t) +
-           short_used_ * 2 * sizeof(ShortSlot);
+    return arena_.size() + huge_bytes_ - longest_ + entries_.size() * sizeof(Entry) +
+           long_used_ * 2 * sizeof(uint32_t) + short_used_ * 2 * sizeof(ShortSlot);
   }
   bool empty() const { return entries_.empty(); }
 
   std::string_view Key(const Entry& e) const {
-    return e.length > kHugeKey ? std::string_view(huge_[e.offset]) : std::string_view(arena_.data() + e.offset, e.length);
+    if (e.length > kHugeKey) return huge_[e.offset];
+    return std::string_view(arena_.data() + e.offset, e.length);
   }
 
   // The entries in line order, with their counts.

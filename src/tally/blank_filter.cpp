@@ -37,6 +37,8 @@ void DropBlankOutgoingNames(RunState& run) {
   if (run.exports.wanted() && empty_names > 0) run.outgoing_groups.push_back(NameCount{"", empty_names});
 }
 
-void DropBlankMergedRows(RunState& run) { CopyWithoutEmptyLines(run, run.files.sorted_merged_rows, run.files.without_blanks); }
+void DropBlankMergedRows(RunState& run) {
+  CopyWithoutEmptyLines(run, run.files.sorted_merged_rows, run.files.without_blanks);
+}
 
 }  // namespace vk
