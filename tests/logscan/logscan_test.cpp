@@ -184,10 +184,12 @@ TEST(ScanLines, ImportNameFollowsTheFirstToOfItsLine) {
 }
 
 TEST(LineMasks, EveryVersionGivesThePlainMasks) {
+  // The marker bytes, bytes that share their low four bits (tab, 'Y', 'e',
+  // 0x1A, 0x89, 0x8D), and any byte at all.
   std::mt19937 random(7);
-  const std::string alphabet = " IExDuUn\r\na";
+  const std::string alphabet = " IExDuUn\r\na\tYe\x1a\x89\x8d\xc9\x80";
   std::string text(64 * 40 + 1, ' ');
-  for (char& c : text) c = alphabet[random() % alphabet.size()];
+  for (char& c : text) c = random() % 2 ? alphabet[random() % alphabet.size()] : static_cast<char>(random());
   std::vector<WindowMasks> want(40), got(40);
   std::span<const MaskFunction> versions = UsableMaskFunctions();
   versions.back()(text.data(), 40, want.data());
