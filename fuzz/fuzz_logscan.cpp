@@ -101,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(lines == expected);
 
   // The same bytes as the log scan takes them: runs of lines, scanned whole.
+  // Every version of the masks the processor runs scans the same runs.
   Findings found;
+  std::vector<Findings> found_with(vk::UsableMaskVersions().size());
   std::vector<std::string> run_lines;
   file.OpenRead();
   for (std::string_view run; file.NextLines(run);) {
@@ -114,6 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
     FUZZ_CHECK(vk::FindSessionStart(run, "Mar 01 2017") == expected_start);
     vk::ScanLines(run, found.counts, found);
+    for (size_t k = 0; k < found_with.size(); ++k) {
+      vk::ScanLinesWith(vk::UsableMaskVersions()[k], run, found_with[k].counts, found_with[k]);
+    }
   }
   file.Close();
   FUZZ_CHECK(run_lines == expected);
@@ -123,16 +128,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(found.counts.exports == want.counts.exports);
   FUZZ_CHECK(found.counts.duplicates == want.counts.duplicates);
   FUZZ_CHECK(found.counts.unknown_files == want.counts.unknown_files);
+  for (const Findings& f : found_with) {
+    for (int list = 0; list < 3; ++list) FUZZ_CHECK(f.lists[list] == want.lists[list]);
+    FUZZ_CHECK(f.counts.imports == want.counts.imports && f.counts.exports == want.counts.exports &&
+               f.counts.duplicates == want.counts.duplicates && f.counts.unknown_files == want.counts.unknown_files);
+  }
 
   // Every version of the first pass gives the plain masks.
   if (size > 64) {
     const size_t windows = (size - 1) / 64;
     std::vector<vk::WindowMasks> want_masks(windows), got(windows);
-    auto versions = vk::UsableMaskFunctions();
     const char* p = reinterpret_cast<const char*>(data);
-    versions.back()(p, windows, want_masks.data());
-    for (vk::MaskFunction version : versions) {
-      version(p, windows, got.data());
+    vk::ComputeMasks(vk::MaskVersion::kPlain, p, windows, want_masks.data());
+    for (vk::MaskVersion version : vk::UsableMaskVersions()) {
+      vk::ComputeMasks(version, p, windows, got.data());
       for (size_t w = 0; w < windows; ++w) {
         FUZZ_CHECK(got[w].line_ends == want_masks[w].line_ends && got[w].candidates == want_masks[w].candidates);
       }

@@ -70,28 +70,49 @@ class Scanner {
         names_(names),
         keep_unknown_file_names_(names.KeepsUnknownFileNames()) {}
 
-  void Run() {
-    static const MaskFunction masks_of = UsableMaskFunctions().front();
-    constexpr size_t kWindowsPerRound = 256;  // the masks of 16 KiB at a time
-    WindowMasks masks[kWindowsPerRound];
+  void Run(MaskVersion version) {
+    switch (version) {
+#if VK_X86_MASKS
+      case MaskVersion::kAvx512:
+        return RunAvx512();
+      case MaskVersion::kAvx2:
+        return RunAvx2();
+      case MaskVersion::kSse2:
+        return RunWith<line_masks::Sse2>();
+#else
+      case MaskVersion::kAvx512:
+      case MaskVersion::kAvx2:
+      case MaskVersion::kSse2:
+#endif
+      case MaskVersion::kPlain:
+        return RunWith<line_masks::Plain>();
+    }
+  }
+
+ private:
+#if VK_X86_MASKS
+  // The whole scan compiled for each processor level, everything it calls
+  // inlined: the masks could not be otherwise.
+  __attribute__((noinline, flatten, target("avx512f,avx512bw,bmi,bmi2,lzcnt"))) void RunAvx512() {
+    RunWith<line_masks::Avx512>();
+  }
+  __attribute__((noinline, flatten, target("avx2,bmi,bmi2,lzcnt"))) void RunAvx2() { RunWith<line_masks::Avx2>(); }
+#endif
+
+  template <typename Masks>
+  void RunWith() {
     size_t base = 0;
     size_t line_start = 0;  // of the line that holds byte `base`
-    while (base + 65 <= n_) {
-      const size_t windows = std::min(kWindowsPerRound, (n_ - 1 - base) / 64);
-      masks_of(p_ + base, windows, masks);
-      for (size_t w = 0; w < windows; ++w, base += 64) Window(base, masks[w], line_start);
-    }
+    for (; base + 65 <= n_; base += 64) Window(base, Masks::Of(p_ + base), line_start);
     if (base < n_) {
       // The last bytes go through a padded copy; the padding is no line
       // end and starts no candidate.
       char tail[128] = {};
       std::memcpy(tail, p_ + base, n_ - base);
-      UsableMaskFunctions().back()(tail, 1, masks);
-      Window(base, masks[0], line_start);
+      Window(base, line_masks::Plain::Of(tail), line_start);
     }
   }
 
- private:
   // Called for every 64 bytes of the log: inlined, it costs no call.
   __attribute__((always_inline)) void Window(size_t base, WindowMasks m, size_t& line_start) {
     for (uint64_t c = m.candidates; c; c &= c - 1) {
@@ -192,11 +213,15 @@ class Scanner {
 }  // namespace
 
 void ScanLines(std::string_view text, ScanCounts& counts, NameSink& names) {
-  Scanner<NameSink>(text, counts, names).Run();
+  Scanner<NameSink>(text, counts, names).Run(UsableMaskVersions().front());
 }
 
 void ScanLines(std::string_view text, ScanCounts& counts, NameListFiles& names) {
-  Scanner<NameListFiles>(text, counts, names).Run();
+  Scanner<NameListFiles>(text, counts, names).Run(UsableMaskVersions().front());
+}
+
+void ScanLinesWith(MaskVersion version, std::string_view text, ScanCounts& counts, NameSink& names) {
+  Scanner<NameSink>(text, counts, names).Run(version);
 }
 
 }  // namespace vk

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "io/regional.h"
+#include "logscan/line_masks.h"
 #include "run/run_state.h"
 
 namespace vk {
@@ -79,6 +80,10 @@ class NameListFiles final : public NameSink {
 // The same scan with the names going straight to LOGREAD's files: the
 // scan calls them for most lines, and a call it can see through is cheaper.
 void ScanLines(std::string_view text, ScanCounts& counts, NameListFiles& names);
+
+// The scan as done with one version of the line masks; every version the
+// processor can run finds the same. ScanLines uses the fastest.
+void ScanLinesWith(MaskVersion version, std::string_view text, ScanCounts& counts, NameSink& names);
 
 // DATECHECK: sets the target date from today's date and the days back.
 void FixTargetDate(RunState& run);

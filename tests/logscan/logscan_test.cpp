@@ -68,9 +68,19 @@ struct Found : NameSink {
   ScanCounts counts;
 };
 
+// The scan with the fastest masks; every other version must find the same.
 Found Scan(std::string_view text) {
   Found found;
   ScanLines(text, found.counts, found);
+  for (MaskVersion version : UsableMaskVersions()) {
+    Found again;
+    ScanLinesWith(version, text, again.counts, again);
+    for (int list = 0; list < 3; ++list) EXPECT_EQ(again.lists[list], found.lists[list]) << static_cast<int>(version);
+    EXPECT_EQ(again.counts.imports, found.counts.imports);
+    EXPECT_EQ(again.counts.exports, found.counts.exports);
+    EXPECT_EQ(again.counts.duplicates, found.counts.duplicates);
+    EXPECT_EQ(again.counts.unknown_files, found.counts.unknown_files);
+  }
   return found;
 }
 
@@ -191,10 +201,9 @@ TEST(LineMasks, EveryVersionGivesThePlainMasks) {
   std::string text(64 * 40 + 1, ' ');
   for (char& c : text) c = random() % 2 ? alphabet[random() % alphabet.size()] : static_cast<char>(random());
   std::vector<WindowMasks> want(40), got(40);
-  std::span<const MaskFunction> versions = UsableMaskFunctions();
-  versions.back()(text.data(), 40, want.data());
-  for (MaskFunction version : versions) {
-    version(text.data(), 40, got.data());
+  ComputeMasks(MaskVersion::kPlain, text.data(), 40, want.data());
+  for (MaskVersion version : UsableMaskVersions()) {
+    ComputeMasks(version, text.data(), 40, got.data());
     for (size_t w = 0; w < 40; ++w) {
       EXPECT_EQ(got[w].line_ends, want[w].line_ends) << w;
       EXPECT_EQ(got[w].candidates, want[w].candidates) << w;
