@@ -157,7 +157,21 @@ class Scanner {
   // before the marker starts with a " t" there; so when no " t" starts
   // between the line's start and the marker, the search starts after it.
   size_t FirstNameMark(size_t i, size_t line_start) const {
-    const size_t from = MayHaveSpaceT(line_start, i) ? line_start : i + Length(kImportMark);
+    if (MayHaveSpaceT(line_start, i)) return FindNameMarkInLine(p_, n_, line_start);
+    size_t from = i + Length(kImportMark);
+#if defined(__SSE2__)
+    // Most often the marker's number comes next and then " to ": the first
+    // space, CR or LF after the marker tells at once.
+    if (from + 16 <= n_) {
+      const unsigned stops = byte_search_detail::MatchMask(p_ + from, ' ', '\r', '\n');
+      if (stops) {
+        const size_t stop = from + static_cast<size_t>(__builtin_ctz(stops));
+        if (p_[stop] != ' ') return kNone;  // the line ends first
+        if (MarkAt(stop, kImportNameMark)) return stop;
+        from = stop + 1;
+      }
+    }
+#endif
     return FindNameMarkInLine(p_, n_, from);
   }
 

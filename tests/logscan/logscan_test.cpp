@@ -164,7 +164,8 @@ TEST(ScanLines, MarkersAnywhereInTheText) {
 }
 
 // An import's name follows the line's first " to ", wherever that is,
-// with the line moved across the 64-byte windows and the 16 KiB rounds.
+// with the line moved across the 64-byte windows, near the text's start and
+// far from it.
 TEST(ScanLines, ImportNameFollowsTheFirstToOfItsLine) {
   struct Case {
     const char* line;
@@ -180,6 +181,9 @@ TEST(ScanLines, ImportNameFollowsTheFirstToOfItsLine) {
       {"+ to EARLY 2017.03.01 xyz Import #7 to B", {"EARLY"}},
       {"+ aaaaaaaaaaaaaaa to EARLY bbbbbbbbbbbbbbb Import #8 to B", {"EARLY"}},
       {"+ 2017.03.01 10:00:02 Import #9 to NAME", {"NAME"}},
+      {"+ Import #10\r to NEXT_LINE", {}},  // a CR alone ends the line
+      {"+ Import #123456789012345 to AT_15", {"AT_15"}},  // the first space 15 bytes after the marker
+      {"+ Import #1234567890123456789 to LONG", {"LONG"}},
   };
   std::vector<size_t> shifts;
   for (size_t shift = 0; shift < 140; ++shift) shifts.push_back(shift);
