@@ -9,7 +9,7 @@
 #include <string_view>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace vk {
@@ -88,15 +88,34 @@ namespace byte_search_detail {
 struct LineEndBits {
   uint64_t cr = 0, lf = 0;
 };
-inline LineEndBits LineEndsOf64(const char* p) {
-  LineEndBits bits;
-  for (int k = 0; k < 4; ++k) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    bits.cr |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))))} << (16 * k);
-    bits.lf |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))))} << (16 * k);
+
+struct Sse2LineEnds {
+  static LineEndBits Of64(const char* p) {
+    LineEndBits bits;
+    for (int k = 0; k < 4; ++k) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      bits.cr |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))))} << (16 * k);
+      bits.lf |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))))} << (16 * k);
+    }
+    return bits;
   }
-  return bits;
-}
+};
+
+#if defined(__x86_64__)
+// For callers compiled for AVX2 (see io/cpu_features.h), which inline it.
+struct Avx2LineEnds {
+  __attribute__((target("avx2"))) static LineEndBits Of64(const char* p) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    auto bits = [&](char c) __attribute__((target("avx2"))) {
+      const __m256i want = _mm256_set1_epi8(c);
+      return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, want))) |
+             uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, want)))} << 32;
+    };
+    return {bits('\r'), bits('\n')};
+  }
+};
+#endif
 
 }  // namespace byte_search_detail
 #endif
@@ -105,7 +124,11 @@ inline LineEndBits LineEndsOf64(const char* p) {
 // ends at LF, CR LF or a CR alone, and the last one may lack its end. Line
 // ends are found 64 bytes at a time: a line costs a bit of a mask, and the
 // LF of a CR LF is known from the masks, never looked at on its own.
-template <typename Visit>
+#if defined(__SSE2__)
+template <typename LineEnds = byte_search_detail::Sse2LineEnds, typename Visit>
+#else
+template <typename LineEnds = void, typename Visit>
+#endif
 inline void ForEachLine(std::string_view text, Visit&& visit) {
   const char* p = text.data();
   const size_t n = text.size();
@@ -125,12 +148,12 @@ inline void ForEachLine(std::string_view text, Visit&& visit) {
     cr_before = bits.cr >> 63;
   };
   for (; base + 64 <= n; base += 64) {
-    window(byte_search_detail::LineEndsOf64(p + base), base + 64 < n && p[base + 64] == '\n');
+    window(LineEnds::Of64(p + base), base + 64 < n && p[base + 64] == '\n');
   }
   if (base < n) {
     char tail[64] = {};  // padding that is neither CR nor LF
     std::memcpy(tail, p + base, n - base);
-    window(byte_search_detail::LineEndsOf64(tail), false);
+    window(LineEnds::Of64(tail), false);
     base = n;
   }
 #endif

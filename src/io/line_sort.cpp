@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "io/byte_search.h"
+#include "io/cpu_features.h"
 #include "io/errors.h"
 #include "io/text_file.h"
 #include "io/write_behind.h"
@@ -405,6 +406,36 @@ void MergeRuns(std::vector<std::unique_ptr<SortedRun>>& runs, TextFile& out) {
   }
 }
 
+// Counts every line of `in`; `spill` empties the counter when what it
+// holds grows past `budget`.
+#if defined(__SSE2__)
+template <typename LineEnds = byte_search_detail::Sse2LineEnds, typename Spill>
+#else
+template <typename LineEnds = void, typename Spill>
+#endif
+void CountLines(TextFile& in, LineCounter& counter, size_t budget, Spill& spill) {
+  for (std::string_view lines; in.NextLines(lines);) {
+    ForEachLine<LineEnds>(lines, [&](std::string_view line) __attribute__((always_inline)) {
+      // Only a new line makes the table bigger.
+      if (counter.Add(line) && counter.bytes_beside_longest() > budget) spill();
+    });
+  }
+}
+
+// The same compiled for AVX2, with everything it calls inlined but the
+// counter's calls for new and long lines.
+template <typename Spill>
+#if defined(__x86_64__)
+__attribute__((target("avx2,bmi,bmi2,lzcnt"), flatten)) void CountLinesAvx2(TextFile& in, LineCounter& counter,
+                                                                          size_t budget, Spill& spill) {
+  CountLines<byte_search_detail::Avx2LineEnds>(in, counter, budget, spill);
+}
+#else
+void CountLinesAvx2(TextFile& in, LineCounter& counter, size_t budget, Spill& spill) {
+  CountLines(in, counter, budget, spill);
+}
+#endif
+
 std::string SortProblem(const std::string& what, const FileFailure& failure) {
   return "Line sort: " + what + ": " + failure.what();
 }
@@ -443,11 +474,10 @@ std::optional<std::string> SortLines(const std::string& source, const std::strin
       counter.Clear();
       doing = "cannot read " + source;
     };
-    for (std::string_view lines; in.NextLines(lines);) {
-      ForEachLine(lines, [&](std::string_view line) __attribute__((always_inline)) {
-        // Only a new line makes the table bigger.
-        if (counter.Add(line) && counter.bytes_beside_longest() > options.run_bytes) spill();
-      });
+    if (HasAvx2AndBitOps()) {
+      CountLinesAvx2(in, counter, options.run_bytes, spill);
+    } else {
+      CountLines<>(in, counter, options.run_bytes, spill);
     }
     in.Close();
     if (!runs.empty() && !counter.empty()) {

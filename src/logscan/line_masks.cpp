@@ -2,9 +2,7 @@
 
 #include <vector>
 
-#if VK_X86_MASKS
-#include <cpuid.h>
-#endif
+#include "io/cpu_features.h"
 
 namespace vk {
 
@@ -25,21 +23,11 @@ __attribute__((target("avx512f,avx512bw"))) void Avx512Loop(const char* p, size_
 }
 #endif
 
-#if VK_X86_MASKS
-// Not every compiler's __builtin_cpu_supports knows LZCNT by name.
-bool HasLzcnt() {
-  unsigned eax, ebx, ecx, edx;
-  return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) && (ecx & bit_LZCNT);
-}
-#endif
-
 std::vector<MaskVersion> FindUsable() {
   std::vector<MaskVersion> usable;
 #if VK_X86_MASKS
-  __builtin_cpu_init();
-  const bool bit_ops = __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && HasLzcnt();
-  if (bit_ops && __builtin_cpu_supports("avx512bw")) usable.push_back(MaskVersion::kAvx512);
-  if (bit_ops && __builtin_cpu_supports("avx2")) usable.push_back(MaskVersion::kAvx2);
+  if (HasAvx512AndBitOps()) usable.push_back(MaskVersion::kAvx512);
+  if (HasAvx2AndBitOps()) usable.push_back(MaskVersion::kAvx2);
   usable.push_back(MaskVersion::kSse2);
 #endif
   usable.push_back(MaskVersion::kPlain);

@@ -25,9 +25,9 @@ struct WindowMasks {
   uint64_t candidates = 0;
 };
 
-// The versions, by the processor features they need. kAvx512 and kAvx2 also
-// need BMI1, BMI2 and LZCNT, which nearly every processor with AVX2 has: the
-// scan compiled for them uses those too.
+// The versions, by the processor features they need: kAvx512 and kAvx2 as
+// io/cpu_features.h tells them, with BMI1, BMI2 and LZCNT, which the scan
+// compiled for them uses too.
 enum class MaskVersion { kAvx512, kAvx2, kSse2, kPlain };
 
 // The versions this processor can run, fastest first; the last one is
