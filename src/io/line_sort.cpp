@@ -422,17 +422,14 @@ void CountLines(TextFile& in, LineCounter& counter, size_t budget, Spill& spill)
   }
 }
 
-// The same compiled for AVX2, with everything it calls inlined but the
-// counter's calls for new and long lines.
-template <typename Spill>
 #if defined(__x86_64__)
+// The same compiled for AVX2 (io/cpu_features.h), with everything it calls
+// inlined but the counter's calls for new and long lines: the AVX2 line
+// ends can only be inlined into a caller compiled for them.
+template <typename Spill>
 __attribute__((target("avx2,bmi,bmi2,lzcnt"), flatten)) void CountLinesAvx2(TextFile& in, LineCounter& counter,
                                                                           size_t budget, Spill& spill) {
   CountLines<byte_search_detail::Avx2LineEnds>(in, counter, budget, spill);
-}
-#else
-void CountLinesAvx2(TextFile& in, LineCounter& counter, size_t budget, Spill& spill) {
-  CountLines(in, counter, budget, spill);
 }
 #endif
 
@@ -474,11 +471,15 @@ std::optional<std::string> SortLines(const std::string& source, const std::strin
       counter.Clear();
       doing = "cannot read " + source;
     };
+#if defined(__x86_64__)
     if (HasAvx2AndBitOps()) {
       CountLinesAvx2(in, counter, options.run_bytes, spill);
     } else {
       CountLines<>(in, counter, options.run_bytes, spill);
     }
+#else
+    CountLines<>(in, counter, options.run_bytes, spill);
+#endif
     in.Close();
     if (!runs.empty() && !counter.empty()) {
       doing = "cannot write a scratch file for " + source;

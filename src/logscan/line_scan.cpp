@@ -91,8 +91,9 @@ class Scanner {
 
  private:
 #if VK_X86_MASKS
-  // The whole scan compiled for each processor level, everything it calls
-  // inlined: the masks could not be otherwise.
+  // The whole scan compiled for each processor level with everything it
+  // calls inlined: the masks for a level can only be inlined into a caller
+  // compiled for it.
   __attribute__((noinline, flatten, target("avx512f,avx512bw,bmi,bmi2,lzcnt"))) void RunAvx512() {
     RunWith<line_masks::Avx512>();
   }
