@@ -4,9 +4,8 @@
 // Bit k of a mask stands for byte k of the window.
 //
 // Each version computes one window in a function meant to be inlined into
-// a loop compiled for the same processor features (a caller marked
-// `flatten`), so that the scan takes a window's masks straight from
-// registers.
+// a loop compiled for the same processor features (WithMaskVersion below),
+// so that the scan takes a window's masks straight from registers.
 #pragma once
 
 #include <cstddef>
@@ -127,8 +126,37 @@ struct Avx512 {
                 _mm512_cmpeq_epi8_mask(next, _mm512_shuffle_epi8(second, next))};
   }
 };
+
+// Calls run.template operator()<Version>() compiled for the version's
+// processor features, with everything it calls inlined.
+template <typename Run>
+__attribute__((flatten, target("avx512f,avx512bw,bmi,bmi2,lzcnt"))) void RunAvx512(Run& run) {
+  run.template operator()<Avx512>();
+}
+template <typename Run>
+__attribute__((flatten, target("avx2,bmi,bmi2,lzcnt"))) void RunAvx2(Run& run) {
+  run.template operator()<Avx2>();
+}
 #endif
 
 }  // namespace line_masks
+
+// Calls run.template operator()<V>() with V the struct of `version`, in
+// code compiled for it: `run` can then inline V::Of in its loops.
+template <typename Run>
+void WithMaskVersion(MaskVersion version, Run&& run) {
+  switch (version) {
+#if VK_X86_MASKS
+    case MaskVersion::kAvx512:
+      return line_masks::RunAvx512(run);
+    case MaskVersion::kAvx2:
+      return line_masks::RunAvx2(run);
+    case MaskVersion::kSse2:
+      return run.template operator()<line_masks::Sse2>();
+#endif
+    default:  // the only version elsewhere
+      return run.template operator()<line_masks::Plain>();
+  }
+}
 
 }  // namespace vk

@@ -71,35 +71,10 @@ class Scanner {
         keep_unknown_file_names_(names.KeepsUnknownFileNames()) {}
 
   void Run(MaskVersion version) {
-    switch (version) {
-#if VK_X86_MASKS
-      case MaskVersion::kAvx512:
-        return RunAvx512();
-      case MaskVersion::kAvx2:
-        return RunAvx2();
-      case MaskVersion::kSse2:
-        return RunWith<line_masks::Sse2>();
-#else
-      case MaskVersion::kAvx512:
-      case MaskVersion::kAvx2:
-      case MaskVersion::kSse2:
-#endif
-      case MaskVersion::kPlain:
-        return RunWith<line_masks::Plain>();
-    }
+    WithMaskVersion(version, [this]<typename Masks>() { this->template RunWith<Masks>(); });
   }
 
  private:
-#if VK_X86_MASKS
-  // The whole scan compiled for each processor level with everything it
-  // calls inlined: the masks for a level can only be inlined into a caller
-  // compiled for it.
-  __attribute__((noinline, flatten, target("avx512f,avx512bw,bmi,bmi2,lzcnt"))) void RunAvx512() {
-    RunWith<line_masks::Avx512>();
-  }
-  __attribute__((noinline, flatten, target("avx2,bmi,bmi2,lzcnt"))) void RunAvx2() { RunWith<line_masks::Avx2>(); }
-#endif
-
   template <typename Masks>
   void RunWith() {
     size_t base = 0;
