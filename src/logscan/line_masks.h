@@ -61,14 +61,13 @@ struct Plain {
 // four pairs with the byte after it.
 struct Sse2 {
   __attribute__((always_inline)) static WindowMasks Of(const char* p) {
-    const __m128i space = _mm_set1_epi8(' ');
     WindowMasks m;
     for (int k = 0; k < 4; ++k) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
       __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 1));
       auto is = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
       __m128i ends = _mm_or_si128(is(v, '\r'), is(v, '\n'));
-      __m128i pairs = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v, space), is(next, 'I')),
+      __m128i pairs = _mm_or_si128(_mm_or_si128(_mm_and_si128(is(v, ' '), is(next, 'I')),
                                                 _mm_and_si128(is(v, 'E'), is(next, 'x'))),
                                    _mm_or_si128(_mm_and_si128(is(v, 'D'), is(next, 'u')),
                                                 _mm_and_si128(is(v, 'U'), is(next, 'n'))));
@@ -82,9 +81,10 @@ struct Sse2 {
 // A byte shuffle tells a pair from its second byte alone: the low four bits
 // of 'I', 'x', 'u' and 'n' differ, so a table indexed by them gives the one
 // first byte and the one second byte that can make a pair there. The other
-// entries hold 0x80, which no byte below 0x80 equals; a byte from 0x80 up
-// indexes nothing and reads 0, which it is not. Line ends are found the same
-// way from the byte itself: the low bits of CR and LF differ too.
+// entries of the second-byte table hold 0x80, which no byte below 0x80
+// equals; a byte from 0x80 up indexes nothing and reads 0, which it is not.
+// Line ends are found the same way from the byte itself (AVX2): the low bits
+// of CR and LF differ too.
 struct PairTables {
   static constexpr char kNone = static_cast<char>(0x80);
   alignas(16) static constexpr char kFirst[16] = {0, 0, 0, 0, 0, 'D', 0, 0, 'E', ' ', 0, 0, 0, 0, 'U', 0};
