@@ -481,11 +481,7 @@ std::optional<std::string> SortLines(const std::string& source, const std::strin
     CountLines<>(in, counter, options.run_bytes, spill);
 #endif
     in.Close();
-    if (!runs.empty() && !counter.empty()) {
-      doing = "cannot write a scratch file for " + source;
-      runs.push_back(std::make_unique<SortedRun>(counter));
-      counter.Clear();
-    }
+    if (!runs.empty() && !counter.empty()) spill();  // the last run joins the others
     doing = "cannot write " + target;
     if (runs.empty()) {
       for (const LineCounter::Entry* e : counter.Sorted()) out.WriteLineCopies(counter.Key(*e), e->count);
