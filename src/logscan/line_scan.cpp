@@ -135,19 +135,17 @@ class Scanner {
   size_t FirstNameMark(size_t i, size_t line_start) const {
     if (MayHaveSpaceT(line_start, i)) return FindNameMarkInLine(p_, n_, line_start);
     size_t from = i + Length(kImportMark);
-#if defined(__SSE2__)
     // Most often the marker's number comes next and then " to ": the first
-    // space, CR or LF after the marker tells at once.
-    if (from + 16 <= n_) {
-      const unsigned stops = byte_search_detail::MatchMask(p_ + from, ' ', '\r', '\n');
-      if (stops) {
-        const size_t stop = from + static_cast<size_t>(__builtin_ctz(stops));
+    // space, CR or LF in the 16 bytes after the marker tells at once.
+    constexpr size_t kNear = 16;
+    if (from + kNear <= n_) {
+      const size_t stop = from + FindFirstOf(p_ + from, kNear, ' ', '\r', '\n');
+      if (stop < from + kNear) {
         if (p_[stop] != ' ') return kNone;  // the line ends first
         if (MarkAt(stop, kImportNameMark)) return stop;
         from = stop + 1;
       }
     }
-#endif
     return FindNameMarkInLine(p_, n_, from);
   }
 
