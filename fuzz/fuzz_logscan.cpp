@@ -122,17 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   file.Close();
   FUZZ_CHECK(run_lines == expected);
-  Findings want = ReferenceScan(expected);
-  for (int list = 0; list < 3; ++list) FUZZ_CHECK(found.lists[list] == want.lists[list]);
-  FUZZ_CHECK(found.counts.imports == want.counts.imports);
-  FUZZ_CHECK(found.counts.exports == want.counts.exports);
-  FUZZ_CHECK(found.counts.duplicates == want.counts.duplicates);
-  FUZZ_CHECK(found.counts.unknown_files == want.counts.unknown_files);
-  for (const Findings& f : found_with) {
+  const Findings want = ReferenceScan(expected);
+  auto check_findings = [&want](const Findings& f) {
     for (int list = 0; list < 3; ++list) FUZZ_CHECK(f.lists[list] == want.lists[list]);
-    FUZZ_CHECK(f.counts.imports == want.counts.imports && f.counts.exports == want.counts.exports &&
-               f.counts.duplicates == want.counts.duplicates && f.counts.unknown_files == want.counts.unknown_files);
-  }
+    FUZZ_CHECK(f.counts.imports == want.counts.imports);
+    FUZZ_CHECK(f.counts.exports == want.counts.exports);
+    FUZZ_CHECK(f.counts.duplicates == want.counts.duplicates);
+    FUZZ_CHECK(f.counts.unknown_files == want.counts.unknown_files);
+  };
+  check_findings(found);
+  for (const Findings& f : found_with) check_findings(f);
 
   // Every version of the first pass gives the plain masks.
   if (size > 64) {
