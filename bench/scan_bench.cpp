@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "logscan/logscan.h"
-#include "io/line_sort.h"
+#include "logscan/line_scan.h"
+#include "sort/line_order.h"
 #include "tally/rows.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_util.h"
-#include "run/command_line.h"
+#include "run/setup.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "fuzz_util.h"
-#include "logscan/line_masks.h"
-#include "logscan/logscan.h"
-#include "io/byte_search.h"
 #include "io/text_file.h"
+#include "logscan/line_scan.h"
+#include "logscan/logscan.h"
+#include "simd/byte_search.h"
+#include "simd/line_masks.h"
 
 namespace {
 
@@ -101,9 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(lines == expected);
 
   // The same bytes as the log scan takes them: runs of lines, scanned whole.
-  // Every version of the masks the processor runs scans the same runs.
+  // Every level the processor runs scans the same runs.
   Findings found;
-  std::vector<Findings> found_with(vk::UsableMaskVersions().size());
+  std::vector<Findings> found_with(vk::UsableLevels().size());
   std::vector<std::string> run_lines;
   file.OpenRead();
   for (std::string_view run; file.NextLines(run);) {
@@ -117,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(vk::FindSessionStart(run, "Mar 01 2017") == expected_start);
     vk::ScanLines(run, found.counts, found);
     for (size_t k = 0; k < found_with.size(); ++k) {
-      vk::ScanLinesWith(vk::UsableMaskVersions()[k], run, found_with[k].counts, found_with[k]);
+      vk::ScanLinesAt(vk::UsableLevels()[k], run, found_with[k].counts, found_with[k]);
     }
   }
   file.Close();
@@ -133,14 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_findings(found);
   for (const Findings& f : found_with) check_findings(f);
 
-  // Every version of the first pass gives the plain masks.
+  // Every level of the first pass gives the plain masks.
   if (size > 64) {
     const size_t windows = (size - 1) / 64;
     std::vector<vk::WindowMasks> want_masks(windows), got(windows);
     const char* p = reinterpret_cast<const char*>(data);
-    vk::ComputeMasks(vk::MaskVersion::kPlain, p, windows, want_masks.data());
-    for (vk::MaskVersion version : vk::UsableMaskVersions()) {
-      vk::ComputeMasks(version, p, windows, got.data());
+    vk::ComputeMasks(vk::SimdLevel::kPlain, p, windows, want_masks.data());
+    for (vk::SimdLevel level : vk::UsableLevels()) {
+      vk::ComputeMasks(level, p, windows, got.data());
       for (size_t w = 0; w < windows; ++w) {
         FUZZ_CHECK(got[w].line_ends == want_masks[w].line_ends && got[w].candidates == want_masks[w].candidates);
       }

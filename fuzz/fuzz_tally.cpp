@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "export/export.h"
+#include "export/figures.h"
 #include "fuzz_util.h"
-#include "report/report.h"
-#include "run/command_line.h"
-#include "io/line_sort.h"
+#include "run/setup.h"
+#include "sequence.h"
+#include "sort/line_order.h"
 #include "tally/rows.h"
-#include "tally/tally.h"
 
 namespace {
 
@@ -105,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vk::RunState run;
   run.args = {"0"};
   vk::StartRun(run);
-  run.exports.csv_path = "unused.csv";  // the count passes keep their groups
+  run.keep_figures = true;  // the count passes keep their groups
   run.console = std::fopen("/dev/null", "w");
   run.target_date = "Mar 01 2017";
   run.counts.imports = static_cast<int64_t>(lists[0].size()) + (size > 0 ? data[0] % 3 : 0);
@@ -116,18 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& name : lists[k]) bytes += name + "\r\n";
     vk::fuzz::WriteBytes(names[k], bytes);
   }
-  FUZZ_CHECK(!vk::SortLines(vk::kIncomingNames, vk::kSortedIncoming));
-  FUZZ_CHECK(!vk::SortLines(vk::kOutgoingNames, vk::kSortedOutgoing));
-  FUZZ_CHECK(!vk::SortLines(vk::kDuplicateNames, vk::kSortedDuplicates));
-  vk::DropBlankOutgoingNames(run);
-  vk::CountMessages(run);
-  FUZZ_CHECK(!vk::SortLines(vk::kCountRows, vk::kSortedCountRows));
-  vk::MergeOutgoingRows(run);
-  vk::CountDuplicates(run);
-  FUZZ_CHECK(!vk::SortLines(vk::kMergedRows, vk::kSortedMergedRows));
-  vk::DropBlankMergedRows(run);
-  vk::MergeDuplicateRows(run);
-  vk::WriteReportBody(run);
+  // The run's own steps, from the first sort to the report's body.
+  const std::span<const vk::Step> steps = vk::StepsBetween("LINESORT", "CREATEREPORT");
+  FUZZ_CHECK(!steps.empty());
+  FUZZ_CHECK(vk::RunSteps(run, steps) == vk::kExitComplete);
   std::fclose(run.console);
   FUZZ_CHECK(!run.damaged);
 

@@ -7,25 +7,17 @@
 #include <optional>
 #include <string>
 
-#include "export/export.h"
-#include "io/line_sort.h"
 #include "io/standard_streams.h"
 #include "logscan/logscan.h"
 #include "report/report.h"
 #include "run/cleanup.h"
-#include "run/command_line.h"
+#include "run/setup.h"
+#include "sort/line_sort.h"
 #include "tally/tally.h"
 
 namespace vk {
 
 namespace {
-
-using StepFunction = void (*)(RunState&);
-
-struct Step {
-  const char* name;  // as the fatal error report shows it
-  StepFunction function;
-};
 
 void SortStep(RunState& run, const char* source, const char* target) {
   ReportSortProblem(run, SortLines(source, target));
@@ -108,8 +100,20 @@ void WriteFatalReport(RunState& run, const Step& step, const std::string& class_
 
 }  // namespace
 
-int RunAllSteps(RunState& run) {
-  for (const Step& step : kSteps) {
+std::span<const Step> AllSteps() { return kSteps; }
+
+std::span<const Step> StepsBetween(std::string_view first, std::string_view last) {
+  std::span<const Step> steps = kSteps;
+  size_t from = 0;
+  while (from < steps.size() && steps[from].name != first) ++from;
+  size_t to = from;
+  while (to < steps.size() && steps[to].name != last) ++to;
+  if (to == steps.size()) return {};
+  return steps.subspan(from, to - from + 1);
+}
+
+int RunSteps(RunState& run, std::span<const Step> steps) {
+  for (const Step& step : steps) {
     try {
       step.function(run);
     } catch (const RunError& error) {
@@ -123,12 +127,18 @@ int RunAllSteps(RunState& run) {
       return kExitFatal;
     }
   }
+  return kExitComplete;
+}
+
+int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs) {
+  run.keep_figures = !outputs.empty();
+  if (RunSteps(run, kSteps) == kExitFatal) return kExitFatal;
   // A summary that never reached the user is a failure too; the run has
   // still done all its work, clean-up included.
   const bool console_failed = !FlushedWithoutError(run.console) || run.console_lost;
   const int status = run.damaged || console_failed ? kExitDamaged : kExitComplete;
-  // The exports come last: they say whether the run was complete.
-  if (run.exports.wanted() && !WriteExports(run, status == kExitComplete)) return kExitDamaged;
+  // The outputs come last: they say whether the run was complete.
+  if (!WriteOutputs(run, outputs, status == kExitComplete)) return kExitDamaged;
   return status;
 }
 

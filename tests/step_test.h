@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "run/command_line.h"
+#include "run/setup.h"
 #include "run/run_state.h"
 #include "test_util.h"
 

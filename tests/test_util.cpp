@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -114,6 +116,13 @@ constexpr long long kMemoryLimitBytes = 4LL << 30;
     struct rlimit size = {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
     ::setrlimit(RLIMIT_FSIZE, &size);
   }
+  if (options.user != 0) {
+    const struct passwd* user = ::getpwuid(options.user);
+    if (user == nullptr || ::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 ||
+        ::setuid(options.user) != 0) {
+      ::_exit(126);
+    }
+  }
   std::vector<std::string> argv_text;
   if (!options.now.empty()) argv_text = {"faketime", "-f", options.now};
   argv_text.push_back(VESKARUNE_BINARY);
@@ -126,6 +135,12 @@ constexpr long long kMemoryLimitBytes = 4LL << 30;
 }
 
 }  // namespace
+
+unsigned UnprivilegedUserWhenRoot() {
+  if (::geteuid() != 0) return 0;
+  const struct passwd* nobody = ::getpwnam("nobody");
+  return nobody ? nobody->pw_uid : 0;
+}
 
 RunResult RunVeskarune(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options) {
   std::string out_path = dir + "/../" + fs::path(dir).filename().string() + ".out";

@@ -47,7 +47,15 @@ struct RunOptions {
   // LC_ALL of the run; empty leaves LC_ALL unset and uses `locale_env`.
   std::string lc_all = "C";
   std::vector<std::pair<std::string, std::string>> env;  // further variables
+  // Run as this user (and its group) instead of ours: root's runs that must
+  // meet permissions take an unprivileged user. 0 keeps ours.
+  unsigned user = 0;
 };
+
+// The user id of "nobody" when we run as root, so that a test can meet the
+// permissions root passes by; 0 when we are not root (permissions bind us
+// already) or there is no such user.
+unsigned UnprivilegedUserWhenRoot();
 
 // Runs the built veskarune in `dir` with TZ=UTC. Every run is bounded: a
 // run that outlives a generous time bound is killed with its children and

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "io/line_sort.h"
 #include "io/replace_file.h"
 
 namespace vk {
@@ -57,30 +56,10 @@ std::string CsvField(std::string_view text) {
 
 }  // namespace
 
-std::vector<EchoFigures> EchoFiguresOf(const RunState& run) {
-  const std::vector<NameCount>* lists[3] = {&run.incoming_groups, &run.outgoing_groups, &run.duplicate_groups};
-  size_t next[3] = {0, 0, 0};
-  std::vector<EchoFigures> echoes;
-  for (;;) {
-    const std::string* least = nullptr;
-    for (int k = 0; k < 3; ++k) {
-      if (next[k] == lists[k]->size()) continue;
-      const std::string& name = (*lists[k])[next[k]].name;
-      if (least == nullptr || CompareLines(name, *least) < 0) least = &name;
-    }
-    if (least == nullptr) return echoes;
-    EchoFigures echo{*least};
-    int64_t* counts[3] = {&echo.incoming, &echo.outgoing, &echo.duplicates};
-    for (int k = 0; k < 3; ++k) {
-      if (next[k] < lists[k]->size() && (*lists[k])[next[k]].name == echo.name) *counts[k] = (*lists[k])[next[k]++].count;
-    }
-    echoes.push_back(std::move(echo));
-  }
-}
-
-std::string JsonExport(const RunState& run, const std::vector<EchoFigures>& echoes, bool complete) {
+std::string JsonExport(const Figures& figures) {
+  const RunState& run = figures.run;
   Json echo_list = Json::array();
-  for (const EchoFigures& e : echoes) {
+  for (const EchoFigures& e : figures.echoes) {
     echo_list.push_back(
         Json{{"name", e.name}, {"incoming", e.incoming}, {"outgoing", e.outgoing}, {"duplicates", e.duplicates}});
   }
@@ -88,7 +67,7 @@ std::string JsonExport(const RunState& run, const std::vector<EchoFigures>& echo
   json["bbs"] = run.bbs_name.empty() ? std::string() : run.bbs_name.substr(1);  // words after their one space
   json["target_date"] = IsoDate(run.target_day);
   json["generated"] = IsoDateTime(run.footer_time);
-  json["complete"] = complete;
+  json["complete"] = figures.complete;
   json["totals"] = Json{{"incoming", run.counts.imports},
                         {"outgoing", run.counts.exports},
                         {"duplicates", run.counts.duplicates},
@@ -118,20 +97,21 @@ std::string CsvExport(const std::vector<EchoFigures>& echoes) {
   return csv;
 }
 
-bool WriteExports(RunState& run, bool complete) {
-  bool written = true;
-  auto write = [&](const std::string& path, const std::string& bytes) {
-    try {
-      ReplaceFile(path, bytes);
-    } catch (const FileFailure& failure) {
-      ErrorLine(run, "Export: cannot write " + path + ": " + failure.what());
-      written = false;
-    }
-  };
-  const std::vector<EchoFigures> echoes = EchoFiguresOf(run);
-  if (!run.exports.json_path.empty()) write(run.exports.json_path, JsonExport(run, echoes, complete));
-  if (!run.exports.csv_path.empty()) write(run.exports.csv_path, CsvExport(echoes));
-  return written;
+std::optional<std::string> ReplaceExport(const std::string& path, std::string_view bytes) {
+  try {
+    ReplaceFile(path, bytes);
+  } catch (const FileFailure& failure) {
+    return "Export: cannot write " + path + ": " + failure.what();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> WriteJsonExport(const Figures& figures, const std::string& path) {
+  return ReplaceExport(path, JsonExport(figures));
+}
+
+std::optional<std::string> WriteCsvExport(const Figures& figures, const std::string& path) {
+  return ReplaceExport(path, CsvExport(figures.echoes));
 }
 
 }  // namespace vk

@@ -25,16 +25,16 @@ ReadAhead::ReadAhead(int fd, size_t block_size, char watched_byte)
 
 ReadAhead::~ReadAhead() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  changed_.SignalAll();
   thread_.join();
 }
 
 long ReadAhead::Next(Block& block, size_t& watched_at) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return has_ready_ || finished_; });
+  MutexLock lock(mutex_);
+  while (!has_ready_ && !finished_) changed_.Wait(mutex_);
   if (!has_ready_) {  // asked again after the end
     watched_at = 0;
     return 0;
@@ -42,25 +42,26 @@ long ReadAhead::Next(Block& block, size_t& watched_at) {
   block.swap(ready_);
   has_ready_ = false;
   watched_at = ready_watched_at_;
-  changed_.notify_all();
+  changed_.SignalAll();
   return ready_result_;
 }
 
 void ReadAhead::Run() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  mutex_.Lock();
   while (!finished_) {
-    changed_.wait(lock, [this] { return !has_ready_ || stopping_; });
-    if (stopping_) return;
-    lock.unlock();
+    while (has_ready_ && !stopping_) changed_.Wait(mutex_);
+    if (stopping_) break;
+    mutex_.Unlock();
     const long n = ReadSome(fd_, ready_.data(), ready_.size());
     const size_t watched_at = WatchedAt(ready_.data(), n, watched_byte_);
-    lock.lock();
+    mutex_.Lock();
     ready_result_ = n;
     ready_watched_at_ = watched_at;
     has_ready_ = true;
     finished_ = n <= 0;
-    changed_.notify_all();
+    changed_.SignalAll();
   }
+  mutex_.Unlock();
 }
 
 }  // namespace vk

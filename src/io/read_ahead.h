@@ -3,16 +3,15 @@
 // the current block. One block is read ahead; memory stays two blocks.
 //
 // Two threads: the owner (the thread that made the object and calls Next)
-// and the reader (Run). The one slot between them is guarded by mutex_;
-// while has_ready_ is false the reader alone fills ready_ outside the lock,
-// and once it is true only the owner takes it.
+// and the reader (Run). The one slot between them is handed over under
+// mutex_: while has_ready_ is false the reader alone fills ready_ outside
+// the lock, and once it is true only the owner takes it.
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
-#include "io/write_behind.h"
+#include "io/block.h"
+#include "io/mutex.h"
 
 namespace vk {
 
@@ -31,24 +30,25 @@ class ReadAhead {
   // data, or -errno of a failed read; nothing is read after either.
   // `watched_at` is the offset of the block's first watched byte, or its
   // length when it has none.
-  long Next(Block& block, size_t& watched_at);
+  long Next(Block& block, size_t& watched_at) VK_EXCLUDES(mutex_);
 
  private:
-  void Run();
+  void Run() VK_EXCLUDES(mutex_);
 
   const int fd_;  // read by the reader only; owned by the caller
   const char watched_byte_;
-  std::mutex mutex_;
-  std::condition_variable changed_;  // any of the flags below changed
+  Mutex mutex_;
+  CondVar changed_;  // any of the flags below changed
   // The slot: the reader's to fill while !has_ready_ (it reads into it
-  // without the lock), the owner's to take while has_ready_.
+  // without the lock), the owner's to take while has_ready_. Its hand-over
+  // is the flag's, which the analysis cannot follow: it is not marked.
   Block ready_;
-  long ready_result_ = 0;     // guarded by mutex_
-  size_t ready_watched_at_ = 0;  // guarded by mutex_
-  bool has_ready_ = false;    // guarded by mutex_
-  bool finished_ = false;     // guarded by mutex_: the end of the data or a failure was read
-  bool stopping_ = false;     // guarded by mutex_: set by the owner's destructor
-  std::thread thread_;        // last: starts once the members above are made
+  long ready_result_ VK_GUARDED_BY(mutex_) = 0;
+  size_t ready_watched_at_ VK_GUARDED_BY(mutex_) = 0;
+  bool has_ready_ VK_GUARDED_BY(mutex_) = false;
+  bool finished_ VK_GUARDED_BY(mutex_) = false;  // the end of the data or a failure was read
+  bool stopping_ VK_GUARDED_BY(mutex_) = false;  // set by the owner's destructor
+  std::thread thread_;  // last: starts once the members above are made
 };
 
 // One read(2) into [data, data + size), retried when interrupted: the bytes

@@ -1,6 +1,7 @@
 #include "io/text_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -8,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "io/byte_search.h"
 #include "io/errors.h"
 #include "io/read_ahead.h"
 #include "io/write_behind.h"
@@ -27,6 +27,26 @@ bool TruncateUnlessEmpty(int fd) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return false;
   return st.st_size == 0 || ::ftruncate(fd, 0) == 0;
+}
+
+// Index of the first CR or LF in p[0, n), or n. Eight bytes at a time: a
+// byte equal to neither leaves no high bit in `hits`. Bytes after the
+// first hit may be marked wrongly (a borrow runs up), the first never is.
+size_t FindLineEnd(const char* p, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);  // p[i] lowest
+    const uint64_t cr = word ^ (kOnes * '\r'), lf = word ^ (kOnes * '\n');
+    const uint64_t hits = (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs;
+    if (hits) return i + static_cast<size_t>(std::countr_zero(hits)) / 8;
+  }
+  for (; i < n; ++i) {
+    if (p[i] == '\r' || p[i] == '\n') return i;
+  }
+  return n;
 }
 
 }  // namespace
@@ -237,7 +257,7 @@ std::string_view TextFile::ReadLineAfterChecks() {
     if (pos_ < end_) {
       // The block's end-of-file mark is known: the line ends at it, or at
       // the first CR or LF before it.
-      size_t stop = pos_ + FindFirstOf(buf + pos_, mark_at_ - pos_, '\r', '\n');
+      size_t stop = pos_ + FindLineEnd(buf + pos_, mark_at_ - pos_);
       if (stop < end_) {
         std::string_view piece(buf + pos_, stop - pos_);
         if (stop == mark_at_) {

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/block.h"
 #include "io/read_ahead.h"
 #include "io/write_behind.h"
 
@@ -77,8 +78,8 @@ class TextFile {
   // The next run of whole lines, with their line ends, as one text: the
   // rest of the current block up to its last line end, or a single line
   // without its end where one does not end in the block. False when no
-  // line is left. ForEachLine (byte_search.h) splits the text into the
-  // lines ReadLine would give. Valid until the next call.
+  // line is left. Split at LF, CR LF and a CR alone, the text gives the
+  // lines ReadLine would. Valid until the next call.
   bool NextLines(std::string_view& text);
   // After `line` was read and ended with CR LF: the lines that follow it in
   // the current block and are exact copies of it, each with CR LF, are read

@@ -31,45 +31,47 @@ WriteBehind::WriteBehind(int fd) : fd_(fd), thread_([this] { Run(); }) {}
 
 WriteBehind::~WriteBehind() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  changed_.SignalAll();
   thread_.join();
 }
 
 int WriteBehind::Submit(Block& block, size_t length) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !has_pending_; });
+  MutexLock lock(mutex_);
+  while (has_pending_) changed_.Wait(mutex_);
   if (error_ == 0) {
     pending_.swap(block);
     pending_length_ = length;
     has_pending_ = true;
-    changed_.notify_all();
+    changed_.SignalAll();
   }
   if (block.size() == 0) block = Block(pending_.size());
   return error_;
 }
 
 int WriteBehind::Drain() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !has_pending_; });
+  MutexLock lock(mutex_);
+  while (has_pending_) changed_.Wait(mutex_);
   return error_;
 }
 
 void WriteBehind::Run() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  mutex_.Lock();
   for (;;) {
-    changed_.wait(lock, [this] { return has_pending_ || stopping_; });
-    if (stopping_) return;
-    lock.unlock();
+    while (!has_pending_ && !stopping_) changed_.Wait(mutex_);
+    if (stopping_) break;
+    const size_t length = pending_length_;
+    mutex_.Unlock();
     // After a failure nothing more is written: the handle reports it.
-    int err = WriteFully(fd_, pending_.data(), pending_length_);
-    lock.lock();
+    int err = WriteFully(fd_, pending_.data(), length);
+    mutex_.Lock();
     if (err != 0 && error_ == 0) error_ = err;
     has_pending_ = false;
-    changed_.notify_all();
+    changed_.SignalAll();
   }
+  mutex_.Unlock();
 }
 
 }  // namespace vk

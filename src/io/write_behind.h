@@ -1,40 +1,20 @@
 // Writes full output blocks on a second thread, so the system's copy of a
 // large working file into the page cache runs beside the step that fills
 // the next block. One block is in flight at a time; memory stays two blocks.
+//
+// Two threads: the owner (the thread that made the object and calls Submit
+// and Drain) and the writer (Run). The one slot between them is handed over
+// under mutex_: while has_pending_ is true the writer alone reads pending_
+// outside the lock, and once it is false only the owner may swap it.
 #pragma once
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <string>
 #include <thread>
-#include <vector>
+
+#include "io/block.h"
+#include "io/mutex.h"
 
 namespace vk {
 
-// A block of bytes that is not zero-filled when made.
-class Block {
- public:
-  Block() = default;
-  explicit Block(size_t size) : data_(new char[size]), size_(size) {}
-  char* data() { return data_.get(); }
-  const char* data() const { return data_.get(); }
-  size_t size() const { return size_; }
-  char& operator[](size_t i) { return data_[i]; }
-  void swap(Block& other) noexcept {
-    data_.swap(other.data_);
-    std::swap(size_, other.size_);
-  }
-
- private:
-  std::unique_ptr<char[]> data_;
-  size_t size_ = 0;
-};
-
-// Two threads: the owner (the thread that made the object and calls Submit
-// and Drain) and the writer (Run). The one slot between them is guarded by
-// mutex_; while has_pending_ is true the writer alone reads pending_
-// outside the lock, and once it is false only the owner may swap it.
 class WriteBehind {
  public:
   explicit WriteBehind(int fd);
@@ -45,25 +25,26 @@ class WriteBehind {
 
   // Hands over block[0, length) and gives back an empty buffer of the same
   // size in `block`. Returns the errno of an earlier failed write, or 0.
-  int Submit(Block& block, size_t length);
+  int Submit(Block& block, size_t length) VK_EXCLUDES(mutex_);
   // Waits until every block handed over is written; the errno of the first
   // failed write, or 0.
-  int Drain();
+  int Drain() VK_EXCLUDES(mutex_);
 
  private:
-  void Run();
+  void Run() VK_EXCLUDES(mutex_);
 
   const int fd_;  // written by the writer only; owned by the caller
-  std::mutex mutex_;
-  std::condition_variable changed_;  // any of the fields below changed
+  Mutex mutex_;
+  CondVar changed_;  // any of the fields below changed
   // The slot: the owner's to fill while !has_pending_, the writer's to
-  // write (without the lock) while has_pending_.
+  // write (without the lock) while has_pending_. Its hand-over is the
+  // flag's, which the analysis cannot follow: it is not marked.
   Block pending_;
-  size_t pending_length_ = 0;  // guarded by mutex_
-  bool has_pending_ = false;   // guarded by mutex_
-  bool stopping_ = false;      // guarded by mutex_: set by the owner's destructor
-  int error_ = 0;              // guarded by mutex_: the first failed write's errno
-  std::thread thread_;         // last: starts once the members above are made
+  size_t pending_length_ VK_GUARDED_BY(mutex_) = 0;
+  bool has_pending_ VK_GUARDED_BY(mutex_) = false;
+  bool stopping_ VK_GUARDED_BY(mutex_) = false;  // set by the owner's destructor
+  int error_ VK_GUARDED_BY(mutex_) = 0;          // the first failed write's errno
+  std::thread thread_;  // last: starts once the members above are made
 };
 
 // Writes all of [data, data + length) to fd: 0, or the errno of the failure

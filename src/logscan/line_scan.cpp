@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "io/byte_search.h"
-#include "logscan/line_masks.h"
-#include "logscan/logscan.h"
+#include "logscan/line_scan.h"
+#include "simd/byte_search.h"
+#include "simd/line_masks.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,7 +24,7 @@ constexpr char kImportNameMark[] = " to ";
 constexpr char kExportMark[] = "Export ";
 constexpr char kDuplicateMark[] = "Duplicate message found in ";
 constexpr char kUnknownFileMark[] = "Unknown inbound file ";
-constexpr size_t kNone = std::string_view::npos;
+constexpr size_t kNotFound = std::string_view::npos;
 
 template <size_t N>
 constexpr size_t Length(const char (&)[N]) {
@@ -33,7 +33,7 @@ constexpr size_t Length(const char (&)[N]) {
 
 inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// Index of the first " to " in p[from, n) before a line end, or kNone.
+// Index of the first " to " in p[from, n) before a line end, or kNotFound.
 inline size_t FindNameMarkInLine(const char* p, size_t n, size_t from) {
   size_t q = from;
 #if defined(__SSE2__)
@@ -48,7 +48,7 @@ inline size_t FindNameMarkInLine(const char* p, size_t n, size_t from) {
     const unsigned stops = marks | static_cast<unsigned>(_mm_movemask_epi8(ends));
     if (stops) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctz(stops));
-      return (marks >> bit) & 1 ? q + bit : kNone;
+      return (marks >> bit) & 1 ? q + bit : kNotFound;
     }
   }
 #endif
@@ -57,7 +57,7 @@ inline size_t FindNameMarkInLine(const char* p, size_t n, size_t from) {
       return q;
     }
   }
-  return kNone;
+  return kNotFound;
 }
 
 template <typename Sink>
@@ -70,22 +70,22 @@ class Scanner {
         names_(names),
         keep_unknown_file_names_(names.KeepsUnknownFileNames()) {}
 
-  void Run(MaskVersion version) {
-    WithMaskVersion(version, [this]<typename Masks>() { this->template RunWith<Masks>(); });
+  void Run(SimdLevel level) {
+    RunAtLevel(level, [this]<SimdLevel L>() { this->template RunAt<L>(); });
   }
 
  private:
-  template <typename Masks>
-  void RunWith() {
+  template <SimdLevel L>
+  void RunAt() {
     size_t base = 0;
     size_t line_start = 0;  // of the line that holds byte `base`
-    for (; base + 65 <= n_; base += 64) Window(base, Masks::Of(p_ + base), line_start);
+    for (; base + 65 <= n_; base += 64) Window(base, LineMasks<L>::Of(p_ + base), line_start);
     if (base < n_) {
       // The last bytes go through a padded copy; the padding is no line
       // end and starts no candidate.
       char tail[128] = {};
       std::memcpy(tail, p_ + base, n_ - base);
-      Window(base, line_masks::Plain::Of(tail), line_start);
+      Window(base, LineMasks<SimdLevel::kPlain>::Of(tail), line_start);
     }
   }
 
@@ -141,7 +141,7 @@ class Scanner {
     if (from + kNear <= n_) {
       const size_t stop = from + FindFirstOf(p_ + from, kNear, ' ', '\r', '\n');
       if (stop < from + kNear) {
-        if (p_[stop] != ' ') return kNone;  // the line ends first
+        if (p_[stop] != ' ') return kNotFound;  // the line ends first
         if (MarkAt(stop, kImportNameMark)) return stop;
         from = stop + 1;
       }
@@ -163,7 +163,7 @@ class Scanner {
           import_line_ = line_start;
           ++counts_.imports;
           size_t to = FirstNameMark(i, line_start);
-          if (to != kNone) names_.Add(NameList::kIncoming, NameFrom(to + Length(kImportNameMark)));
+          if (to != kNotFound) names_.Add(NameList::kIncoming, NameFrom(to + Length(kImportNameMark)));
         }
         break;
       case 'x':
@@ -195,21 +195,21 @@ class Scanner {
   ScanCounts& counts_;
   Sink& names_;
   const bool keep_unknown_file_names_;
-  size_t import_line_ = kNone, export_line_ = kNone, duplicate_line_ = kNone, unknown_line_ = kNone;
+  size_t import_line_ = kNotFound, export_line_ = kNotFound, duplicate_line_ = kNotFound, unknown_line_ = kNotFound;
 };
 
 }  // namespace
 
 void ScanLines(std::string_view text, ScanCounts& counts, NameSink& names) {
-  Scanner<NameSink>(text, counts, names).Run(UsableMaskVersions().front());
+  Scanner<NameSink>(text, counts, names).Run(ActiveLevel());
 }
 
 void ScanLines(std::string_view text, ScanCounts& counts, NameListFiles& names) {
-  Scanner<NameListFiles>(text, counts, names).Run(UsableMaskVersions().front());
+  Scanner<NameListFiles>(text, counts, names).Run(ActiveLevel());
 }
 
-void ScanLinesWith(MaskVersion version, std::string_view text, ScanCounts& counts, NameSink& names) {
-  Scanner<NameSink>(text, counts, names).Run(version);
+void ScanLinesAt(SimdLevel level, std::string_view text, ScanCounts& counts, NameSink& names) {
+  Scanner<NameSink>(text, counts, names).Run(level);
 }
 
 }  // namespace vk

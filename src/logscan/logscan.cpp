@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "io/byte_search.h"
+#include "logscan/line_scan.h"
+#include "simd/byte_search.h"
 
 namespace vk {
 

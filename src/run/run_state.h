@@ -16,7 +16,6 @@
 #include "io/errors.h"
 #include "io/regional.h"
 #include "io/text_file.h"
-#include "run/options.h"
 
 namespace vk {
 
@@ -64,7 +63,7 @@ struct NameCount {
   int64_t count = 0;
 };
 
-// One echo's figures under its exact name, for the exports.
+// One echo's figures under its exact name, for the outputs.
 struct EchoFigures {
   std::string name;
   int64_t incoming = 0;
@@ -104,11 +103,10 @@ struct RunState {
 
   WorkingFiles files;
 
-  // The exports asked for on the command line, and what they need beyond
-  // the report. Names and groups are kept only when an export was asked
-  // for; the groups of each count pass are in the line sort's order, empty
-  // names included.
-  ExportRequest exports;
+  // What the outputs beside the report (exports and the like) need. Names
+  // and groups are kept only when an output was asked for; the groups of
+  // each count pass are in the line sort's order, empty names included.
+  bool keep_figures = false;
   CivilDate target_day{};         // the day target_date names
   LocalTime footer_time{};        // the time the footer shows
   std::string unknown_file_names;  // in log order, each ended by a LF (no name holds one)

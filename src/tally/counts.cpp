@@ -104,7 +104,7 @@ void CountMessages(RunState& run) {
     f.sorted_incoming.OpenRead();
     f.without_blanks.OpenRead();
     f.count_rows.OpenWrite();
-    const bool keep = run.exports.wanted();
+    const bool keep = run.keep_figures;
     CountPass{f.sorted_incoming, f.count_rows, layout::kIncomingCountWidth, run.counts.imports, false,
               keep ? &run.incoming_groups : nullptr}
         .Run();
@@ -125,7 +125,7 @@ void CountDuplicates(RunState& run) {
     f.sorted_duplicates.OpenRead();
     f.merged_rows.OpenAppend();
     CountPass{f.sorted_duplicates, f.merged_rows, layout::kDuplicateCountWidth, std::nullopt, true,
-              run.exports.wanted() ? &run.duplicate_groups : nullptr}
+              run.keep_figures ? &run.duplicate_groups : nullptr}
         .Run();
     f.merged_rows.WriteLine();
     f.merged_rows.Close();

@@ -101,11 +101,14 @@ TEST(Fault, WorkingFileNameTakenByAFolderInAStepWithoutGuard) {
 }
 
 TEST(Fault, ReadOnlyWorkingDirectory) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  // Permissions do not bind root: root's run goes as an unprivileged user.
+  RunOptions options;
+  options.user = UnprivilegedUserWhenRoot();
+  if (::geteuid() == 0 && options.user == 0) FAIL() << "run as root, and there is no user \"nobody\"";
   TempDir dir;
   WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A")}));
   ::chmod(dir.path().c_str(), 0555);
-  RunResult run = RunVeskarune(dir.path(), kMyBbs);
+  RunResult run = RunVeskarune(dir.path(), kMyBbs, options);
   ::chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(run.exit_status, 217);
   EXPECT_EQ(run.out, "File Error - Please Check File EInOutError/Access denied\r\n");

@@ -28,7 +28,7 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   const std::vector<EchoFigures> echoes = {
       {"CAF\xC9", 3, 0, 0}, {"\xC3\xA9T\xC3\xA9", 1, 2, 1}, {std::string("N\0L", 3), 1, 0, 0}};
   run.unknown_file_names = "B2C55523.PKT\nB2C55523.PKT\nSAY\"\\\x01\xC9.PKT\n";
-  const nlohmann::json json = nlohmann::json::parse(JsonExport(run, echoes, false));
+  const nlohmann::json json = nlohmann::json::parse(JsonExport(Figures{run, echoes, false}));
   EXPECT_EQ(json["bbs"], "Quiet Harbour BBS");
   EXPECT_EQ(json["target_date"], "2026-12-09");
   EXPECT_EQ(json["generated"], "2026-12-12T09:30:00");
@@ -43,10 +43,10 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   EXPECT_EQ(json["unknown_files"],
             nlohmann::json::array({"B2C55523.PKT", "B2C55523.PKT", "SAY\"\\\x01\xEF\xBF\xBD.PKT"}));
   // Laid out as the library lays out the whole: the same text either way.
-  const std::string text = JsonExport(run, echoes, false);
+  const std::string text = JsonExport(Figures{run, echoes, false});
   EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2) + "\n");
   run.unknown_file_names.clear();
-  EXPECT_TRUE(JsonExport(run, echoes, true).ends_with("\"unknown_files\": []\n}\n"));
+  EXPECT_TRUE(JsonExport(Figures{run, echoes, true}).ends_with("\"unknown_files\": []\n}\n"));
 }
 
 TEST(EchoFiguresOf, MergesTheCountPassesGroupsByExactName) {

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "io/byte_search.h"
 #include "io/errors.h"
 #include "test_util.h"
 
@@ -30,13 +29,21 @@ std::vector<std::string> ReadAllLines(const std::string& name) {
   return lines;
 }
 
-// The same lines, taken a run at a time and split by ForEachLine.
+// The same lines, taken a run at a time and split here at LF, CR LF and a
+// CR alone; a run holds whole lines.
 std::vector<std::string> ReadAllLinesInRuns(const std::string& name) {
   TextFile file(name);
   file.OpenRead();
   std::vector<std::string> lines;
   for (std::string_view run; file.NextLines(run);) {
-    ForEachLine(run, [&](std::string_view line) { lines.emplace_back(line); });
+    size_t start = 0;
+    for (size_t i = 0; i < run.size(); ++i) {
+      if (run[i] != '\r' && run[i] != '\n') continue;
+      lines.emplace_back(run.substr(start, i - start));
+      if (run[i] == '\r' && i + 1 < run.size() && run[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+    if (start < run.size()) lines.emplace_back(run.substr(start));
   }
   file.Close();
   return lines;

@@ -1,5 +1,6 @@
 #include "logscan/logscan.h"
-#include "logscan/line_masks.h"
+#include "logscan/line_scan.h"
+#include "simd/line_masks.h"
 
 #include <gtest/gtest.h>
 
@@ -68,14 +69,15 @@ struct Found : NameSink {
   ScanCounts counts;
 };
 
-// The scan with the fastest masks; every other version must find the same.
+// The scan at the processor's level; every other level must find the same.
 Found Scan(std::string_view text) {
   Found found;
   ScanLines(text, found.counts, found);
-  for (MaskVersion version : UsableMaskVersions()) {
+  for (SimdLevel level : UsableLevels()) {
+    SCOPED_TRACE(LevelName(level));
     Found again;
-    ScanLinesWith(version, text, again.counts, again);
-    for (int list = 0; list < 3; ++list) EXPECT_EQ(again.lists[list], found.lists[list]) << static_cast<int>(version);
+    ScanLinesAt(level, text, again.counts, again);
+    for (int list = 0; list < 3; ++list) EXPECT_EQ(again.lists[list], found.lists[list]);
     EXPECT_EQ(again.counts.imports, found.counts.imports);
     EXPECT_EQ(again.counts.exports, found.counts.exports);
     EXPECT_EQ(again.counts.duplicates, found.counts.duplicates);
@@ -197,7 +199,7 @@ TEST(ScanLines, ImportNameFollowsTheFirstToOfItsLine) {
   }
 }
 
-TEST(LineMasks, EveryVersionGivesThePlainMasks) {
+TEST(LineMasks, EveryLevelGivesThePlainMasks) {
   // The marker bytes, bytes that share their low four bits (tab, 'Y', 'e',
   // 0x1A, 0x89, 0x8D), and any byte at all.
   std::mt19937 random(7);
@@ -205,9 +207,10 @@ TEST(LineMasks, EveryVersionGivesThePlainMasks) {
   std::string text(64 * 40 + 1, ' ');
   for (char& c : text) c = random() % 2 ? alphabet[random() % alphabet.size()] : static_cast<char>(random());
   std::vector<WindowMasks> want(40), got(40);
-  ComputeMasks(MaskVersion::kPlain, text.data(), 40, want.data());
-  for (MaskVersion version : UsableMaskVersions()) {
-    ComputeMasks(version, text.data(), 40, got.data());
+  ComputeMasks(SimdLevel::kPlain, text.data(), 40, want.data());
+  for (SimdLevel level : UsableLevels()) {
+    SCOPED_TRACE(LevelName(level));
+    ComputeMasks(level, text.data(), 40, got.data());
     for (size_t w = 0; w < 40; ++w) {
       EXPECT_EQ(got[w].line_ends, want[w].line_ends) << w;
       EXPECT_EQ(got[w].candidates, want[w].candidates) << w;

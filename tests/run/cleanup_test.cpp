@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "run/command_line.h"
+#include "run/setup.h"
 #include "test_util.h"
 
 namespace vk {

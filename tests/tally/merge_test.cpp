@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "run/command_line.h"
+#include "run/setup.h"
 #include "tally/row_builders.h"
 #include "tally/tally.h"
 #include "test_util.h"

@@ -1,5 +1,6 @@
-#include "run/options.h"
+#include "command_line.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "run/program.h"
@@ -37,27 +38,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       version = true;
       continue;
     }
-    std::string* path = nullptr;
     std::string_view name = arg;
-    if (name.starts_with("--json")) {
-      path = &line.exports.json_path;
-      name.remove_prefix(6);
-    } else if (name.starts_with("--csv")) {
-      path = &line.exports.csv_path;
-      name.remove_prefix(5);
+    const OutputFormat* format = nullptr;
+    for (const OutputFormat& f : OutputFormats()) {
+      if (name.starts_with(f.option) && (name.size() == f.option.size() || name[f.option.size()] == '=')) format = &f;
     }
-    if (path == nullptr || (!name.empty() && name[0] != '=')) {
-      return UsageError("unknown option \"" + arg + "\"");
-    }
-    const std::string option = arg.substr(0, arg.size() - name.size());
+    if (format == nullptr) return UsageError("unknown option \"" + arg + "\"");
+    name.remove_prefix(format->option.size());
+    std::string path;
     if (!name.empty()) {
-      *path = name.substr(1);  // --json=FILE
+      path = name.substr(1);  // --json=FILE
     } else if (i + 1 < args.size()) {
-      *path = args[++i];  // --json FILE
-    } else {
-      return UsageError(option + " needs a file name");
+      path = args[++i];  // --json FILE
     }
-    if (path->empty()) return UsageError(option + " needs a file name");
+    if (path.empty()) return UsageError(std::string(format->option) + " needs a file name");
+    auto same = [&](const OutputRequest& r) { return r.format == format; };
+    std::erase_if(line.outputs, same);
+    line.outputs.push_back(OutputRequest{format, std::move(path)});
   }
   if (help) {
     line.action = CommandLine::Action::kHelp;
@@ -73,6 +70,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
+  std::string options;
+  for (const OutputFormat& f : OutputFormats()) {
+    std::string head = "      " + std::string(f.option) + " FILE";
+    head.resize(std::max<size_t>(head.size() + 1, 20), ' ');
+    options += head + std::string(f.help) + "\n";
+  }
   return std::string("Usage: veskarune [OPTION]... [--] DAYS BBS NAME WORDS\n") +
          "Reports one day's echomail from logs/mutil.log into countech.rpt.\n"
          "\n"
@@ -80,9 +83,8 @@ std::string UsageText() {
          "1 yesterday. Run it in the BBS directory that holds the logs folder.\n"
          "Options stand before DAYS:\n"
          "  -h, --help        show this text and exit\n"
-         "      --version     show the program's name and version and exit\n"
-         "      --json FILE   also write the day's figures to FILE as JSON\n"
-         "      --csv FILE    also write the per-echo figures to FILE as CSV\n"
+         "      --version     show the program's name and version and exit\n" +
+         options +
          "      --            end of the options: DAYS and the name words follow\n"
          "\n"
          "Exit status: 0 the run completed; 1 it completed, but a file failure was\n"

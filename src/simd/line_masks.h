@@ -3,18 +3,19 @@
 // marker could start, known by its first two bytes: " I", "Ex", "Du", "Un".
 // Bit k of a mask stands for byte k of the window.
 //
-// Each version computes one window in a function meant to be inlined into
-// a loop compiled for the same processor features (WithMaskVersion below),
-// so that the scan takes a window's masks straight from registers.
+// LineMasks<L>::Of computes one window at level L, in a function meant to
+// be inlined into a kernel that RunAtLevel runs at the same level
+// (simd/level.h), so that the scan takes a window's masks straight from
+// registers. Every level gives the same masks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+
+#include "simd/level.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-#define VK_X86_MASKS 1
 #endif
 
 namespace vk {
@@ -24,24 +25,18 @@ struct WindowMasks {
   uint64_t candidates = 0;
 };
 
-// The versions, by the processor features they need: kAvx512 and kAvx2 as
-// io/cpu_features.h tells them, with BMI1, BMI2 and LZCNT, which the scan
-// compiled for them uses too.
-enum class MaskVersion { kAvx512, kAvx2, kSse2, kPlain };
-
-// The versions this processor can run, fastest first; the last one is
-// plain C++. All give the same masks.
-std::span<const MaskVersion> UsableMaskVersions();
-
-// Fills out[k] for the windows at p + 64 * k, k < windows. The second byte
-// of a pair at a window's last byte is the next window's first, so
-// p[64 * windows] is read too and must exist.
-void ComputeMasks(MaskVersion version, const char* p, size_t windows, WindowMasks* out);
-
-namespace line_masks {
+// Fills out[k] for the windows at p + 64 * k, k < windows, at `level`,
+// which this processor must run. The second byte of a pair at a window's
+// last byte is the next window's first, so p[64 * windows] is read too and
+// must exist.
+void ComputeMasks(SimdLevel level, const char* p, size_t windows, WindowMasks* out);
 
 // Each Of(p) reads p[0, 65).
-struct Plain {
+template <SimdLevel L>
+struct LineMasks;
+
+template <>
+struct LineMasks<SimdLevel::kPlain> {
   static bool IsPairStart(char c, char next) {
     return (c == ' ' && next == 'I') || (c == 'E' && next == 'x') || (c == 'D' && next == 'u') ||
            (c == 'U' && next == 'n');
@@ -56,10 +51,11 @@ struct Plain {
   }
 };
 
-#if VK_X86_MASKS
+#if defined(__x86_64__)
 // Byte by byte: a byte that is CR or LF, and a byte that starts one of the
 // four pairs with the byte after it.
-struct Sse2 {
+template <>
+struct LineMasks<SimdLevel::kSse2> {
   __attribute__((always_inline)) static WindowMasks Of(const char* p) {
     WindowMasks m;
     for (int k = 0; k < 4; ++k) {
@@ -86,16 +82,19 @@ struct Sse2 {
 // Line ends are found the same way from the byte itself (AVX2): the low bits
 // of CR and LF differ too.
 struct PairTables {
-  static constexpr char kNone = static_cast<char>(0x80);
+  static constexpr char kNoByte = static_cast<char>(0x80);  // equals no byte it is compared with
   alignas(16) static constexpr char kFirst[16] = {0, 0, 0, 0, 0, 'D', 0, 0, 'E', ' ', 0, 0, 0, 0, 'U', 0};
-  alignas(16) static constexpr char kSecond[16] = {kNone, kNone, kNone, kNone, kNone, 'u',   kNone, kNone,
-                                                   'x',   'I',   kNone, kNone, kNone, kNone, 'n',   kNone};
-  alignas(16) static constexpr char kLineEnd[16] = {kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-                                                    kNone, kNone, '\n',  kNone, kNone, '\r',  kNone, kNone};
+  alignas(16) static constexpr char kSecond[16] = {kNoByte, kNoByte, kNoByte, kNoByte, kNoByte, 'u',
+                                                   kNoByte, kNoByte, 'x',     'I',     kNoByte, kNoByte,
+                                                   kNoByte, kNoByte, 'n',     kNoByte};
+  alignas(16) static constexpr char kLineEnd[16] = {kNoByte, kNoByte, kNoByte, kNoByte, kNoByte, kNoByte,
+                                                    kNoByte, kNoByte, kNoByte, kNoByte, '\n',    kNoByte,
+                                                    kNoByte, '\r',    kNoByte, kNoByte};
 };
 
-struct Avx2 {
-  __attribute__((target("avx2"))) static WindowMasks Of(const char* p) {
+template <>
+struct LineMasks<SimdLevel::kAvx2> {
+  __attribute__((target(VK_AVX2_FEATURES))) static WindowMasks Of(const char* p) {
 #define VK_TABLE(t) _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t)))
     const __m256i first = VK_TABLE(PairTables::kFirst), second = VK_TABLE(PairTables::kSecond);
     const __m256i line_end = VK_TABLE(PairTables::kLineEnd);
@@ -114,8 +113,9 @@ struct Avx2 {
   }
 };
 
-struct Avx512 {
-  __attribute__((target("avx512f,avx512bw"))) static WindowMasks Of(const char* p) {
+template <>
+struct LineMasks<SimdLevel::kAvx512> {
+  __attribute__((target(VK_AVX512_FEATURES))) static WindowMasks Of(const char* p) {
 #define VK_TABLE(t) _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_load_si128(reinterpret_cast<const __m128i*>(t)))
     const __m512i first = VK_TABLE(PairTables::kFirst), second = VK_TABLE(PairTables::kSecond);
 #undef VK_TABLE
@@ -127,36 +127,6 @@ struct Avx512 {
   }
 };
 
-// Calls run.template operator()<Version>() compiled for the version's
-// processor features, with everything it calls inlined.
-template <typename Run>
-__attribute__((flatten, target("avx512f,avx512bw,bmi,bmi2,lzcnt"))) void RunAvx512(Run& run) {
-  run.template operator()<Avx512>();
-}
-template <typename Run>
-__attribute__((flatten, target("avx2,bmi,bmi2,lzcnt"))) void RunAvx2(Run& run) {
-  run.template operator()<Avx2>();
-}
 #endif
-
-}  // namespace line_masks
-
-// Calls run.template operator()<V>() with V the struct of `version`, in
-// code compiled for it: `run` can then inline V::Of in its loops.
-template <typename Run>
-void WithMaskVersion(MaskVersion version, Run&& run) {
-  switch (version) {
-#if VK_X86_MASKS
-    case MaskVersion::kAvx512:
-      return line_masks::RunAvx512(run);
-    case MaskVersion::kAvx2:
-      return line_masks::RunAvx2(run);
-    case MaskVersion::kSse2:
-      return run.template operator()<line_masks::Sse2>();
-#endif
-    default:  // the only version elsewhere
-      return run.template operator()<line_masks::Plain>();
-  }
-}
 
 }  // namespace vk

@@ -1,13 +1,13 @@
 // The line sort: every line of a source file, sorted, into a target file
 // created anew.
 //
-// Order: bytes compared unsigned after folding a-z to A-Z, a line that is a
-// prefix of another first (so empty lines lead), and lines equal under that
-// folding ordered by their raw bytes. Equal lines are counted rather than
-// compared, and when the distinct lines outgrow the memory budget they go to
-// sorted runs in unnamed scratch files that are merged at the end. The
-// longest line is not counted against the budget: one longer than the
-// budget is held whole either way.
+// The order is the line order of sort/line_order.h. Equal lines are
+// counted rather than compared (sort/line_counter.h), and when the distinct
+// lines outgrow the memory budget they go to sorted runs in unnamed scratch
+// files that are merged at the end (sort/sorted_runs.h). The longest line is
+// not counted against the budget: one longer than the budget is held whole
+// either way. Lines are split and counted at the processor's level
+// (simd/level.h).
 //
 // A source that cannot be read or a target that cannot be written leaves the
 // target empty as far as it got and gives one line for standard error; the
@@ -18,13 +18,9 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vk {
-
-// <0, 0, >0 as `a` sorts before, equal to, or after `b`.
-int CompareLines(std::string_view a, std::string_view b);
 
 struct SortOptions {
   size_t run_bytes = 16u << 20;  // memory for distinct lines before a run is spilled

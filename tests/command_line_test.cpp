@@ -1,4 +1,4 @@
-#include "run/options.h"
+#include "command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,14 @@ TEST(ParseCommandLine, OptionsStandBeforeDaysAndOnlyThere) {
     EXPECT_EQ(line.problem, c.problem);
     if (c.action != Action::kRun) continue;
     EXPECT_EQ(line.run_args, c.run_args);
-    EXPECT_EQ(line.exports.json_path, c.json);
-    EXPECT_EQ(line.exports.csv_path, c.csv);
+    auto path = [&](std::string_view option) {
+      for (const OutputRequest& r : line.outputs) {
+        if (r.format->option == option) return r.path;
+      }
+      return std::string();
+    };
+    EXPECT_EQ(path("--json"), c.json);
+    EXPECT_EQ(path("--csv"), c.csv);
   }
 }
 

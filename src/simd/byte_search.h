@@ -1,12 +1,16 @@
-// Searches for a few byte values at once, 16 bytes at a time where the
-// processor has SSE2. Bytes outside [p, p + n) never count; the last chunk
-// may be loaded whole when that cannot cross into another page.
+// Byte searches of the scan and the sort. FindFirstOf looks for a few byte
+// values at once, 16 bytes at a time on the x86-64 baseline (SSE2); bytes
+// outside [p, p + n) never count, and the last chunk may be loaded whole
+// when that cannot cross into another page. ForEachLine splits text into
+// lines at each level (simd/level.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "simd/level.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -81,15 +85,18 @@ inline size_t FindFirstOf(const char* p, size_t n, Chars... wanted) {
 #endif
 }
 
-#if defined(__SSE2__)
-namespace byte_search_detail {
-
-// The CR and LF bytes of 64 bytes at `p`, one bit each.
+// The CR and LF bytes of 64 bytes, one bit each: LineEnds<L>::Of64(p) at
+// each level that has vectors, for ForEachLine<L>.
 struct LineEndBits {
   uint64_t cr = 0, lf = 0;
 };
 
-struct Sse2LineEnds {
+template <SimdLevel L>
+struct LineEnds;
+
+#if defined(__x86_64__)
+template <>
+struct LineEnds<SimdLevel::kSse2> {
   static LineEndBits Of64(const char* p) {
     LineEndBits bits;
     for (int k = 0; k < 4; ++k) {
@@ -101,13 +108,12 @@ struct Sse2LineEnds {
   }
 };
 
-#if defined(__x86_64__)
-// For callers compiled for AVX2 (see io/cpu_features.h), which inline it.
-struct Avx2LineEnds {
-  __attribute__((target("avx2"))) static LineEndBits Of64(const char* p) {
+template <>
+struct LineEnds<SimdLevel::kAvx2> {
+  __attribute__((target(VK_AVX2_FEATURES))) static LineEndBits Of64(const char* p) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    auto bits = [&](char c) __attribute__((target("avx2"))) {
+    auto bits = [&](char c) __attribute__((target(VK_AVX2_FEATURES))) {
       const __m256i want = _mm256_set1_epi8(c);
       return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, want))) |
              uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, want)))} << 32;
@@ -115,48 +121,50 @@ struct Avx2LineEnds {
     return {bits('\r'), bits('\n')};
   }
 };
-#endif
 
-}  // namespace byte_search_detail
+template <>
+struct LineEnds<SimdLevel::kAvx512> {
+  __attribute__((target(VK_AVX512_FEATURES))) static LineEndBits Of64(const char* p) {
+    const __m512i v = _mm512_loadu_si512(p);
+    return {_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r')), _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'))};
+  }
+};
 #endif
 
 // Calls visit(line) for each line of `text`, without its line end: a line
-// ends at LF, CR LF or a CR alone, and the last one may lack its end. Line
-// ends are found 64 bytes at a time: a line costs a bit of a mask, and the
-// LF of a CR LF is known from the masks, never looked at on its own.
-#if defined(__SSE2__)
-template <typename LineEnds = byte_search_detail::Sse2LineEnds, typename Visit>
-#else
-template <typename LineEnds = void, typename Visit>
-#endif
+// ends at LF, CR LF or a CR alone, and the last one may lack its end. With
+// vectors, line ends are found 64 bytes at a time: a line costs a bit of a
+// mask, and the LF of a CR LF is known from the masks, never looked at on
+// its own. The plain level looks at each byte.
+template <SimdLevel L = kBaselineLevel, typename Visit>
 inline void ForEachLine(std::string_view text, Visit&& visit) {
   const char* p = text.data();
   const size_t n = text.size();
   size_t start = 0;
   size_t base = 0;
-#if defined(__SSE2__)
-  uint64_t cr_before = 0;  // 1 when the byte before `base` is a CR
-  auto window = [&](const byte_search_detail::LineEndBits& bits, bool lf_after) {
-    // An LF right after a CR belongs to it; every other CR or LF ends a line.
-    const uint64_t ends = bits.cr | (bits.lf & ~(bits.cr << 1 | cr_before));
-    const uint64_t crlf = bits.cr & (bits.lf >> 1 | uint64_t{lf_after} << 63);
-    for (uint64_t m = ends; m; m &= m - 1) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(m));
-      visit(std::string_view(p + start, base + bit - start));
-      start = base + bit + 1 + ((crlf >> bit) & 1);
+  if constexpr (L != SimdLevel::kPlain) {
+    uint64_t cr_before = 0;  // 1 when the byte before `base` is a CR
+    auto window = [&](const LineEndBits& bits, bool lf_after) {
+      // An LF right after a CR belongs to it; every other CR or LF ends a line.
+      const uint64_t ends = bits.cr | (bits.lf & ~(bits.cr << 1 | cr_before));
+      const uint64_t crlf = bits.cr & (bits.lf >> 1 | uint64_t{lf_after} << 63);
+      for (uint64_t m = ends; m; m &= m - 1) {
+        const unsigned bit = static_cast<unsigned>(__builtin_ctzll(m));
+        visit(std::string_view(p + start, base + bit - start));
+        start = base + bit + 1 + ((crlf >> bit) & 1);
+      }
+      cr_before = bits.cr >> 63;
+    };
+    for (; base + 64 <= n; base += 64) {
+      window(LineEnds<L>::Of64(p + base), base + 64 < n && p[base + 64] == '\n');
     }
-    cr_before = bits.cr >> 63;
-  };
-  for (; base + 64 <= n; base += 64) {
-    window(LineEnds::Of64(p + base), base + 64 < n && p[base + 64] == '\n');
+    if (base < n) {
+      char tail[64] = {};  // padding that is neither CR nor LF
+      std::memcpy(tail, p + base, n - base);
+      window(LineEnds<L>::Of64(tail), false);
+      base = n;
+    }
   }
-  if (base < n) {
-    char tail[64] = {};  // padding that is neither CR nor LF
-    std::memcpy(tail, p + base, n - base);
-    window(LineEnds::Of64(tail), false);
-    base = n;
-  }
-#endif
   for (bool after_cr = false; base < n; ++base) {
     if (p[base] != '\r' && p[base] != '\n') continue;
     if (after_cr && base == start && p[base] == '\n') {

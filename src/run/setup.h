@@ -1,4 +1,5 @@
-// The command line: days back first, then the words of the BBS name.
+// SETUP, the first step: the days back and the BBS name from the arguments
+// after the options, and the lock on the working directory.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "io/byte_search.h"
-#include "io/cpu_features.h"
+#include "simd/byte_search.h"
+#include "simd/level.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +30,18 @@ std::vector<std::string> LinesOneByteAtATime(const std::string& text) {
   return lines;
 }
 
-// The lines the splitter finds; its AVX2 version, where the processor has
-// it, must find the same.
+// The lines the splitter finds at the baseline level; every level the
+// processor runs must find the same.
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
-#if defined(__x86_64__)
-  if (HasAvx2AndBitOps()) {
+  for (SimdLevel level : UsableLevels()) {
     std::vector<std::string> again;
-    ForEachLine<byte_search_detail::Avx2LineEnds>(text, [&](std::string_view line) { again.emplace_back(line); });
-    EXPECT_EQ(again, lines);
+    RunAtLevel(level, [&]<SimdLevel L>() {
+      ForEachLine<L>(text, [&](std::string_view line) { again.emplace_back(line); });
+    });
+    EXPECT_EQ(again, lines) << LevelName(level);
   }
-#endif
   return lines;
 }
 

@@ -7,6 +7,8 @@
 // This replaces the global operator new and delete. Blocks below the
 // threshold, nearly all of them, go to malloc as before. The sanitizers
 // bring their own operator new, which this must not hide from them.
+#include "io/huge_page_operator_new.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -28,7 +30,7 @@
 
 namespace {
 
-constexpr size_t kLargeBlock = size_t{8} << 20;
+constexpr size_t kLargeBlock = vk::kLargeBlockBytes;
 constexpr size_t kHugePage = size_t{2} << 20;
 
 // The large blocks handed out, few at any time: delete looks a pointer up
@@ -96,6 +98,12 @@ void Free(void* p) noexcept {
 
 }  // namespace
 
+namespace vk {
+
+size_t LargeBlocksInUse() { return static_cast<size_t>(Blocks().count.load(std::memory_order_relaxed)); }
+
+}  // namespace vk
+
 void* operator new(size_t n) { return Allocate(n); }
 void* operator new[](size_t n) { return Allocate(n); }
 void* operator new(size_t n, const std::nothrow_t&) noexcept {
@@ -112,5 +120,13 @@ void operator delete(void* p, size_t) noexcept { Free(p); }
 void operator delete[](void* p, size_t) noexcept { Free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
+
+#else
+
+namespace vk {
+
+size_t LargeBlocksInUse() { return 0; }
+
+}  // namespace vk
 
 #endif

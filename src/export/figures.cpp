@@ -1,0 +1,28 @@
+#include "export/figures.h"
+
+#include "sort/line_order.h"
+
+namespace vk {
+
+std::vector<EchoFigures> EchoFiguresOf(const RunState& run) {
+  const std::vector<NameCount>* lists[3] = {&run.incoming_groups, &run.outgoing_groups, &run.duplicate_groups};
+  size_t next[3] = {0, 0, 0};
+  std::vector<EchoFigures> echoes;
+  for (;;) {
+    const std::string* least = nullptr;
+    for (int k = 0; k < 3; ++k) {
+      if (next[k] == lists[k]->size()) continue;
+      const std::string& name = (*lists[k])[next[k]].name;
+      if (least == nullptr || CompareLines(name, *least) < 0) least = &name;
+    }
+    if (least == nullptr) return echoes;
+    EchoFigures echo{*least};
+    int64_t* counts[3] = {&echo.incoming, &echo.outgoing, &echo.duplicates};
+    for (int k = 0; k < 3; ++k) {
+      if (next[k] < lists[k]->size() && (*lists[k])[next[k]].name == echo.name) *counts[k] = (*lists[k])[next[k]++].count;
+    }
+    echoes.push_back(std::move(echo));
+  }
+}
+
+}  // namespace vk

@@ -1,0 +1,69 @@
+// The scan of the log's lines: the markers counted and the echo names
+// passed on from whole lines of log text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "run/run_state.h"
+#include "simd/level.h"
+
+namespace vk {
+
+// The three name lists the scan fills, and the names of unknown inbound
+// files for a sink that keeps them.
+enum class NameList { kIncoming, kOutgoing, kDuplicate, kUnknownFile };
+class NameSink {
+ public:
+  virtual ~NameSink() = default;
+  virtual void Add(NameList list, std::string_view name) = 0;
+  // Asked once per scan: a sink that says no is never given an unknown
+  // file's name, and the scan spends nothing on it.
+  virtual bool KeepsUnknownFileNames() const { return false; }
+};
+
+// Scans whole lines of log text, ended as for FindSessionStart. Each marker
+// counts once per line, at its first place; a name is the characters after
+// it up to the next space or the line's end:
+// - " Import #" counts an import; the name after the line's first " to ",
+//   if it has one, goes to the incoming list;
+// - "Export " counts an export; the name after it goes to the outgoing list;
+// - "Duplicate message found in " counts a duplicate; the name after it goes
+//   to the duplicate list;
+// - "Unknown inbound file " counts an unknown file; the name after it goes
+//   to the sink if it keeps such names.
+// A line's count is made before its name is passed on, so when passing a
+// name on fails, the counts still include that line.
+void ScanLines(std::string_view text, ScanCounts& counts, NameSink& names);
+
+// The name lists are LOGREAD's three output files; the names of unknown
+// files are kept in the run state, and only when an output needs them.
+class NameListFiles final : public NameSink {
+ public:
+  explicit NameListFiles(RunState& run)
+      : lists_{&run.files.incoming_names, &run.files.outgoing_names, &run.files.duplicate_names},
+        unknown_files_(run.keep_figures ? &run.unknown_file_names : nullptr) {}
+  void Add(NameList list, std::string_view name) override {
+    if (list == NameList::kUnknownFile) {
+      unknown_files_->append(name);
+      unknown_files_->push_back('\n');
+      return;
+    }
+    lists_[static_cast<int>(list)]->WriteLine(name);
+  }
+  bool KeepsUnknownFileNames() const override { return unknown_files_ != nullptr; }
+
+ private:
+  TextFile* lists_[3];
+  std::string* unknown_files_;
+};
+
+// The same scan with the names going straight to LOGREAD's files: the
+// scan calls them for most lines, and a call it can see through is cheaper.
+void ScanLines(std::string_view text, ScanCounts& counts, NameListFiles& names);
+
+// The scan at one level, which this processor must run; every level finds
+// the same. ScanLines runs at ActiveLevel().
+void ScanLinesAt(SimdLevel level, std::string_view text, ScanCounts& counts, NameSink& names);
+
+}  // namespace vk

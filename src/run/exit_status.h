@@ -1,0 +1,38 @@
+// The exit statuses of veskarune, and every way to each.
+#pragma once
+
+namespace vk {
+
+// The run did all its steps, the console summary reached standard output,
+// and every output asked for was written. --help and --version whose text
+// was written end with it too.
+inline constexpr int kExitComplete = 0;
+
+// The run did all its steps, but something the user must know of failed,
+// so a script does not post the report:
+// - a step reported a file failure (a "File Error" or "File handling
+//   error" line on standard output);
+// - a line sort could not read its source or write its target (a
+//   "Line sort:" line on standard error);
+// - standard output was closed when the run started, or a write or flush
+//   to it failed (full, or a pipe whose reader has gone): the summary is
+//   lost;
+// - an output asked for (--json, --csv) could not be written or its figures
+//   could not be read (an "Export:" line on standard error; the previous
+//   file stays).
+// --help and --version whose text could not be written end with it too.
+inline constexpr int kExitDamaged = 1;
+
+// The options before DAYS are wrong: an unknown option, an option without
+// its file name, or options without DAYS after them. One line on standard
+// error; nothing was done and no file touched.
+inline constexpr int kExitUsage = 2;
+
+// A fatal error ended the run at once: the first argument is not a number,
+// another run holds the directory, or a file failure in a step that cannot
+// go on (the log missing, a step without file error handling, a working
+// file that cannot be deleted). The fatal error report on standard error
+// names it and the step; the working files stay and no output is written.
+inline constexpr int kExitFatal = 217;
+
+}  // namespace vk

@@ -1,0 +1,11 @@
+#include "simd/line_masks.h"
+
+namespace vk {
+
+void ComputeMasks(SimdLevel level, const char* p, size_t windows, WindowMasks* out) {
+  RunAtLevel(level, [&]<SimdLevel L>() {
+    for (size_t w = 0; w < windows; ++w) out[w] = LineMasks<L>::Of(p + 64 * w);
+  });
+}
+
+}  // namespace vk
