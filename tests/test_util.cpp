@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,7 +103,21 @@ constexpr long long kMemoryLimitBytes = 4LL << 30;
   }
   ::setenv("TZ", "UTC", 1);
   for (const auto& [name, value] : options.env) ::setenv(name.c_str(), value.c_str(), 1);
-  // faketime is preloaded before a sanitizer runtime: let it be. A
+  // Preloaded straight into the binary, with no wrapper process between:
+  // signals reach the run itself, and faketime's wrapper's shared
+  // semaphores, which a killed run could leave behind, are not used.
+  std::string preload;
+  if (!options.now.empty()) {
+    preload = VESKARUNE_LIBFAKETIME;
+    ::setenv("FAKETIME", options.now.c_str(), 1);
+  }
+  if (!options.stop_at_call.empty()) {
+    preload += (preload.empty() ? "" : ":") + std::string(VESKARUNE_STOP_AT_CALL);
+    ::setenv("STOP_AT_CALL", options.stop_at_call.c_str(), 1);
+  }
+  if (!preload.empty()) ::setenv("LD_PRELOAD", preload.c_str(), 1);
+  if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
+  // Preloaded libraries come before a sanitizer runtime: let them. A
   // sanitizer reserves far more address space than it uses, so its own
   // resident-memory bound stands in for the address-space limit.
   const std::string rss_limit = "hard_rss_limit_mb=" + std::to_string(kMemoryLimitBytes >> 20);
@@ -123,9 +138,7 @@ constexpr long long kMemoryLimitBytes = 4LL << 30;
       ::_exit(126);
     }
   }
-  std::vector<std::string> argv_text;
-  if (!options.now.empty()) argv_text = {"faketime", "-f", options.now};
-  argv_text.push_back(VESKARUNE_BINARY);
+  std::vector<std::string> argv_text = {VESKARUNE_BINARY};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());
@@ -151,15 +164,24 @@ RunResult RunVeskarune(const std::string& dir, const std::vector<std::string>& a
   RunResult result;
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeBoundSeconds);
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
+    if (done == pid && WIFSTOPPED(status)) {
+      result.stopped = true;
+      if (options.when_stopped) options.when_stopped(pid);
+      ::kill(pid, SIGCONT);
+      continue;
+    }
+    if (done != 0) break;
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(-pid, SIGKILL);
       ::waitpid(pid, &status, 0);
       result.timed_out = true;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = ReadFile(out_path);
   result.err = ReadFile(err_path);

@@ -2,6 +2,7 @@
 // reads and writes, and a run of the built binary.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,15 @@ std::string CrLf(const std::vector<std::string>& lines);
 
 struct RunResult {
   int exit_status = -1;  // 128 + the signal when a signal ended it
+  int signal = 0;        // the signal that ended it, if one did
+  bool stopped = false;  // it stopped at `stop_at_call`
   bool timed_out = false;  // killed by the harness after the time bound
   std::string out, err;
 };
 
 struct RunOptions {
-  // With a non-empty `now` the clock is pinned from outside with faketime.
+  // With a non-empty `now` the clock is pinned from outside: faketime's
+  // library is preloaded into the binary with the clock stopped at `now`.
   std::string now = "2017-03-01 10:00:00";
   // RLIMIT_FSIZE of the run, in bytes; 0 for none.
   long long file_size_limit = 0;
@@ -50,6 +54,14 @@ struct RunOptions {
   // Run as this user (and its group) instead of ours: root's runs that must
   // meet permissions take an unprivileged user. 0 keeps ours.
   unsigned user = 0;
+  // The umask of the run; -1 keeps ours.
+  int umask = -1;
+  // With `stop_at_call` ("open:NAME", "rename:NAME", "fchmod:"), the run
+  // stops itself at that call (tests/e2e/stop_at_call.cpp) and
+  // `when_stopped` is called with its process id; the run is continued
+  // after it returns.
+  std::string stop_at_call;
+  std::function<void(int pid)> when_stopped;
 };
 
 // The user id of "nobody" when we run as root, so that a test can meet the

@@ -1,0 +1,74 @@
+// Preloaded into a run of the binary by a test: stops the whole process
+// (SIGSTOP) at the first call named by STOP_AT_CALL, so that the test can
+// act on the run at a chosen point rather than by timing luck.
+//   STOP_AT_CALL=open:NAME    the first open of a path whose last part is NAME
+//   STOP_AT_CALL=rename:NAME  the first rename onto such a path
+//   STOP_AT_CALL=fchmod:      the first fchmod (an output's new file, written)
+// The call goes on once the process is continued.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdarg.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> stopped{false};
+
+void StopIfChosen(const char* call, const char* path) {
+  const char* chosen = getenv("STOP_AT_CALL");
+  if (chosen == nullptr) return;
+  const size_t n = strlen(call);
+  if (strncmp(chosen, call, n) != 0 || chosen[n] != ':') return;
+  const char* base = path ? strrchr(path, '/') : nullptr;
+  base = base ? base + 1 : path ? path : "";
+  if (strcmp(chosen + n + 1, base) != 0) return;
+  if (!stopped.exchange(true)) raise(SIGSTOP);
+}
+
+template <typename Function>
+Function Next(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+mode_t ModeArgument(int flags, va_list args) {
+  return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = ModeArgument(flags, args);
+  va_end(args);
+  StopIfChosen("open", path);
+  return Next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = ModeArgument(flags, args);
+  va_end(args);
+  StopIfChosen("open", path);
+  return Next<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
+}
+
+int rename(const char* from, const char* to) {
+  StopIfChosen("rename", to);
+  return Next<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+int fchmod(int fd, mode_t mode) {
+  StopIfChosen("fchmod", "");
+  return Next<int (*)(int, mode_t)>("fchmod")(fd, mode);
+}
+
+}  // extern "C"
