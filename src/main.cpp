@@ -1,8 +1,11 @@
 // veskarune [OPTION]... DAYS BBS NAME WORDS: the echomail report from one
 // day's first session to the end of the log.
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "command_line.h"
+#include "io/interrupt.h"
 #include "io/regional.h"
 #include "io/standard_streams.h"
 #include "run/exit_status.h"
@@ -18,11 +21,25 @@ int Print(const std::string& text, bool console_lost) {
   return vk::FlushedWithoutError(stdout) && !console_lost ? vk::kExitComplete : vk::kExitDamaged;
 }
 
+int UsageError(const std::string& problem) {
+  std::fprintf(stderr, "veskarune: %s; see veskarune --help\n", problem.c_str());
+  return vk::kExitUsage;
+}
+
+// The run's status; a run stopped by a signal ends by that signal.
+int End(int status) {
+  if (int signal = vk::InterruptionSignal(); signal != 0 && status == vk::kExitSignalBase + signal) {
+    vk::EndBySignal(signal);
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool console_lost = vk::ReserveStandardDescriptors();
   vk::IgnoreFatalWriteSignals();
+  vk::CatchInterruptions();
   vk::CommandLine line = vk::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
     case vk::CommandLine::Action::kHelp:
@@ -30,14 +47,17 @@ int main(int argc, char** argv) {
     case vk::CommandLine::Action::kVersion:
       return Print(vk::VersionText(), console_lost);
     case vk::CommandLine::Action::kUsageError:
-      std::fprintf(stderr, "veskarune: %s; see veskarune --help\n", line.problem.c_str());
-      return vk::kExitUsage;
+      return UsageError(line.problem);
     case vk::CommandLine::Action::kRun:
       break;
   }
   vk::RunState run;
+  // Before the run touches anything: no output over a file of the run's.
+  if (std::optional<std::string> problem = vk::OutputsProblem(line.outputs, run.log_paths)) {
+    return UsageError(*problem);
+  }
   run.console_lost = console_lost;
   run.args = std::move(line.run_args);
   run.regional = vk::Regional::FromLocale();
-  return vk::RunAllSteps(run, line.outputs);
+  return End(vk::RunAllSteps(run, line.outputs));
 }

@@ -1,31 +1,68 @@
 #include "outputs.h"
 
-#include <algorithm>
-
 #include "export/export.h"
+#include "io/interrupt.h"
+#include "run/output_paths.h"
 
 namespace vk {
 
 namespace {
 
 const OutputFormat kOutputs[] = {
-    {"--json", "also write the day's figures to FILE as JSON", WriteJsonExport},
-    {"--csv", "also write the per-echo figures to FILE as CSV", WriteCsvExport},
+    {"--json", "also write the day's figures to FILE as JSON", "Export: cannot write", WriteJsonExport},
+    {"--csv", "also write the per-echo figures to FILE as CSV", "Export: cannot write", WriteCsvExport},
 };
+
+// Why `request` may not be written: its own path, or another output's.
+std::optional<std::string> RequestProblem(const OutputRequest& request, const std::vector<OutputRequest>& requests,
+                                          const std::vector<std::string>& logs) {
+  if (std::optional<std::string> problem = OutputPathProblem(request.path, logs)) return problem;
+  const std::string resolved = ResolvedPath(request.path);
+  const std::optional<FileIdentity> identity = IdentityOf(resolved);
+  for (const OutputRequest& other : requests) {
+    if (&other == &request) continue;
+    if (ResolvedPath(other.path) == resolved || (identity && identity == IdentityOf(other.path))) {
+      return std::string(other.format->option) + " writes there too";
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
 std::span<const OutputFormat> OutputFormats() { return kOutputs; }
 
-bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete) {
+std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requests,
+                                          const std::vector<std::string>& logs) {
+  for (const OutputRequest& request : requests) {
+    if (std::optional<std::string> problem = RequestProblem(request, requests, logs)) {
+      return std::string(request.format->option) + " " + request.path + ": " + *problem;
+    }
+  }
+  return std::nullopt;
+}
+
+bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, const std::vector<std::string>& logs,
+                  bool complete) {
   if (requests.empty()) return true;
-  const Figures figures{run, EchoFiguresOf(run), complete};
+  Figures figures{run, EchoFiguresOf(run), complete};
   bool written = true;
   for (const OutputFormat& format : kOutputs) {
     for (const OutputRequest& request : requests) {
       if (request.format != &format) continue;
-      if (std::optional<std::string> problem = format.write(figures, request.path)) {
-        ErrorLine(run, *problem);
+      StopIfInterrupted();
+      // Asked again: a path may have changed while the run went on.
+      std::optional<std::string> problem = RequestProblem(request, requests, logs);
+      if (!problem) {
+        figures.keep = FilesOfTheRun(logs);
+        for (const OutputRequest& other : requests) {
+          if (&other == &request) continue;
+          if (std::optional<FileIdentity> identity = IdentityOf(other.path)) figures.keep.push_back(*identity);
+        }
+        problem = format.write(figures, request.path);
+      }
+      if (problem) {
+        ErrorLine(run, std::string(format.failure) + " " + request.path + ": " + *problem);
         written = false;
       }
     }

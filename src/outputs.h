@@ -1,7 +1,12 @@
 // The outputs the command line can ask for beside the report, one row
-// each: its option, its help line and its writer. The command line's
-// parser, --help and the step that writes the outputs all read this table;
-// a new format is one row and one writer.
+// each: its option, its help line, what a failure says and its writer. The
+// command line's parser, --help and the step that writes the outputs all
+// read this table; a new format is one row and one writer.
+//
+// An output never replaces the log, the report, a working file or another
+// output, and only ever replaces a regular file: a path that leads to
+// anything else is a usage error before the run, and is refused again when
+// the output is written.
 #pragma once
 
 #include <optional>
@@ -16,10 +21,11 @@
 namespace vk {
 
 struct OutputFormat {
-  std::string_view option;  // "--json"; "--json=FILE" works too
-  std::string_view help;    // what --help says after "--json FILE"
-  // Writes the figures to `path`. Returns the line for standard error when
-  // it could not; what stood at `path` is then as it was.
+  std::string_view option;   // "--json"; "--json=FILE" works too
+  std::string_view help;     // what --help says after "--json FILE"
+  std::string_view failure;  // "Export: cannot write": followed by " FILE: reason"
+  // Writes the figures to `path`. Returns the reason when it could not;
+  // what stood at `path` is then as it was.
   std::optional<std::string> (*write)(const Figures& figures, const std::string& path);
 };
 
@@ -31,9 +37,17 @@ struct OutputRequest {
   std::string path;
 };
 
+// Why the outputs asked for cannot be written where asked, as one line
+// for the user: a path that leads to one of `logs`, the report, a working
+// file, another output, or something that is not a regular file. None when
+// all may be written.
+std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requests,
+                                          const std::vector<std::string>& logs);
+
 // Writes each output asked for, in the table's order, once the steps are
-// done. Each failure is told with its line on standard error; returns
-// false when there was one.
-bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete);
+// done. Each failure is told with one line on standard error; returns false
+// when there was one. Throws Interruption when a signal was noted.
+bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, const std::vector<std::string>& logs,
+                  bool complete);
 
 }  // namespace vk

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "io/interrupt.h"
 #include "io/standard_streams.h"
 #include "logscan/logscan.h"
 #include "report/report.h"
@@ -98,6 +99,16 @@ void WriteFatalReport(RunState& run, const Step& step, const std::string& class_
   std::fflush(err);
 }
 
+// A signal stopped the run: its working files go, the user is told, and
+// the status says which signal it was.
+int Interrupted(RunState& run, const Interruption& interruption) {
+  RemoveWorkingFiles();
+  ErrorLine(run, std::string("Stopped by ") + SignalName(interruption.signal) +
+                     ": the working files are removed; do not post " + kReport);
+  std::fflush(run.errors);
+  return kExitSignalBase + interruption.signal;
+}
+
 }  // namespace
 
 std::span<const Step> AllSteps() { return kSteps; }
@@ -115,7 +126,10 @@ std::span<const Step> StepsBetween(std::string_view first, std::string_view last
 int RunSteps(RunState& run, std::span<const Step> steps) {
   for (const Step& step : steps) {
     try {
+      StopIfInterrupted();
       step.function(run);
+    } catch (const Interruption& interruption) {
+      return Interrupted(run, interruption);
     } catch (const RunError& error) {
       WriteFatalReport(run, step, error.class_name(), error.what(), &error.where());
       return kExitFatal;
@@ -132,13 +146,17 @@ int RunSteps(RunState& run, std::span<const Step> steps) {
 
 int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs) {
   run.keep_figures = !outputs.empty();
-  if (RunSteps(run, kSteps) == kExitFatal) return kExitFatal;
+  if (int status = RunSteps(run, kSteps); status != kExitComplete) return status;
   // A summary that never reached the user is a failure too; the run has
   // still done all its work, clean-up included.
   const bool console_failed = !FlushedWithoutError(run.console) || run.console_lost;
   const int status = run.damaged || console_failed ? kExitDamaged : kExitComplete;
   // The outputs come last: they say whether the run was complete.
-  if (!WriteOutputs(run, outputs, status == kExitComplete)) return kExitDamaged;
+  try {
+    if (!WriteOutputs(run, outputs, run.log_paths, status == kExitComplete)) return kExitDamaged;
+  } catch (const Interruption& interruption) {
+    return Interrupted(run, interruption);
+  }
   return status;
 }
 

@@ -97,21 +97,21 @@ std::string CsvExport(const std::vector<EchoFigures>& echoes) {
   return csv;
 }
 
-std::optional<std::string> ReplaceExport(const std::string& path, std::string_view bytes) {
+std::optional<std::string> ReplaceExport(const Figures& figures, const std::string& path, std::string_view bytes) {
   try {
-    ReplaceFile(path, bytes);
+    ReplaceFile(path, bytes, figures.keep);
   } catch (const FileFailure& failure) {
-    return "Export: cannot write " + path + ": " + failure.what();
+    return failure.what();
   }
   return std::nullopt;
 }
 
 std::optional<std::string> WriteJsonExport(const Figures& figures, const std::string& path) {
-  return ReplaceExport(path, JsonExport(figures));
+  return ReplaceExport(figures, path, JsonExport(figures));
 }
 
 std::optional<std::string> WriteCsvExport(const Figures& figures, const std::string& path) {
-  return ReplaceExport(path, CsvExport(figures.echoes));
+  return ReplaceExport(figures, path, CsvExport(figures.echoes));
 }
 
 }  // namespace vk

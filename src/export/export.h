@@ -20,11 +20,12 @@ std::string JsonExport(const Figures& figures);
 std::string CsvExport(const std::vector<EchoFigures>& echoes);
 
 // Replaces the file at `path` with `bytes`, whole or not at all (the
-// previous file stays). Returns the line for standard error when it could
-// not: "Export: cannot write PATH: reason".
-std::optional<std::string> ReplaceExport(const std::string& path, std::string_view bytes);
+// previous file stays, and none of figures.keep is replaced). Returns the
+// reason when it could not.
+std::optional<std::string> ReplaceExport(const Figures& figures, const std::string& path, std::string_view bytes);
 
-// The writers of --json and --csv, as the table of outputs calls them.
+// The writers of --json and --csv, as the table of outputs calls them: the
+// reason when the file could not be written.
 std::optional<std::string> WriteJsonExport(const Figures& figures, const std::string& path);
 std::optional<std::string> WriteCsvExport(const Figures& figures, const std::string& path);
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "io/replace_file.h"
 #include "run/run_state.h"
 
 namespace vk {
@@ -13,6 +14,9 @@ struct Figures {
   const RunState& run;
   std::vector<EchoFigures> echoes;  // as EchoFiguresOf gives them
   bool complete;                    // false: the run ends with status 1
+  // The files an output must not replace: the logs, the report, the
+  // working files and the other outputs.
+  std::vector<FileIdentity> keep = {};
 };
 
 // One entry per distinct echo name, names compared byte for byte, in the

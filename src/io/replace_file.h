@@ -3,14 +3,37 @@
 // new one, never half of one, and the old one stays when writing fails.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace vk {
 
-// Follows a symbolic link at `path` to the file it names (the path is the
-// user's own). The new file gets the old one's permissions, or those of a
-// newly created file. Raises a FileFailure; nothing is left behind then.
-void ReplaceFile(const std::string& path, std::string_view bytes);
+// A file as the system knows it, whatever its names.
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The file `path` names, links followed; none when nothing is there.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+
+// The path of the file a name leads to: symbolic links followed (a link to
+// a file not yet there included) and the folder made absolute. The name
+// itself when its folder does not exist.
+std::string ResolvedPath(const std::string& path);
+
+// Replaces the file `path` leads to (a symbolic link is followed: the path
+// is the user's own). Only a regular file is replaced, and none of `keep`:
+// when the path leads to anything else at the moment of the rename, the
+// thing stays as it was and "Access denied" is raised. The new file is the
+// runner's, with the old one's permission bits less setuid, setgid and
+// sticky, or 0666 less the umask when new. Raises a FileFailure, or an
+// Interruption when a signal was noted before the rename; nothing is left
+// behind either way.
+void ReplaceFile(const std::string& path, std::string_view bytes, std::span<const FileIdentity> keep = {});
 
 }  // namespace vk

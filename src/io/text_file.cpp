@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "io/errors.h"
+#include "io/interrupt.h"
 #include "io/read_ahead.h"
 #include "io/write_behind.h"
 
@@ -64,12 +65,15 @@ long long TextFile::OpenFd(int flags, int lock) {
   // O_NONBLOCK keeps a FIFO from holding the open up; it is cleared once
   // the descriptor is known to be a regular file.
   const bool refuse_links = links_ == Links::kRefuse;
-  int fd = ::open(name_.c_str(), flags | O_CLOEXEC | O_NONBLOCK | (refuse_links ? O_NOFOLLOW : 0), 0666);
+  const int open_flags = flags | O_CLOEXEC | O_NONBLOCK | (refuse_links ? O_NOFOLLOW : 0);
+  int fd = ::open(name_.c_str(), open_flags, 0666);
   if (fd < 0) {
     int err = errno;
     // ELOOP: a link at a name that must not be one. ENXIO: a FIFO with no
-    // reader, or a socket. Neither is a file this tool may use.
-    if ((err == ELOOP && refuse_links) || err == ENXIO) err = EACCES;
+    // reader, or a socket. Neither is a file this tool may use. EEXIST:
+    // something took the name between the removal of a shared file and
+    // the making of our own.
+    if ((err == ELOOP && refuse_links) || err == ENXIO || err == EEXIST) err = EACCES;
     throw FileErrorFromErrno(err, name_);
   }
   struct stat st;
@@ -80,6 +84,14 @@ long long TextFile::OpenFd(int flags, int lock) {
     err = EISDIR;
   } else if (!S_ISREG(st.st_mode)) {
     err = EACCES;  // a FIFO, device or socket: nothing to read or write here
+  } else if ((flags & O_ACCMODE) != O_RDONLY && st.st_nlink > 1) {
+    // Another name shares the file: written here, it would change there
+    // too. A file we create anew is made a file of its own; one we would
+    // add to is refused.
+    ::close(fd);
+    if (!(flags & O_CREAT)) throw FileError(kAccessDenied);
+    if (::unlink(name_.c_str()) != 0) throw FileErrorFromErrno(errno, name_);
+    return OpenFd(flags | O_EXCL, lock);
   } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     err = errno;
   } else if (::flock(fd, lock | LOCK_NB) != 0) {
@@ -134,6 +146,7 @@ void TextFile::RequireOutput() {
 
 bool TextFile::Fill() {
   if (data_ended_) return false;
+  StopIfInterrupted();
   long n;
   if (reader_) {
     n = reader_->Next(in_, mark_at_);
@@ -283,6 +296,7 @@ std::string_view TextFile::ReadLineAfterChecks() {
 }
 
 void TextFile::Flush() {
+  StopIfInterrupted();
   if (!writer_) writer_ = std::make_unique<WriteBehind>(fd_);
   int err = writer_->Submit(out_, out_len_);
   out_len_ = 0;
@@ -290,6 +304,7 @@ void TextFile::Flush() {
 }
 
 void TextFile::FlushAll() {
+  StopIfInterrupted();
   int err = writer_ ? writer_->Drain() : 0;
   if (err == 0) {
     err = WriteFully(fd_, out_.data(), out_len_);

@@ -16,7 +16,12 @@
 // blocks (a FIFO without a partner is refused, not waited for), only a
 // regular file is read or written, and a handle bound without
 // Links::kFollow refuses a symbolic link at its name. All of these are
-// "Access denied".
+// "Access denied". Nothing is written through a hard link: a file that
+// another name shares is replaced by a new file of its own when opened for
+// writing (the other names keep their bytes), and refused for appending.
+//
+// Every block read or written first checks for a noted SIGTERM, SIGINT or
+// SIGHUP (io/interrupt.h) and throws Interruption.
 #pragma once
 
 #include <cstddef>
@@ -63,7 +68,7 @@ class TextFile {
 
   // Each open first closes the handle if it is open, writing out what it holds.
   void OpenRead();
-  void OpenWrite();   // creates the file, or empties one that exists
+  void OpenWrite();   // creates the file, or empties one that exists (one shared by other names is replaced)
   void OpenAppend();  // the file must exist: "File not found" otherwise
 
   // True when no line is left (end of data or byte 26 next).

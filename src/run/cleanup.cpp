@@ -1,5 +1,7 @@
 #include "run/cleanup.h"
 
+#include <unistd.h>
+
 namespace vk {
 
 void CleanUp(RunState& run) {
@@ -14,6 +16,12 @@ void CleanUp(RunState& run) {
   ConsoleLine(run, "");
   ConsoleLine(run, "");
   ConsoleLine(run, "Press <Enter> to Quit");
+}
+
+void RemoveWorkingFiles() {
+  for (const char* name : kWorkingFileNames) {
+    if (TextFile::Exists(name)) ::unlink(name);
+  }
 }
 
 }  // namespace vk

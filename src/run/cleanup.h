@@ -10,4 +10,9 @@ namespace vk {
 // (for example one a failed step left open) is fatal.
 void CleanUp(RunState& run);
 
+// Deletes every working file that exists, whatever state its handle is in
+// (a run stopped by a signal); a name that cannot be deleted is passed by.
+// The log and the report stay.
+void RemoveWorkingFiles();
+
 }  // namespace vk

@@ -35,4 +35,11 @@ inline constexpr int kExitUsage = 2;
 // names it and the step; the working files stay and no output is written.
 inline constexpr int kExitFatal = 217;
 
+// Plus the signal's number (143 SIGTERM, 130 SIGINT, 129 SIGHUP): the
+// signal stopped the run at its next block or step. Its working files and
+// any temporary output were removed, the directory's lock is free, and
+// the report is as far as it came ("Stopped by" on standard error). The
+// process ends by the signal itself, which a shell shows as this status.
+inline constexpr int kExitSignalBase = 128;
+
 }  // namespace vk

@@ -36,6 +36,11 @@ inline constexpr const char* kFinalRows = "echocomb.rpt";
 inline constexpr const char* kReport = "countech.rpt";
 inline constexpr const char* kUnusedDupes = "logdupe.txt";
 
+// Every working file, in the order the clean-up deletes them.
+inline constexpr const char* kWorkingFileNames[] = {
+    kIncomingNames,  kDuplicateNames, kOutgoingNames,  kSortedDuplicates, kUnusedDupes,      kSortedOutgoing, kWithoutBlanks,
+    kSortedIncoming, kCountRows,      kSortedCountRows, kMergedRows,      kSortedMergedRows, kFinalRows};
+
 // One handle per working file, named after what it holds.
 struct WorkingFiles {
   TextFile log;                 // the mail utility's log (input only)
@@ -90,6 +95,8 @@ struct RunState {
   std::FILE* errors = stderr;
   // Standard output was closed when the run started: the summary is lost.
   bool console_lost = false;
+  // The logs the run reads, as one log, in this order.
+  std::vector<std::string> log_paths = {kLogFile};
 
   // Held from StartRun to the end, so that two runs never share the files.
   DirectoryLock directory_lock;

@@ -1,0 +1,64 @@
+#include "run/output_paths.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "run/run_state.h"
+
+namespace vk {
+
+namespace {
+
+// The file at a name itself: a link there is not followed. The report and
+// the working files are never used through links.
+std::optional<FileIdentity> IdentityAtName(const std::string& name) {
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
+// The working directory's absolute path, ending with "/".
+std::string WorkingFolder() {
+  char* here = ::realpath(".", nullptr);
+  std::string folder = here ? here : ".";
+  std::free(here);
+  return folder == "/" ? folder : folder + "/";
+}
+
+}  // namespace
+
+std::optional<std::string> OutputPathProblem(const std::string& path, const std::vector<std::string>& logs) {
+  const std::string resolved = ResolvedPath(path);
+  struct stat st;
+  std::optional<FileIdentity> identity;
+  if (::stat(resolved.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "that is a directory";
+    if (!S_ISREG(st.st_mode)) return "that is not a regular file";
+    identity = FileIdentity{st.st_dev, st.st_ino};
+  }
+  auto same = [&](const std::string& other, const std::optional<FileIdentity>& other_identity) {
+    return resolved == other || (identity && identity == other_identity);
+  };
+  for (const std::string& log : logs) {
+    if (same(ResolvedPath(log), IdentityOf(log))) return "that is the log " + log;
+  }
+  const std::string folder = WorkingFolder();
+  if (same(folder + kReport, IdentityAtName(kReport))) return std::string("that is the report ") + kReport;
+  for (const char* name : kWorkingFileNames) {
+    if (same(folder + name, IdentityAtName(name))) return std::string("that is the working file ") + name;
+  }
+  return std::nullopt;
+}
+
+std::vector<FileIdentity> FilesOfTheRun(const std::vector<std::string>& logs) {
+  std::vector<FileIdentity> files;
+  auto add = [&](const std::optional<FileIdentity>& identity) {
+    if (identity) files.push_back(*identity);
+  };
+  for (const std::string& log : logs) add(IdentityOf(log));
+  add(IdentityAtName(kReport));
+  for (const char* name : kWorkingFileNames) add(IdentityAtName(name));
+  return files;
+}
+
+}  // namespace vk

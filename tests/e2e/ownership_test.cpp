@@ -1,0 +1,256 @@
+// Nothing the user owns is overwritten: output paths that lead to a file of
+// the run or to something that is not a regular file, hard links at the
+// names the run writes, the modes of replaced outputs, and runs stopped by
+// a signal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "e2e_util.h"
+
+namespace fs = std::filesystem;
+
+namespace vk::test {
+namespace {
+
+const std::string kLog = CrLf({kSessionStart, ImportLine("A"), ExportLine("A"), DupeLine("B")});
+const std::string kOldReport = "yesterday's report\r\n";
+
+void MakeSocket(const char* path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
+TEST(Ownership, OutputPathsLeadingToFilesOfTheRunAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> options;
+    std::function<void(const std::string& dir)> plant;
+    std::string problem;  // what the line says after "veskarune: "
+  };
+  auto nothing = [](const std::string&) {};
+  const Case cases[] = {
+      {{"--json", "logs/mutil.log"}, nothing, "--json logs/mutil.log: that is the log logs/mutil.log"},
+      {{"--csv", "./logs/../logs/mutil.log"}, nothing,
+       "--csv ./logs/../logs/mutil.log: that is the log logs/mutil.log"},
+      {{"--json", "link.json"}, [](const std::string&) { fs::create_symlink("logs/mutil.log", "link.json"); },
+       "--json link.json: that is the log logs/mutil.log"},
+      {{"--json", "hard.json"}, [](const std::string&) { fs::create_hard_link("logs/mutil.log", "hard.json"); },
+       "--json hard.json: that is the log logs/mutil.log"},
+      {{"--json", "countech.rpt"}, nothing, "--json countech.rpt: that is the report countech.rpt"},
+      {{"--json", "logread.txt"}, nothing, "--json logread.txt: that is the working file logread.txt"},
+      {{"--csv=echocomb.rpt"}, nothing, "--csv echocomb.rpt: that is the working file echocomb.rpt"},
+      {{"--json", "a.json", "--csv", "a.json"}, nothing, "--json a.json: --csv writes there too"},
+      {{"--json", "a.json", "--csv", "b.csv"}, [](const std::string&) { fs::create_symlink("a.json", "b.csv"); },
+       "--json a.json: --csv writes there too"},
+      {{"--json", "sub"}, [](const std::string&) { fs::create_directory("sub"); }, "--json sub: that is a directory"},
+      {{"--json", "fifo.json"}, [](const std::string&) { ASSERT_EQ(::mkfifo("fifo.json", 0644), 0); },
+       "--json fifo.json: that is not a regular file"},
+      {{"--json", "sock.json"}, [](const std::string&) { MakeSocket("sock.json"); },
+       "--json sock.json: that is not a regular file"},
+      {{"--json", "/dev/null"}, nothing, "--json /dev/null: that is not a regular file"},
+      {{"--csv", "/dev/full"}, nothing, "--csv /dev/full: that is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    TempDir dir;
+    WriteFile("logs/mutil.log", kLog);
+    WriteFile("countech.rpt", kOldReport);
+    c.plant(dir.path());
+    const std::vector<std::string> before = FilesBelow(".");
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), kMyBbs.begin(), kMyBbs.end());
+    RunResult run = RunVeskarune(dir.path(), args);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "veskarune: " + c.problem + "; see veskarune --help\n");
+    EXPECT_EQ(FilesBelow("."), before);
+    EXPECT_EQ(ReadFile("logs/mutil.log"), kLog);
+    EXPECT_EQ(ReadFile("countech.rpt"), kOldReport);
+  }
+  // A link to the user's own regular file is followed, as before.
+  TempDir dir;
+  WriteFile("logs/mutil.log", kLog);
+  const std::string own = dir.path() + ".own.json";
+  WriteFile(own, "old\n");
+  fs::create_symlink(own, "day.json");
+  EXPECT_EQ(RunVeskarune(dir.path(), {"--json", "day.json", "0", "My", "BBS"}).exit_status, 0);
+  EXPECT_TRUE(fs::is_symlink("day.json"));
+  EXPECT_TRUE(ReadFile(own).starts_with("{\n  \"bbs\": \"My BBS\""));
+  fs::remove(own);
+}
+
+// A path that becomes such a thing while the run goes on is refused when
+// the output is written; what stands there is left as it is. The run is
+// stopped at a chosen call while the path is changed.
+TEST(Ownership, APathThatChangesDuringTheRunIsRefusedWhenWritten) {
+  struct Case {
+    const char* what;
+    const char* stop_at;  // before the output is checked, or after (just before its rename)
+    std::function<void()> change;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a FIFO, before the check", "open:countech.rpt", [] { ASSERT_EQ(::mkfifo("day.json", 0644), 0); },
+       "that is not a regular file"},
+      {"a hard link to the log, before the check", "open:countech.rpt",
+       [] { fs::create_hard_link("logs/mutil.log", "day.json"); }, "that is the log logs/mutil.log"},
+      {"a FIFO, just before the rename", "fchmod:", [] { ASSERT_EQ(::mkfifo("day.json", 0644), 0); },
+       "Access denied"},
+      {"a hard link to the log, just before the rename", "fchmod:",
+       [] { fs::create_hard_link("logs/mutil.log", "day.json"); }, "Access denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile("logs/mutil.log", kLog);
+    RunOptions options;
+    options.stop_at_call = c.stop_at;
+    options.when_stopped = [&](int) { c.change(); };
+    RunResult run = RunVeskarune(dir.path(), {"--json", "day.json", "0", "My", "BBS"}, options);
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, "Export: cannot write day.json: " + c.reason + "\r\n");
+    EXPECT_EQ(ReadFile("logs/mutil.log"), kLog);
+    struct stat st;
+    ASSERT_EQ(::lstat("day.json", &st), 0);
+    EXPECT_EQ(S_ISFIFO(st.st_mode), std::string(c.what).starts_with("a FIFO"));
+    // Nothing of the run's is left: no working file, no temporary file.
+    EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "day.json", "logs/", "logs/mutil.log"}));
+  }
+}
+
+// Hard-link backups (cp -al, rsnapshot) share files by design: a hard link
+// at a name the run writes is never written through. The name gets a file
+// of its own; the other names keep their bytes.
+TEST(Ownership, HardLinksAreNeverWrittenThrough) {
+  const char* const names[] = {"logread.txt",  "logreado.txt", "logreaddp.txt", "logread1.txt", "logreado1.txt",
+                               "logreadp1.rpt", "logreado2.txt", "logread.rpt", "echocnt.rpt",  "echocount.rpt",
+                               "echocwd.rpt",  "echocomb.rpt", "logdupe.txt",  "countech.rpt"};
+  TempDir clean;
+  WriteFile("logs/mutil.log", kLog);
+  ASSERT_EQ(RunVeskarune(clean.path(), kMyBbs).exit_status, 0);
+  const std::string report = ReadFile("countech.rpt");
+  for (const char* name : names) {
+    for (bool to_log : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (to_log ? " linked to the log" : " linked to a file outside"));
+      TempDir dir;
+      WriteFile("logs/mutil.log", kLog);
+      const std::string outside = dir.path() + ".outside";
+      WriteFile(outside, "the user's own file\n");
+      fs::create_hard_link(to_log ? "logs/mutil.log" : outside, name);
+      RunResult run = RunVeskarune(dir.path(), kMyBbs);
+      EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
+      EXPECT_EQ(ReadFile(outside), "the user's own file\n");
+      EXPECT_EQ(ReadFile("logs/mutil.log"), kLog);
+      EXPECT_EQ(ReadFile("countech.rpt"), report);
+      EXPECT_EQ(FilesBelow("."), kReportAndLog);
+      fs::remove(outside);
+    }
+  }
+}
+
+// A replaced output keeps the old file's permission bits but setuid,
+// setgid and sticky; a new one gets 0666 less the umask. Either way it is
+// the runner's file.
+TEST(Ownership, OutputModes) {
+  struct Case {
+    int umask;
+    int old_mode;  // -1: no file there before
+    int mode;
+  };
+  const Case cases[] = {
+      {022, -1, 0644}, {077, -1, 0600}, {0, -1, 0666}, {022, 0640, 0640}, {022, 06777, 0777}, {022, 0444, 0444},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << "umask " << c.umask << " old " << c.old_mode);
+    TempDir dir;
+    WriteFile("logs/mutil.log", kLog);
+    for (const char* path : {"day.json", "day.csv"}) {
+      if (c.old_mode < 0) continue;
+      WriteFile(path, "old\n");
+      // As root: the old file is another user's, the new one is root's.
+      // (A change of owner clears setuid and setgid: the mode comes after.)
+      if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path, 65534, 65534), 0);
+      }
+      ASSERT_EQ(::chmod(path, static_cast<mode_t>(c.old_mode)), 0);
+    }
+    RunOptions options;
+    options.umask = c.umask;
+    RunResult run = RunVeskarune(dir.path(), {"--json", "day.json", "--csv", "day.csv", "0", "My", "BBS"}, options);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    for (const char* path : {"day.json", "day.csv"}) {
+      struct stat st;
+      ASSERT_EQ(::stat(path, &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.mode)) << path;
+      EXPECT_EQ(st.st_uid, ::geteuid()) << path;
+    }
+  }
+}
+
+// SIGTERM, SIGINT and SIGHUP at each stage of the run: the run removes its
+// working files and any temporary output, ends by the signal, and the next
+// run in the directory is whole.
+TEST(Signals, EachSignalAtEachStageLeavesNothingOfTheRun) {
+  struct Stage {
+    const char* what;
+    const char* stop_at;
+    bool report_made;  // the report was begun by then
+  };
+  const Stage stages[] = {
+      {"reading the log", "open:mutil.log", false},
+      {"scanning", "open:logreado.txt", false},
+      {"sorting", "open:logread1.txt", false},
+      {"counting", "open:logread.rpt", false},
+      {"merging", "open:echocomb.rpt", false},
+      {"writing the report", "open:countech.rpt", true},
+      {"writing an export", "fchmod:", true},
+  };
+  TempDir clean;
+  WriteFile("logs/mutil.log", kLog);
+  ASSERT_EQ(RunVeskarune(clean.path(), kMyBbs).exit_status, 0);
+  const std::string report = ReadFile("countech.rpt");
+  const std::string previous_export = "{\"the\": \"previous export\"}\n";
+  for (const Stage& stage : stages) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(testing::Message() << stage.what << ", signal " << signal);
+      TempDir dir;
+      WriteFile("logs/mutil.log", kLog);
+      WriteFile("day.json", previous_export);
+      RunOptions options;
+      options.stop_at_call = stage.stop_at;
+      options.when_stopped = [&](int pid) { ::kill(pid, signal); };
+      RunResult run = RunVeskarune(dir.path(), {"--json", "day.json", "0", "My", "BBS"}, options);
+      EXPECT_TRUE(run.stopped);
+      EXPECT_EQ(run.signal, signal);
+      EXPECT_EQ(run.exit_status, 128 + signal);
+      const std::string name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
+      EXPECT_TRUE(run.err.ends_with("Stopped by " + name + ": the working files are removed; do not post countech.rpt\r\n"))
+          << run.err;
+      std::vector<std::string> left = {"day.json", "logs/", "logs/mutil.log"};
+      if (stage.report_made) left.insert(left.begin(), "countech.rpt");
+      EXPECT_EQ(FilesBelow("."), left);
+      EXPECT_EQ(ReadFile("day.json"), previous_export);
+      EXPECT_EQ(ReadFile("logs/mutil.log"), kLog);
+      // The lock is free and the next run is whole.
+      RunResult next = RunVeskarune(dir.path(), kMyBbs);
+      EXPECT_EQ(next.exit_status, 0);
+      EXPECT_EQ(ReadFile("countech.rpt"), report);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vk::test
