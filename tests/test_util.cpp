@@ -5,6 +5,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
+#include <semaphore.h>
+#include <sys/mman.h>
 #include <grp.h>
 #include <pwd.h>
 #include <filesystem>
@@ -88,6 +91,9 @@ constexpr long long kMemoryLimitBytes = 4LL << 30;
     case RunOptions::Output::kClosed:
       ::close(1);
       break;
+    case RunOptions::Output::kBothStreams:
+      ::dup2(err, 1);
+      break;
     case RunOptions::Output::kPipeWithoutReader: {
       int ends[2];
       if (::pipe(ends) != 0) ::_exit(126);
@@ -149,6 +155,38 @@ constexpr long long kMemoryLimitBytes = 4LL << 30;
 
 }  // namespace
 
+std::optional<std::string> InChildWithin(int seconds, const std::function<std::string()>& body) {
+  int ends[2];
+  if (::pipe(ends) != 0) return std::nullopt;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ends[0]);
+    const std::string result = body();
+    const ssize_t written = ::write(ends[1], result.data(), result.size());
+    ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+  }
+  ::close(ends[1]);
+  std::string result;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  bool finished = false;
+  while (std::chrono::steady_clock::now() < deadline) {
+    struct pollfd ready = {ends[0], POLLIN, 0};
+    if (::poll(&ready, 1, 20) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+    if (n <= 0) {
+      finished = true;
+      break;
+    }
+    result.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(ends[0]);
+  if (!finished) ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  if (!finished) return std::nullopt;
+  return result;
+}
+
 unsigned UnprivilegedUserWhenRoot() {
   if (::geteuid() != 0) return 0;
   const struct passwd* nobody = ::getpwnam("nobody");
@@ -181,10 +219,15 @@ RunResult RunVeskarune(const std::string& dir, const std::vector<std::string>& a
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  // faketime's library makes a semaphore and a shared memory segment named
+  // by the run's process id, and removes them at a normal exit only: those
+  // of a run that a signal ended would stay behind for good.
+  ::sem_unlink(("/faketime_sem_" + std::to_string(pid)).c_str());
+  ::shm_unlink(("/faketime_shm_" + std::to_string(pid)).c_str());
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = ReadFile(out_path);
-  result.err = ReadFile(err_path);
+  result.out = ReadFile(options.output == RunOptions::Output::kBothStreams ? err_path : out_path);
+  result.err = options.output == RunOptions::Output::kBothStreams ? "" : ReadFile(err_path);
   fs::remove(out_path);
   fs::remove(err_path);
   return result;

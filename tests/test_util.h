@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,9 @@ struct RunOptions {
   std::string now = "2017-03-01 10:00:00";
   // RLIMIT_FSIZE of the run, in bytes; 0 for none.
   long long file_size_limit = 0;
-  enum class Output { kCaptured, kClosed, kPipeWithoutReader } output = Output::kCaptured;
+  // kBothStreams: standard error goes where standard output goes, as with
+  // 2>&1; the run's `out` holds both, in the order they were written.
+  enum class Output { kCaptured, kClosed, kPipeWithoutReader, kBothStreams } output = Output::kCaptured;
   // LC_ALL of the run; empty leaves LC_ALL unset and uses `locale_env`.
   std::string lc_all = "C";
   std::vector<std::pair<std::string, std::string>> env;  // further variables
@@ -63,6 +66,12 @@ struct RunOptions {
   std::string stop_at_call;
   std::function<void(int pid)> when_stopped;
 };
+
+// Runs `body` in a child process and gives back what it returned, or none
+// when it did not finish within `seconds` (the child is then killed): a
+// test of an operation that could block fails on its own bound instead of
+// hanging the suite.
+std::optional<std::string> InChildWithin(int seconds, const std::function<std::string()>& body);
 
 // The user id of "nobody" when we run as root, so that a test can meet the
 // permissions root passes by; 0 when we are not root (permissions bind us

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -38,6 +39,15 @@ TEST(Options, HelpVersionAndUsageErrorsTouchNoFile) {
     WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A")}));
     WriteFile("countech.rpt", "an earlier report\r\n");
     RunResult run = RunVeskarune(dir.path(), c.args);
+    // The same text to a standard output that was closed cannot be read:
+    // status 1, not 0 (the clock is not pinned: a preloaded library would
+    // take the closed descriptor).
+    if (c.exit_status == 0) {
+      RunOptions closed;
+      closed.output = RunOptions::Output::kClosed;
+      closed.now = "";
+      EXPECT_EQ(RunVeskarune(dir.path(), c.args, closed).exit_status, 1);
+    }
     EXPECT_EQ(run.exit_status, c.exit_status);
     EXPECT_TRUE(run.out.starts_with(c.out_head)) << run.out;
     if (c.out_head.empty()) {
@@ -181,6 +191,107 @@ TEST(Export, TheEmptyNameIsAnEntryLikeAnyOther) {
   // The import without " to " counts in the totals but names no echo.
   EXPECT_EQ(run.out, Summary(4, 1, 0, 3));
   EXPECT_EQ(ReadFile("day.csv"), CrLf({"echo,incoming,outgoing,duplicates", ",2,1,3", "A,1,0,0"}));
+}
+
+// The whole text of a small export, as the README and the manual lay it
+// out: keys in their order, names that need escaping (a quote; backslashes
+// in a DOS path) escaped.
+TEST(Export, TheExactTextOfASmallExport) {
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("SAY\"HI"), ImportLine("A"), ExportLine("A"), DupeLine("A"),
+                                    "+ 2017.03.01 10:00:05 Unknown inbound file C:\\BBS\\IN\\X.PKT",
+                                    "+ 2017.03.01 10:00:06 Unknown inbound file Q\"1.PKT"}));
+  RunResult run = RunVeskarune(dir.path(), {"--json", "day.json", "--csv", "day.csv", "0", "My", "BBS"});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(ReadFile("day.json"), R"({
+  "bbs": "My BBS",
+  "target_date": "2017-03-01",
+  "generated": "2017-03-01T10:00:00",
+  "complete": true,
+  "totals": {
+    "incoming": 2,
+    "outgoing": 1,
+    "duplicates": 1,
+    "unknown_files": 2
+  },
+  "echoes": [
+    {
+      "name": "A",
+      "incoming": 1,
+      "outgoing": 1,
+      "duplicates": 1
+    },
+    {
+      "name": "SAY\"HI",
+      "incoming": 1,
+      "outgoing": 0,
+      "duplicates": 0
+    }
+  ],
+  "unknown_files": [
+    "C:\\BBS\\IN\\X.PKT",
+    "Q\"1.PKT"
+  ]
+}
+)");
+  EXPECT_EQ(ReadFile("day.csv"), CrLf({"echo,incoming,outgoing,duplicates", "A,1,1,1", "\"SAY\"\"HI\",1,0,0"}));
+}
+
+// A write that fails part-way (here a file-size limit the report stays
+// under but the long export does not) leaves yesterday's export byte for
+// byte and no temporary file.
+TEST(Export, AWriteThatFailsPartWayLeavesThePreviousFile) {
+  TempDir dir;
+  std::vector<std::string> lines = {kSessionStart, ImportLine("A")};
+  for (int i = 0; i < 2000; ++i) {
+    lines.push_back("+ 2017.03.01 10:00:05 Unknown inbound file " + std::string(40, 'F') + std::to_string(i) + ".PKT");
+  }
+  WriteFile("logs/mutil.log", CrLf(lines));
+  const std::string previous = "{\"the\": \"previous export\"}\n";
+  WriteFile("day.json", previous);
+  RunOptions options;
+  options.file_size_limit = 20000;
+  RunResult run = RunVeskarune(dir.path(), {"--json", "day.json", "0", "My", "BBS"}, options);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, Summary(1, 0, 2000, 0));
+  EXPECT_EQ(run.err, "Export: cannot write day.json: Disk Full\r\n");
+  EXPECT_EQ(ReadFile("day.json"), previous);
+  EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "day.json", "logs/", "logs/mutil.log"}));
+}
+
+// With both streams into one file (2>&1), every line stands where it was
+// written: the console's lines are out before each line on standard error.
+TEST(Export, BothStreamsIntoOneFileKeepTheirOrder) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::vector<std::string> args;
+    std::string text;  // both streams, in order
+  };
+  const Case cases[] = {
+      {"sorts that fail around a step's file failure",
+       [] {
+         WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A"), DupeLine("A")}));
+         std::filesystem::create_directory("logread1.txt");  // the sorted incoming names cannot be written
+       },
+       kMyBbs,
+       "Line sort: cannot create logread1.txt: Access denied\r\n"
+       "File Error - Please Check File EInOutError/Access denied\r\n"
+       "Line sort: cannot read logread.rpt: File not found\r\n" +
+           Summary(1, 0, 0, 1)},
+      {"an export that fails after the summary",
+       [] { WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A")})); },
+       {"--json", "nofolder/day.json", "0", "My", "BBS"},
+       Summary(1, 0, 0, 0) + "Export: cannot write nofolder/day.json: Invalid filename\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    c.plant();
+    RunOptions options;
+    options.output = RunOptions::Output::kBothStreams;
+    EXPECT_EQ(RunVeskarune(dir.path(), c.args, options).out, c.text);
+  }
 }
 
 TEST(Export, WrittenWholeOrNotAtAll) {

@@ -49,7 +49,7 @@ TEST(Fault, FilesHeldByOtherProcesses) {
     WriteFile("logs/mutil.log", log);
     if (std::string(c.path) == "countech.rpt") WriteFile("countech.rpt", "the report being read\r\n");
     int holder = ::open(c.path, (c.lock == LOCK_EX ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
-    ASSERT_EQ(::flock(holder, c.lock), 0);
+    EXPECT_EQ(::flock(holder, c.lock), 0);
     RunResult run = RunVeskarune(dir.path(), kMyBbs);
     ::close(holder);
     EXPECT_EQ(run.exit_status, c.exit_status);

@@ -123,8 +123,8 @@ TEST(Ownership, APathThatChangesDuringTheRunIsRefusedWhenWritten) {
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.err, "Export: cannot write day.json: " + c.reason + "\r\n");
     EXPECT_EQ(ReadFile("logs/mutil.log"), kLog);
-    struct stat st;
-    ASSERT_EQ(::lstat("day.json", &st), 0);
+    struct stat st = {};
+    EXPECT_EQ(::lstat("day.json", &st), 0);
     EXPECT_EQ(S_ISFIFO(st.st_mode), std::string(c.what).starts_with("a FIFO"));
     // Nothing of the run's is left: no working file, no temporary file.
     EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "day.json", "logs/", "logs/mutil.log"}));
@@ -183,17 +183,17 @@ TEST(Ownership, OutputModes) {
       // As root: the old file is another user's, the new one is root's.
       // (A change of owner clears setuid and setgid: the mode comes after.)
       if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(path, 65534, 65534), 0);
+        EXPECT_EQ(::chown(path, 65534, 65534), 0);
       }
-      ASSERT_EQ(::chmod(path, static_cast<mode_t>(c.old_mode)), 0);
+      EXPECT_EQ(::chmod(path, static_cast<mode_t>(c.old_mode)), 0);
     }
     RunOptions options;
     options.umask = c.umask;
     RunResult run = RunVeskarune(dir.path(), {"--json", "day.json", "--csv", "day.csv", "0", "My", "BBS"}, options);
     EXPECT_EQ(run.exit_status, 0) << run.err;
     for (const char* path : {"day.json", "day.csv"}) {
-      struct stat st;
-      ASSERT_EQ(::stat(path, &st), 0);
+      struct stat st = {};
+      EXPECT_EQ(::stat(path, &st), 0);
       EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.mode)) << path;
       EXPECT_EQ(st.st_uid, ::geteuid()) << path;
     }

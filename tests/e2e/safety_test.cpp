@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -19,6 +20,7 @@ namespace vk::test {
 namespace {
 
 const std::string kLog = CrLf({kSessionStart, ImportLine("A"), ExportLine("A"), DupeLine("B")});
+const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Every name the run writes or deletes; the log and the report stay.
 const char* const kWrittenNames[] = {"logread.txt",  "logreado.txt",  "logreaddp.txt", "logread1.txt", "logreado1.txt",
@@ -39,7 +41,7 @@ TEST(Safety, NoLinkAtAWorkingNameIsWrittenThrough) {
     };
     for (const Target& target : {Target{victim, true}, Target{absent, false}, Target{"logs/mutil.log", true}}) {
       fs::remove(name);
-      ASSERT_EQ(::symlink(target.path.c_str(), name), 0);
+      EXPECT_EQ(::symlink(target.path.c_str(), name), 0);
       RunResult run = RunVeskarune(dir.path(), kMyBbs);
       EXPECT_FALSE(run.timed_out);
       // "logdupe.txt" is only ever deleted: its link goes, the target stays.
@@ -78,7 +80,7 @@ TEST(Safety, LinkedWorkingFilesAreRefusedWhereEachStepHandlesFailures) {
     WriteFile("logs/mutil.log", kLog);
     const std::string victim = dir.path() + ".victim";
     WriteFile(victim, "keep me\n");
-    ASSERT_EQ(::symlink(victim.c_str(), c.name), 0);
+    EXPECT_EQ(::symlink(victim.c_str(), c.name), 0);
     RunResult run = RunVeskarune(dir.path(), kMyBbs);
     EXPECT_EQ(run.exit_status, c.exit_status);
     EXPECT_TRUE(run.out.starts_with(c.out_head)) << run.out;
@@ -126,27 +128,50 @@ TEST(Safety, SpecialFilesNeverBlockAndAreNotRead) {
   }
 }
 
+// Another run holds the directory: whether it holds it exclusively or a
+// process shares it (a lock taken shared), this run stops at once.
 TEST(Safety, ASecondRunInTheDirectoryStopsAtOnceAndTouchesNothing) {
+  for (int lock : {LOCK_EX, LOCK_SH}) {
+    SCOPED_TRACE(lock == LOCK_EX ? "held exclusively" : "held shared");
+    TempDir dir;
+    WriteFile("logs/mutil.log", kLog);
+    WriteFile("countech.rpt", "the first run's report\r\n");
+    WriteFile("logread.txt", "the first run's list\r\n");
+    int held = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_EQ(::flock(held, lock), 0);  // as a run in progress holds it
+    RunResult run = RunVeskarune(dir.path(), kMyBbs);
+    ::close(held);
+    EXPECT_EQ(run.exit_status, 217);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("An unhandled exception occurred at $")) << run.err;
+    EXPECT_NE(run.err.find("\r\nEInOutError: Another run is using this directory\r\n  $"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("  SETUP,  line "), std::string::npos) << run.err;
+    EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "logread.txt", "logs/", "logs/mutil.log"}));
+    EXPECT_EQ(ReadFile("countech.rpt"), "the first run's report\r\n");
+    EXPECT_EQ(ReadFile("logread.txt"), "the first run's list\r\n");
+
+    // Once the lock is free the same run completes.
+    EXPECT_EQ(RunVeskarune(dir.path(), kMyBbs).exit_status, 0);
+  }
+}
+
+// A directory whose lock cannot be had for another reason (it cannot be
+// read, only written and entered) is not taken for one another run holds:
+// the run goes on and completes.
+TEST(Safety, ALockThatCannotBeHadIsNotAnotherRun) {
+  RunOptions options;
+  options.user = UnprivilegedUserWhenRoot();  // permissions do not bind root
+  if (::geteuid() == 0 && options.user == 0) FAIL() << "run as root, and there is no user \"nobody\"";
   TempDir dir;
   WriteFile("logs/mutil.log", kLog);
-  WriteFile("countech.rpt", "the first run's report\r\n");
-  WriteFile("logread.txt", "the first run's list\r\n");
-  int held = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // as a run in progress holds it
-  RunResult run = RunVeskarune(dir.path(), kMyBbs);
-  ::close(held);
-  EXPECT_EQ(run.exit_status, 217);
-  EXPECT_EQ(run.out, "");
-  EXPECT_TRUE(run.err.starts_with("An unhandled exception occurred at $")) << run.err;
-  EXPECT_NE(run.err.find("\r\nEInOutError: Another run is using this directory\r\n  $"), std::string::npos)
-      << run.err;
-  EXPECT_NE(run.err.find("  SETUP,  line "), std::string::npos) << run.err;
-  EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "logread.txt", "logs/", "logs/mutil.log"}));
-  EXPECT_EQ(ReadFile("countech.rpt"), "the first run's report\r\n");
-  EXPECT_EQ(ReadFile("logread.txt"), "the first run's list\r\n");
-
-  // Once the lock is free the same run completes.
-  EXPECT_EQ(RunVeskarune(dir.path(), kMyBbs).exit_status, 0);
+  ::chmod(dir.path().c_str(), 0333);
+  RunResult run = RunVeskarune(dir.path(), kMyBbs, options);
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out, Summary(1, 1, 0, 1));
+  EXPECT_EQ(FilesBelow("."), kReportAndLog);
 }
 
 TEST(Safety, AFileSizeLimitIsADiskFull) {
@@ -180,27 +205,45 @@ TEST(Safety, AFileSizeLimitIsADiskFull) {
   }
 }
 
+// A console that went away fails the run once its work is done; an export
+// asked for says the run was not complete.
 TEST(Safety, AConsoleThatWentAwayFailsTheRunAfterItsWork) {
   for (RunOptions::Output output : {RunOptions::Output::kClosed, RunOptions::Output::kPipeWithoutReader}) {
     SCOPED_TRACE(static_cast<int>(output));
     TempDir dir;
-    WriteFile("logs/mutil.log", kLog);
-    RunOptions options;
-    options.output = output;
-    // faketime's preloaded library opens files of its own before main and
-    // would take a closed descriptor 1: these runs keep the real clock.
-    options.now = "";
+    // faketime's preloaded library opens a file of its own before main and
+    // would take a closed descriptor 1: these runs keep the real clock. The
+    // log has a session start for every day from 28 February 2017 to the
+    // day after today, so the run counts the same whenever it runs, a run
+    // that crosses midnight included.
     using namespace std::chrono;
     const auto days_back = floor<days>(system_clock::now()) - sys_days{2017y / March / 1};
-    RunResult run = RunVeskarune(dir.path(), {std::to_string(days_back.count()), "My", "BBS"}, options);
+    std::vector<std::string> lines;
+    for (auto day = sys_days{2017y / February / 28}; day <= floor<days>(system_clock::now()) + days{1};
+         day += days{1}) {
+      const year_month_day date{day};
+      char start[64];
+      std::snprintf(start, sizeof start, "------------------ MUTIL v1.12 A48 Xxx, %s %02u %04d",
+                    kMonthNames[static_cast<unsigned>(date.month()) - 1], static_cast<unsigned>(date.day()),
+                    static_cast<int>(date.year()));
+      lines.push_back(start);
+    }
+    lines.insert(lines.end(), {ImportLine("A"), ExportLine("A"), DupeLine("B")});
+    WriteFile("logs/mutil.log", CrLf(lines));
+    RunOptions options;
+    options.output = output;
+    options.now = "";
+    RunResult run =
+        RunVeskarune(dir.path(), {"--json", "day.json", std::to_string(days_back.count()), "My", "BBS"}, options);
     EXPECT_EQ(run.exit_status, 1);  // not killed by SIGPIPE, not 0
     // The work is done and cleaned up: the report stands whole.
-    EXPECT_EQ(FilesBelow("."), kReportAndLog);
+    EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "day.json", "logs/", "logs/mutil.log"}));
     const std::string report = ReadFile("countech.rpt");
     EXPECT_NE(report.find("\r\nA....................................... :    1  100.000%    1  100.000%\r\n"),
               std::string::npos)
         << report;
     EXPECT_TRUE(report.ends_with("Veskarune 1.00c\r\nQuelvane\r\n\r\n")) << report;
+    EXPECT_NE(ReadFile("day.json").find("\n  \"complete\": false,\n"), std::string::npos) << ReadFile("day.json");
   }
 }
 

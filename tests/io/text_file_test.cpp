@@ -416,11 +416,18 @@ TEST(TextFileOpen, OnlyRegularFilesAndLinksOnlyWhereAllowed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TextFile file(c.name, c.links);
-    EXPECT_EQ(FailureCode([&] { file.OpenRead(); }), c.read);
-    EXPECT_EQ(FailureCode([&] { file.OpenAppend(); }), c.append);
-    EXPECT_EQ(FailureCode([&] { file.OpenWrite(); }), c.write);
-    if (file.is_open()) file.Close();
+    // An open that blocked would hang the suite: each row runs in a child
+    // that has a few seconds to give its failure codes.
+    const std::optional<std::string> codes = test::InChildWithin(10, [&] {
+      TextFile file(c.name, c.links);
+      std::string codes = std::to_string(FailureCode([&] { file.OpenRead(); })) + " " +
+                          std::to_string(FailureCode([&] { file.OpenAppend(); })) + " " +
+                          std::to_string(FailureCode([&] { file.OpenWrite(); }));
+      if (file.is_open()) file.Close();
+      return codes;
+    });
+    EXPECT_EQ(codes, std::to_string(c.read) + " " + std::to_string(c.append) + " " + std::to_string(c.write))
+        << "(none: an open blocked)";
   }
   EXPECT_FALSE(test::FileExists("absent"));  // a dangling link made nothing
   EXPECT_EQ(ReadFile("real"), "");           // emptied through the allowed link only

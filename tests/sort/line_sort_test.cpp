@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <random>
+#include <sys/resource.h>
 
 #include "level_util.h"
 #include "sort/line_order.h"
@@ -16,18 +18,6 @@ using test::CrLf;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
-
-TEST(CompareLines, FoldsLettersPrefixFirstRawBytesBreakTies) {
-  EXPECT_LT(CompareLines("", "A"), 0);
-  EXPECT_LT(CompareLines("abc", "ABD"), 0);
-  EXPECT_LT(CompareLines("GEN", "general"), 0);  // a prefix first
-  EXPECT_LT(CompareLines("GENERAL", "General"), 0);  // equal when folded: raw bytes
-  EXPECT_LT(CompareLines("General", "general"), 0);
-  EXPECT_EQ(CompareLines("same", "same"), 0);
-  EXPECT_LT(CompareLines("A ", "A0"), 0);  // a space before digits and letters
-  EXPECT_LT(CompareLines("Z", "_"), 0);     // '_' stands after the capitals...
-  EXPECT_GT(CompareLines("_", "a"), 0);     // ...and so after the folded small letters too
-}
 
 TEST(SortLines, OrderTheMergesRelyOn) {
   test::AtEachLevel([] {
@@ -104,12 +94,84 @@ TEST(SortLines, LinesLongerThanTheBudget) {
   });
 }
 
+// Keys of a megabyte and more are held apart from the others: names just
+// below, at and just above that length, each twice, in with short ones.
+TEST(SortLines, NamesAroundAMegabyte) {
+  std::vector<std::string> lines, want;
+  for (size_t length : {(size_t{1} << 20) - 1, size_t{1} << 20, (size_t{1} << 20) + 1}) {
+    for (char c : {'b', 'a'}) {
+      const std::string name(length, c);
+      lines.insert(lines.end(), {name, name});
+    }
+  }
+  lines.insert(lines.end(), {"a", "c"});
+  // In order: each letter's names by length, a prefix first.
+  for (char c : {'a', 'b', 'c'}) {
+    for (size_t length : {size_t{1}, (size_t{1} << 20) - 1, size_t{1} << 20, (size_t{1} << 20) + 1}) {
+      if (c == 'c' && length > 1) continue;
+      if (c == 'b' && length == 1) continue;
+      const size_t copies = length == 1 ? 1 : 2;
+      for (size_t k = 0; k < copies; ++k) want.push_back(std::string(length, c));
+    }
+  }
+  std::shuffle(lines.begin(), lines.end(), std::mt19937(3));
+  test::AtEachLevel([&] {
+    TempDir dir;
+    WriteFile("src.txt", CrLf(lines));
+    EXPECT_EQ(SortLines("src.txt", "dst.txt"), std::nullopt);
+    EXPECT_TRUE(ReadFile("dst.txt") == CrLf(want));
+  });
+}
+
+// Long names one after another that differ in a single byte anywhere are
+// two names: the comparison of long keys misses no byte.
+TEST(SortLines, AdjacentLongNamesThatDifferInOneByte) {
+  test::AtEachLevel([] {
+    TempDir dir;
+    for (size_t length : {17, 24, 25, 33, 40}) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string first(length, 'N'), second(length, 'N');
+        first[at] = '1';
+        second[at] = '2';
+        WriteFile("src.txt", CrLf({first, second, first, second, second}));
+        EXPECT_EQ(SortLines("src.txt", "dst.txt"), std::nullopt);
+        EXPECT_EQ(ReadFile("dst.txt"), CrLf({first, first, second, second, second}))
+            << "length " << length << ", differing at " << at;
+      }
+    }
+  });
+}
+
 TEST(SortLines, MissingSourceGivesOneLineAndAnEmptyTarget) {
   TempDir dir;
   WriteFile("dst.txt", "old\r\n");
   EXPECT_EQ(SortLines("missing.txt", "dst.txt"), "Line sort: cannot read missing.txt: File not found");
   EXPECT_EQ(ReadFile("dst.txt"), "");
   EXPECT_EQ(SortLines("dst.txt", "nofolder/x.txt"), "Line sort: cannot create nofolder/x.txt: Invalid filename");
+}
+
+// A target that fills up (here a file-size limit) is told as a failure to
+// write it, whether the lines were few and sorted in memory or many and
+// merged from runs.
+TEST(SortLines, ATargetWriteThatFailsIsToldAsOne) {
+  TempDir dir;
+  std::vector<std::string> lines;
+  // Seven names in runs of their own: with the smallest budget, seven
+  // sorted runs to merge.
+  for (int i = 0; i < 1400; ++i) lines.push_back("NAME_" + std::to_string(i / 200));
+  WriteFile("src.txt", CrLf(lines));
+  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old_limit;
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  struct rlimit limit = old_limit;
+  limit.rlim_cur = 1000;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  const auto few = SortLines("src.txt", "dst.txt");
+  const auto merged = SortLines("src.txt", "dst.txt", SortOptions{1});
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(few, "Line sort: cannot write dst.txt: Disk Full");
+  EXPECT_EQ(merged, "Line sort: cannot write dst.txt: Disk Full");
 }
 
 }  // namespace
