@@ -38,22 +38,32 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       version = true;
       continue;
     }
-    std::string_view name = arg;
+    // An option with a file: "--x FILE" or "--x=FILE".
+    auto file_of = [&](std::string_view option, std::string& path) {
+      if (arg.size() > option.size()) {
+        path = arg.substr(option.size() + 1);
+      } else if (i + 1 < args.size()) {
+        path = args[++i];
+      }
+      return !path.empty();
+    };
+    auto names = [&](std::string_view option) {
+      return arg.starts_with(option) && (arg.size() == option.size() || arg[option.size()] == '=');
+    };
+    if (names("--log")) {
+      std::string path;
+      if (!file_of("--log", path)) return UsageError("--log needs a file name");
+      line.logs.push_back(std::move(path));
+      continue;
+    }
     const OutputFormat* format = nullptr;
     for (const OutputFormat& f : OutputFormats()) {
-      if (name.starts_with(f.option) && (name.size() == f.option.size() || name[f.option.size()] == '=')) format = &f;
+      if (names(f.option)) format = &f;
     }
     if (format == nullptr) return UsageError("unknown option \"" + arg + "\"");
-    name.remove_prefix(format->option.size());
     std::string path;
-    if (!name.empty()) {
-      path = name.substr(1);  // --json=FILE
-    } else if (i + 1 < args.size()) {
-      path = args[++i];  // --json FILE
-    }
-    if (path.empty()) return UsageError(std::string(format->option) + " needs a file name");
-    auto same = [&](const OutputRequest& r) { return r.format == format; };
-    std::erase_if(line.outputs, same);
+    if (!file_of(format->option, path)) return UsageError(std::string(format->option) + " needs a file name");
+    std::erase_if(line.outputs, [&](const OutputRequest& r) { return r.format == format; });
     line.outputs.push_back(OutputRequest{format, std::move(path)});
   }
   if (help) {
@@ -83,7 +93,10 @@ std::string UsageText() {
          "1 yesterday. Run it in the BBS directory that holds the logs folder.\n"
          "Options stand before DAYS:\n"
          "  -h, --help        show this text and exit\n"
-         "      --version     show the program's name and version and exit\n" +
+         "      --version     show the program's name and version and exit\n"
+         "      --log FILE    read FILE as the log instead of logs/mutil.log; given\n"
+         "                    more than once, the files are read in that order as\n"
+         "                    one log (the rotated ones first); gzip files too\n" +
          options +
          "      --            end of the options: DAYS and the name words follow\n"
          "\n"

@@ -1,5 +1,5 @@
-// The options that may stand before DAYS: --help, --version, and one per
-// output of the table of outputs. An argument is an option when it begins
+// The options that may stand before DAYS: --help, --version, --log, and
+// one per output of the table of outputs. An argument is an option when it begins
 // with "--" or is exactly "-h"; "--" alone ends the options. Everything
 // from DAYS on is left to the run as it stands, so a negative DAYS and name
 // words that look like options keep their meaning.
@@ -17,6 +17,7 @@ struct CommandLine {
   Action action = Action::kRun;
   std::string problem;                 // kUsageError: what is wrong, for one line
   std::vector<OutputRequest> outputs;  // one per output asked for; the last path given wins
+  std::vector<std::string> logs;       // --log, in the order given; none: the default log
   std::vector<std::string> run_args;   // DAYS and the name words
 };
 

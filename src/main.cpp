@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
       break;
   }
   vk::RunState run;
+  if (!line.logs.empty()) run.log_paths = std::move(line.logs);
   // Before the run touches anything: no output over a file of the run's.
   if (std::optional<std::string> problem = vk::OutputsProblem(line.outputs, run.log_paths)) {
     return UsageError(*problem);

@@ -31,6 +31,9 @@ bool FileExists(const std::string& path);
 // Every file and folder below `dir`, folders ending in "/", sorted by bytes.
 std::vector<std::string> FilesBelow(const std::string& dir);
 
+// `text` as one gzip member.
+std::string Gzip(const std::string& text);
+
 // Lines joined with CR LF, each ended with one.
 std::string CrLf(const std::vector<std::string>& lines);
 

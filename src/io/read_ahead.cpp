@@ -1,18 +1,8 @@
 #include "io/read_ahead.h"
 
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace vk {
-
-long ReadSome(int fd, char* data, size_t size) {
-  long n;
-  do {
-    n = ::read(fd, data, size);
-  } while (n < 0 && errno == EINTR);
-  return n < 0 ? -errno : n;
-}
 
 size_t WatchedAt(const char* data, long length, char byte) {
   if (length <= 0) return 0;
@@ -20,8 +10,8 @@ size_t WatchedAt(const char* data, long length, char byte) {
   return hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : static_cast<size_t>(length);
 }
 
-ReadAhead::ReadAhead(int fd, size_t block_size, char watched_byte)
-    : fd_(fd), watched_byte_(watched_byte), ready_(block_size), thread_([this] { Run(); }) {}
+ReadAhead::ReadAhead(ByteSource& source, size_t block_size, char watched_byte)
+    : source_(source), watched_byte_(watched_byte), ready_(block_size), thread_([this] { Run(); }) {}
 
 ReadAhead::~ReadAhead() {
   {
@@ -52,7 +42,7 @@ void ReadAhead::Run() {
     while (has_ready_ && !stopping_) changed_.Wait(mutex_);
     if (stopping_) break;
     mutex_.Unlock();
-    const long n = ReadSome(fd_, ready_.data(), ready_.size());
+    const long n = source_.Read(ready_.data(), ready_.size());
     const size_t watched_at = WatchedAt(ready_.data(), n, watched_byte_);
     mutex_.Lock();
     ready_result_ = n;

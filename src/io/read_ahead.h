@@ -11,15 +11,17 @@
 #include <thread>
 
 #include "io/block.h"
+#include "io/byte_source.h"
 #include "io/mutex.h"
 
 namespace vk {
 
 class ReadAhead {
  public:
-  // Starts reading the first block of fd at once. Each block read is also
-  // searched for `watched_byte` on the reading thread.
-  ReadAhead(int fd, size_t block_size, char watched_byte);
+  // Starts reading the first block of `source` at once. Each block read is
+  // also searched for `watched_byte` on the reading thread. The source is
+  // the reader's alone until the object goes.
+  ReadAhead(ByteSource& source, size_t block_size, char watched_byte);
   // Waits for a read in progress and stops the thread.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -35,7 +37,7 @@ class ReadAhead {
  private:
   void Run() VK_EXCLUDES(mutex_);
 
-  const int fd_;  // read by the reader only; owned by the caller
+  ByteSource& source_;  // read by the reader only; owned by the caller
   const char watched_byte_;
   Mutex mutex_;
   CondVar changed_;  // any of the flags below changed
@@ -51,11 +53,7 @@ class ReadAhead {
   std::thread thread_;  // last: starts once the members above are made
 };
 
-// One read(2) into [data, data + size), retried when interrupted: the bytes
-// read, 0 at the end of the data, or -errno.
-long ReadSome(int fd, char* data, size_t size);
-
-// Offset of the first `byte` in the `length` bytes at data (what ReadSome
+// Offset of the first `byte` in the `length` bytes at data (what a read
 // gave), or `length` when none is there; 0 for a length of 0 or less.
 size_t WatchedAt(const char* data, long length, char byte);
 

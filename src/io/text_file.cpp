@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/byte_source.h"
 #include "io/errors.h"
 #include "io/interrupt.h"
 #include "io/read_ahead.h"
@@ -57,6 +58,7 @@ TextFile::~TextFile() {
   // error: what it had not yet written is lost, as the user is told.
   writer_.reset();
   reader_.reset();
+  source_.reset();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -109,13 +111,22 @@ long long TextFile::OpenFd(int flags, int lock) {
 
 void TextFile::OpenRead() {
   long long size = OpenFd(O_RDONLY, LOCK_SH);
-  opened_size_ = size;
+  source_ = OpenByteSource(fd_);
   mode_ = Mode::kInput;
-  // A small file gets a small buffer; it may still grow while being read.
-  size_t block = std::clamp<size_t>(static_cast<size_t>(size) + 1, 4096, kReadBlockSize);
-  in_ = Block(block);
-  // A file of more than one block is read a block ahead on a second thread.
-  if (size > static_cast<long long>(block)) reader_ = std::make_unique<ReadAhead>(fd_, block, kEndOfFileMark);
+  if (source_->compressed()) {
+    // How much it holds is known only once it is read.
+    opened_size_ = 0;
+    in_ = Block(kReadBlockSize);
+    read_ahead_ = true;
+  } else {
+    opened_size_ = size;
+    // A small file gets a small buffer; it may still grow while being read.
+    size_t block = std::clamp<size_t>(static_cast<size_t>(size) + 1, 4096, kReadBlockSize);
+    in_ = Block(block);
+    // A file of more than one block is read a block ahead on a second
+    // thread, from its first read on.
+    read_ahead_ = size > static_cast<long long>(block);
+  }
   pos_ = end_ = mark_at_ = 0;
   data_ended_ = sub_seen_ = pending_lf_ = false;
 }
@@ -148,10 +159,11 @@ bool TextFile::Fill() {
   if (data_ended_) return false;
   StopIfInterrupted();
   long n;
+  if (read_ahead_ && !reader_) reader_ = std::make_unique<ReadAhead>(*source_, in_.size(), kEndOfFileMark);
   if (reader_) {
     n = reader_->Next(in_, mark_at_);
   } else {
-    n = ReadSome(fd_, in_.data(), in_.size());
+    n = source_->Read(in_.data(), in_.size());
     mark_at_ = WatchedAt(in_.data(), n, kEndOfFileMark);
   }
   if (n < 0) throw FileErrorFromErrno(static_cast<int>(-n), name_);
@@ -363,6 +375,8 @@ void TextFile::WriteLineCopies(std::string_view line, uint64_t count) {
 void TextFile::Reset() {
   writer_.reset();
   reader_.reset();
+  source_.reset();
+  read_ahead_ = false;
   mode_ = Mode::kClosed;
   fd_ = -1;
   out_len_ = 0;

@@ -4,8 +4,10 @@
 //
 // Reading: a line ends at LF, CR LF or a CR alone; byte 26 ends the file and
 // nothing after it is read; the last line needs no line end; reading when no
-// line is left gives an empty line. Writing: every line ends with CR LF and
-// bytes are written as they are. Reads and writes go through large buffers.
+// line is left gives an empty line. A file that begins with the gzip magic
+// bytes is read decompressed (io/byte_source.h). Writing: every line ends
+// with CR LF and bytes are written as they are. Reads and writes go through
+// large buffers.
 //
 // Every open takes a non-blocking advisory lock (shared for reading,
 // exclusive for writing and appending), so a file another process writes
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "io/block.h"
+#include "io/byte_source.h"
 #include "io/read_ahead.h"
 #include "io/write_behind.h"
 
@@ -176,7 +179,9 @@ class TextFile {
   // A line that crosses a block boundary. A vector, as its reserve() takes
   // exactly what is asked; a string's doubles a request below twice its size.
   std::vector<char> spill_;
-  long long opened_size_ = 0; // the file's size when it was opened
+  long long opened_size_ = 0; // the file's size when it was opened; 0 for a compressed one
+  std::unique_ptr<ByteSource> source_;  // the file's bytes, decompressed if need be
+  bool read_ahead_ = false;             // read a block ahead, once reading starts
   std::unique_ptr<ReadAhead> reader_;
 
   // Output side. Once a file outgrows one block, full blocks are written

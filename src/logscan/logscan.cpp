@@ -62,26 +62,37 @@ void FixTargetDate(RunState& run) {
 void ScanLog(RunState& run) {
   WorkingFiles& f = run.files;
   NameListFiles names(run);
+  size_t opened = 0;
   try {
-    f.log.OpenRead();
+    // Every log is opened before anything is written: a missing one stops
+    // the step before the lists exist, as a missing log always did.
+    for (; opened < f.logs.size(); ++opened) f.logs[opened]->OpenRead();
     f.incoming_names.OpenWrite();
     f.outgoing_names.OpenWrite();
     f.duplicate_names.OpenWrite();
-    for (std::string_view lines; f.log.NextLines(lines);) {
-      // Once the session start is seen it stays seen, whatever day later
-      // lines belong to; the start line itself is scanned like any other.
-      if (!run.session_started) {
-        size_t start = FindSessionStart(lines, run.target_date);
-        if (start == std::string_view::npos) continue;
-        run.session_started = true;
-        lines.remove_prefix(start);
+    for (const auto& log : f.logs) {
+      for (std::string_view lines; log->NextLines(lines);) {
+        // Once the session start is seen it stays seen, whatever day later
+        // lines belong to; the start line itself is scanned like any other.
+        if (!run.session_started) {
+          size_t start = FindSessionStart(lines, run.target_date);
+          if (start == std::string_view::npos) continue;
+          run.session_started = true;
+          lines.remove_prefix(start);
+        }
+        ScanLines(lines, run.counts, names);
       }
-      ScanLines(lines, run.counts, names);
+      log->Close();  // its buffers go before the next log is read
     }
   } catch (const FileFailure& failure) {
     ReportFileFailure(run, failure);
   }
-  f.log.Close();
+  for (const auto& log : f.logs) {
+    if (log->is_open()) log->Close();
+  }
+  // A log that could not be opened is closed all the same: the fatal "File
+  // not open" that a missing log has always ended the run with.
+  if (opened < f.logs.size()) f.logs[opened]->Close();
   f.incoming_names.Close();
   f.outgoing_names.Close();
   f.duplicate_names.Close();

@@ -2,8 +2,11 @@
 
 namespace vk {
 
-void WorkingFiles::BindAll() {
-  log.Bind(kLogFile, TextFile::Links::kFollow);  // the log may live elsewhere
+void WorkingFiles::BindAll(const std::vector<std::string>& log_paths) {
+  logs.clear();
+  for (const std::string& path : log_paths) {
+    logs.push_back(std::make_unique<TextFile>(path, TextFile::Links::kFollow));  // a log may live elsewhere
+  }
   incoming_names.Bind(kIncomingNames);
   outgoing_names.Bind(kOutgoingNames);
   duplicate_names.Bind(kDuplicateNames);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +44,8 @@ inline constexpr const char* kWorkingFileNames[] = {
 
 // One handle per working file, named after what it holds.
 struct WorkingFiles {
-  TextFile log;                 // the mail utility's log (input only)
+  // The mail utility's logs (input only), read one after another as one log.
+  std::vector<std::unique_ptr<TextFile>> logs;
   TextFile incoming_names;      // the echo of each import, in log order
   TextFile outgoing_names;      // the echo of each export
   TextFile duplicate_names;     // the echo of each duplicate
@@ -59,7 +61,7 @@ struct WorkingFiles {
   TextFile report;              // the report
   TextFile unused_dupes;        // bound, never opened; deleted if present
 
-  void BindAll();
+  void BindAll(const std::vector<std::string>& log_paths);
 };
 
 // A run of equal names in a sorted list, as a count pass closes it.

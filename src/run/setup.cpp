@@ -61,7 +61,7 @@ std::string BbsFromWords(const std::vector<std::string>& args) {
 }
 
 void StartRun(RunState& run) {
-  run.files.BindAll();
+  run.files.BindAll(run.log_paths);
   const std::string first = run.args.empty() ? std::string() : run.args[0];
   std::optional<int32_t> days = ParseInt32(first);
   if (!days) throw InvalidInteger(first);

@@ -65,7 +65,8 @@ TEST(StartRun, BuildsTheBbsNameAndDaysBack) {
   EXPECT_EQ(run.days_back, 3);
   EXPECT_EQ(run.bbs_name, " My Cool BBS");
   EXPECT_EQ(run.files.report.name(), "countech.rpt");
-  EXPECT_EQ(run.files.log.name(), "logs/mutil.log");
+  ASSERT_EQ(run.files.logs.size(), 1u);
+  EXPECT_EQ(run.files.logs[0]->name(), "logs/mutil.log");
 
   run.args = {"0"};
   StartRun(run);

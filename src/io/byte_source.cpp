@@ -1,0 +1,142 @@
+#include "io/byte_source.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+
+namespace vk {
+
+namespace {
+
+constexpr unsigned char kGzipMagic[2] = {0x1f, 0x8b};
+
+class PlainSource final : public ByteSource {
+ public:
+  explicit PlainSource(int fd) : fd_(fd) {}
+  long Read(char* data, size_t size) override { return ReadSome(fd_, data, size); }
+  bool compressed() const override { return false; }
+
+ private:
+  const int fd_;
+};
+
+class GzipSource final : public ByteSource {
+ public:
+  explicit GzipSource(int fd) : fd_(fd), input_(kInputBlock) {
+    // 16 + the largest window: gzip members only, their headers and
+    // trailers (CRC and length) checked.
+    ok_ = inflateInit2(&stream_, 16 + MAX_WBITS) == Z_OK;
+  }
+  ~GzipSource() override { inflateEnd(&stream_); }
+  GzipSource(const GzipSource&) = delete;
+  GzipSource& operator=(const GzipSource&) = delete;
+
+  bool compressed() const override { return true; }
+
+  long Read(char* data, size_t size) override {
+    if (pending_error_ != 0) {
+      ended_ = true;
+      return -std::exchange(pending_error_, 0);
+    }
+    if (ended_) return 0;
+    if (!ok_) return Stop(EIO);
+    stream_.next_out = reinterpret_cast<Bytef*>(data);
+    stream_.avail_out = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
+    int error = 0;
+    while (stream_.avail_out > 0 && error == 0 && !ended_) {
+      if (stream_.avail_in == 0) {
+        const long n = ReadSome(fd_, reinterpret_cast<char*>(input_.data()), input_.size());
+        if (n < 0) {
+          error = static_cast<int>(-n);
+        } else if (n == 0) {
+          // The input ended: cleanly after a member, or cut short inside one.
+          if (between_members_) {
+            ended_ = true;
+          } else {
+            error = EIO;
+          }
+        } else {
+          stream_.next_in = input_.data();
+          stream_.avail_in = static_cast<uInt>(n);
+        }
+        continue;
+      }
+      if (between_members_) {
+        error = NextMember();
+        continue;
+      }
+      const int result = inflate(&stream_, Z_NO_FLUSH);
+      if (result == Z_STREAM_END) {
+        between_members_ = true;
+        inflateReset(&stream_);
+      } else if (result != Z_OK && result != Z_BUF_ERROR) {
+        error = EIO;  // not gzip data, or damaged: a bad block, CRC or length
+      }
+    }
+    const long produced = static_cast<long>(reinterpret_cast<char*>(stream_.next_out) - data);
+    if (error == 0) return produced;
+    if (produced > 0) {
+      pending_error_ = error;  // what came before the damage first
+      return produced;
+    }
+    return Stop(error);
+  }
+
+ private:
+  static constexpr size_t kInputBlock = 256 << 10;
+
+  long Stop(int error) {
+    ended_ = true;
+    return -error;
+  }
+
+  // After a member: the next one's magic bytes, or zero bytes some tools
+  // pad with up to the end. Anything else is damage (EIO).
+  int NextMember() {
+    if (!padded_ && *stream_.next_in == kGzipMagic[0]) {
+      between_members_ = false;  // inflate checks the rest of the header
+      return 0;
+    }
+    while (stream_.avail_in > 0 && *stream_.next_in == 0) {
+      ++stream_.next_in;
+      --stream_.avail_in;
+      padded_ = true;
+    }
+    if (stream_.avail_in == 0 && padded_) return 0;  // more padding, or the end, follows
+    return EIO;                                      // a byte that begins no member
+  }
+
+  const int fd_;
+  z_stream stream_ = {};
+  std::vector<Bytef> input_;
+  bool ok_ = false;
+  bool ended_ = false;
+  bool between_members_ = false;
+  bool padded_ = false;
+  int pending_error_ = 0;
+};
+
+}  // namespace
+
+long ReadSome(int fd, char* data, size_t size) {
+  long n;
+  do {
+    n = ::read(fd, data, size);
+  } while (n < 0 && errno == EINTR);
+  return n < 0 ? -errno : n;
+}
+
+std::unique_ptr<ByteSource> OpenByteSource(int fd) {
+  unsigned char head[2];
+  if (::pread(fd, head, 2, 0) == 2 && std::memcmp(head, kGzipMagic, 2) == 0) {
+    return std::make_unique<GzipSource>(fd);
+  }
+  return std::make_unique<PlainSource>(fd);
+}
+
+}  // namespace vk

@@ -1,0 +1,96 @@
+// Several logs read as one (--log), rotated ones compressed with gzip.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "e2e_util.h"
+
+namespace vk::test {
+namespace {
+
+const std::string kDay1 = CrLf({kSessionStart, ImportLine("A"), ExportLine("B")});
+const std::string kDay2 = CrLf({"------------------ MUTIL v1.12 A48 Thu, Mar 02 2017", ImportLine("A"), DupeLine("C")});
+
+TEST(Logs, RotatedAndCompressedLogsAreReadAsOne) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::vector<std::string> logs;  // --log options, in order
+    int exit_status;
+    std::string out;
+  };
+  const std::string denied = "File Error - Please Check File EInOutError/";
+  const Case cases[] = {
+      {"two plain logs", [] { WriteFile("old.log", kDay1); WriteFile("logs/mutil.log", kDay2); },
+       {"old.log", "logs/mutil.log"}, 0, Summary(2, 1, 0, 1)},
+      {"a rotated log compressed, whatever its name", [] { WriteFile("old.log.1", Gzip(kDay1)); WriteFile("logs/mutil.log", kDay2); },
+       {"old.log.1", "logs/mutil.log"}, 0, Summary(2, 1, 0, 1)},
+      {"a gzip of two members is one stream", [] { WriteFile("both.gz", Gzip(kDay1) + Gzip(kDay2)); },
+       {"both.gz"}, 0, Summary(2, 1, 0, 1)},
+      // Today's log given first: its lines come before the day's session start.
+      {"the order given", [] { WriteFile("old.log", kDay1); WriteFile("logs/mutil.log", kDay2); },
+       {"logs/mutil.log", "old.log"}, 0, Summary(1, 1, 0, 0)},
+      // What was read is counted; the damage is a read error of the log.
+      {"a truncated gzip", [] { const std::string gz = Gzip(kDay1 + kDay2); WriteFile("cut.gz", gz.substr(0, gz.size() - 4)); },
+       {"cut.gz"}, 1, denied + "Unknown Run-Time error : 005\r\n" + Summary(2, 1, 0, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    c.plant();
+    std::vector<std::string> args;
+    for (const std::string& log : c.logs) args.insert(args.end(), {"--log", log});
+    args.insert(args.end(), kMyBbs.begin(), kMyBbs.end());
+    RunResult run = RunVeskarune(dir.path(), args);
+    EXPECT_EQ(run.exit_status, c.exit_status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// Each log follows the rules of the log: it may be reached through links
+// but must be a regular file, and one that is missing fails as a missing
+// log does, before any list is written.
+TEST(Logs, EachLogFollowsTheRulesOfTheLog) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"the second log missing", [] { WriteFile("old.log", kDay1); },
+       "File Error - Please Check File EInOutError/File not found\r\n"},
+      {"the second log a FIFO", [] { WriteFile("old.log", kDay1); ::mkfifo("logs/mutil.log", 0644); },
+       "File Error - Please Check File EInOutError/Access denied\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::filesystem::create_directory("logs");
+    c.plant();
+    const std::vector<std::string> before = FilesBelow(".");
+    RunResult run = RunVeskarune(dir.path(), {"--log", "old.log", "--log", "logs/mutil.log", "0", "My", "BBS"});
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 217);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_NE(run.err.find("\r\nEInOutError: File not open\r\n"), std::string::npos) << run.err;
+    EXPECT_EQ(FilesBelow("."), before);
+  }
+  // A link to a log elsewhere is followed, and the log is never written.
+  TempDir dir;
+  const std::string elsewhere = dir.path() + ".old.gz";
+  WriteFile(elsewhere, Gzip(kDay1));
+  std::filesystem::create_symlink(elsewhere, "old.gz");
+  WriteFile("logs/mutil.log", kDay2);
+  RunResult run = RunVeskarune(dir.path(), {"--log=old.gz", "--log", "logs/mutil.log", "0", "My", "BBS"});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out, Summary(2, 1, 0, 1));
+  EXPECT_EQ(ReadFile(elsewhere), Gzip(kDay1));
+  EXPECT_EQ(ReadFile("logs/mutil.log"), kDay2);
+  std::filesystem::remove(elsewhere);
+}
+
+}  // namespace
+}  // namespace vk::test
