@@ -38,6 +38,7 @@ const std::string& Block() {
 class CountingSink : public vk::NameSink {
  public:
   void Add(vk::NameList, std::string_view name) override { bytes_ += name.size(); }
+  uint64_t Written(vk::NameList) const override { return bytes_; }
   size_t bytes_ = 0;
 };
 

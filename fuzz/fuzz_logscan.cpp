@@ -7,6 +7,7 @@
 
 #include "fuzz_util.h"
 #include "io/text_file.h"
+#include "logscan/days.h"
 #include "logscan/line_scan.h"
 #include "logscan/logscan.h"
 #include "simd/byte_search.h"
@@ -43,8 +44,13 @@ std::string ReferenceName(const std::string& line, size_t pos) {
 
 // What the scan finds in `lines`, straight from the rules.
 struct Findings : vk::NameSink {
-  void Add(vk::NameList list, std::string_view name) override { lists[static_cast<int>(list)].emplace_back(name); }
+  void Add(vk::NameList list, std::string_view name) override {
+    lists[static_cast<int>(list)].emplace_back(name);
+    bytes[static_cast<int>(list)] += name.size() + 2;
+  }
+  uint64_t Written(vk::NameList list) const override { return bytes[static_cast<int>(list)]; }
   std::vector<std::string> lists[3];
+  uint64_t bytes[4] = {};
   vk::ScanCounts counts;
 };
 
@@ -72,6 +78,56 @@ Findings ReferenceScan(const std::vector<std::string>& lines) {
 bool ReferenceSessionStart(const std::string& line) {
   std::string date = line.size() > 40 ? line.substr(40, 11) : "";
   return date == "Mar 01 2017" && line.find(" MUTIL ") != std::string::npos;
+}
+
+// The day a session line names, as YYYYMMDD, or 0: " MUTIL " in it and, from
+// its 41st character, "Mmm DD YYYY" with English month names and a day of
+// the calendar.
+long ReferenceSessionDay(const std::string& line) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (line.find(" MUTIL ") == std::string::npos || line.size() < 51) return 0;
+  const std::string text = line.substr(40, 11);
+  int month = 0;
+  while (month < 12 && text.compare(0, 3, kMonths[month]) != 0) ++month;
+  if (month == 12 || text[3] != ' ' || text[6] != ' ') return 0;
+  for (int k : {4, 5, 7, 8, 9, 10}) {
+    if (text[k] < '0' || text[k] > '9') return 0;
+  }
+  const int day = std::stoi(text.substr(4, 2)), year = std::stoi(text.substr(7, 4));
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int lengths[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year == 0 || day < 1 || day > lengths[month]) return 0;
+  return year * 10000L + (month + 1) * 100 + day;
+}
+
+// The days of `lines` from the first session start of 1 March 2017, as the
+// rules give them: each day's date, sessions and findings.
+struct ReferenceDay {
+  long date;
+  int64_t sessions;
+  Findings found;
+};
+
+std::vector<ReferenceDay> ReferenceDays(const std::vector<std::string>& lines) {
+  std::vector<ReferenceDay> days;
+  for (const std::string& line : lines) {
+    if (days.empty()) {
+      if (!ReferenceSessionStart(line)) continue;
+      days.push_back(ReferenceDay{20170301, 1, {}});
+    } else if (long day = ReferenceSessionDay(line)) {
+      if (day > days.back().date) days.push_back(ReferenceDay{day, 0, {}});
+      ++days.back().sessions;
+    }
+    const Findings one = ReferenceScan({line});
+    Findings& f = days.back().found;
+    for (int k = 0; k < 3; ++k) f.lists[k].insert(f.lists[k].end(), one.lists[k].begin(), one.lists[k].end());
+    f.counts.imports += one.counts.imports;
+    f.counts.exports += one.counts.exports;
+    f.counts.duplicates += one.counts.duplicates;
+    f.counts.unknown_files += one.counts.unknown_files;
+  }
+  return days;
 }
 
 }  // namespace
@@ -134,16 +190,65 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_findings(found);
   for (const Findings& f : found_with) check_findings(f);
 
+  // The days, at every level, from the session start of 1 March 2017 on: a
+  // day's names are the stretch of each list from where it begins.
+  const std::vector<ReferenceDay> want_days = ReferenceDays(expected);
+  for (vk::SimdLevel level : vk::UsableLevels()) {
+    std::vector<vk::DayFigures> days;
+    vk::DayTracker tracker(days);
+    Findings all;
+    bool started = false;
+    file.OpenRead();
+    for (std::string_view run; file.NextLines(run);) {
+      if (!started) {
+        const size_t start = vk::FindSessionStart(run, "Mar 01 2017");
+        if (start == std::string_view::npos) continue;
+        started = true;
+        run.remove_prefix(start);
+        tracker.Open(vk::CivilDate{2017, 3, 1}, vk::ScanPosition{});
+      }
+      vk::ScanLinesAt(level, run, all.counts, all, &tracker);
+    }
+    file.Close();
+    vk::ScanPosition end{all.counts};
+    for (int k = 0; k < 3; ++k) end.list_bytes[k] = all.bytes[k];
+    tracker.Finish(end);
+    FUZZ_CHECK(days.size() == want_days.size());
+    for (size_t d = 0; d < days.size(); ++d) {
+      const ReferenceDay& want = want_days[d];
+      FUZZ_CHECK(days[d].date.year * 10000L + days[d].date.month * 100 + days[d].date.day == want.date);
+      FUZZ_CHECK(days[d].sessions == want.sessions);
+      FUZZ_CHECK(days[d].counts.imports == want.found.counts.imports);
+      FUZZ_CHECK(days[d].counts.exports == want.found.counts.exports);
+      FUZZ_CHECK(days[d].counts.duplicates == want.found.counts.duplicates);
+      FUZZ_CHECK(days[d].counts.unknown_files == want.found.counts.unknown_files);
+      // The day's names are the list's lines from the day's first byte on.
+      for (int k = 0; k < 3; ++k) {
+        std::vector<std::string> names;
+        uint64_t at = 0;
+        const uint64_t to = d + 1 < days.size() ? days[d + 1].first_byte[k] : all.bytes[k];
+        for (const std::string& name : all.lists[k]) {
+          if (at >= days[d].first_byte[k] && at < to) names.push_back(name);
+          at += name.size() + 2;
+        }
+        FUZZ_CHECK(days[d].first_byte[k] <= to && to <= all.bytes[k]);
+        FUZZ_CHECK(names == want.found.lists[k]);
+      }
+    }
+  }
+
   // Every level of the first pass gives the plain masks.
   if (size > 64) {
     const size_t windows = (size - 1) / 64;
     std::vector<vk::WindowMasks> want_masks(windows), got(windows);
     const char* p = reinterpret_cast<const char*>(data);
-    vk::ComputeMasks(vk::SimdLevel::kPlain, p, windows, want_masks.data());
-    for (vk::SimdLevel level : vk::UsableLevels()) {
-      vk::ComputeMasks(level, p, windows, got.data());
-      for (size_t w = 0; w < windows; ++w) {
-        FUZZ_CHECK(got[w].line_ends == want_masks[w].line_ends && got[w].candidates == want_masks[w].candidates);
+    for (bool sessions : {false, true}) {
+      vk::ComputeMasks(vk::SimdLevel::kPlain, p, windows, want_masks.data(), sessions);
+      for (vk::SimdLevel level : vk::UsableLevels()) {
+        vk::ComputeMasks(level, p, windows, got.data(), sessions);
+        for (size_t w = 0; w < windows; ++w) {
+          FUZZ_CHECK(got[w].line_ends == want_masks[w].line_ends && got[w].candidates == want_masks[w].candidates);
+        }
       }
     }
   }

@@ -45,7 +45,7 @@ std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requ
 bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, const std::vector<std::string>& logs,
                   bool complete) {
   if (requests.empty()) return true;
-  Figures figures{run, EchoFiguresOf(run), complete};
+  Figures figures = FiguresOf(run, complete);
   bool written = true;
   for (const OutputFormat& format : kOutputs) {
     for (const OutputRequest& request : requests) {

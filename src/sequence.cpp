@@ -24,12 +24,26 @@ void SortStep(RunState& run, const char* source, const char* target) {
   ReportSortProblem(run, SortLines(source, target));
 }
 
-// The three name lists share no file: they are sorted side by side.
+// The three name lists share no file: they are sorted side by side. With
+// days to show, each list is counted by day as well: a day's part of a list
+// begins where the scan saw the day begin.
 void SortNameLists(RunState& run) {
-  SortSideBySide({{kIncomingNames, kSortedIncoming},
-                  {kOutgoingNames, kSortedOutgoing},
-                  {kDuplicateNames, kSortedDuplicates}},
+  LineParts parts[3];
+  const bool by_day = run.keep_figures && !run.days.empty();
+  for (int k = 0; k < 3 && by_day; ++k) {
+    for (size_t d = 1; d < run.days.size(); ++d) parts[k].starts.push_back(run.days[d].first_byte[k]);
+  }
+  SortSideBySide({{kIncomingNames, kSortedIncoming, by_day ? &parts[0] : nullptr},
+                  {kOutgoingNames, kSortedOutgoing, by_day ? &parts[1] : nullptr},
+                  {kDuplicateNames, kSortedDuplicates, by_day ? &parts[2] : nullptr}},
                  [&](const std::optional<std::string>& problem) { ReportSortProblem(run, problem); });
+  for (int k = 0; k < 3 && by_day; ++k) {
+    for (size_t d = 0; d < run.days.size() && d < parts[k].counts.size(); ++d) {
+      for (auto& [name, count] : parts[k].counts[d]) {
+        run.days[d].groups[k].push_back(NameCount{std::move(name), static_cast<int64_t>(count)});
+      }
+    }
+  }
 }
 
 // The run from first step to last. Beside each: what it reads -> what it

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <nlohmann/json.hpp>
-
+#include "export/json_writer.h"
 #include "io/replace_file.h"
 
 namespace vk {
@@ -23,25 +22,21 @@ std::string IsoDateTime(const LocalTime& when) {
   return IsoDate(when.date) + time;
 }
 
-using Json = nlohmann::ordered_json;
-
-// Names are bytes from the log; JSON holds text: a byte that is not part of
-// valid UTF-8 becomes U+FFFD.
-std::string JsonText(const Json& json, int indent) { return json.dump(indent, ' ', false, Json::error_handler_t::replace); }
-
-// A name as a JSON string. Most are plain ASCII with nothing to escape and
-// are copied as they are; the library escapes every other one.
-void AppendJsonString(std::string& out, std::string_view name) {
-  const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
-    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-  });
-  if (plain) {
-    out += '"';
-    out += name;
-    out += '"';
-  } else {
-    out += JsonText(Json(std::string(name)), -1);
+void WriteEchoes(JsonWriter& json, const std::vector<EchoFigures>& echoes) {
+  json.BeginArray();
+  for (const EchoFigures& e : echoes) {
+    json.BeginObject();
+    json.Key("name");
+    json.String(e.name);
+    json.Key("incoming");
+    json.Number(e.incoming);
+    json.Key("outgoing");
+    json.Number(e.outgoing);
+    json.Key("duplicates");
+    json.Number(e.duplicates);
+    json.EndObject();
   }
+  json.EndArray();
 }
 
 std::string CsvField(std::string_view text) {
@@ -54,38 +49,75 @@ std::string CsvField(std::string_view text) {
   return quoted + "\"";
 }
 
+// The JSON object of the run's figures, into `json`.
+void WriteJson(const Figures& figures, JsonWriter& json) {
+  const RunState& run = figures.run;
+  json.BeginObject();
+  json.Key("bbs");
+  json.String(run.bbs_name.empty() ? std::string() : run.bbs_name.substr(1));  // words after their one space
+  json.Key("target_date");
+  json.String(IsoDate(run.target_day));
+  json.Key("generated");
+  json.String(IsoDateTime(run.footer_time));
+  json.Key("complete");
+  json.Bool(figures.complete);
+  json.Key("totals");
+  json.BeginObject();
+  json.Key("incoming");
+  json.Number(run.counts.imports);
+  json.Key("outgoing");
+  json.Number(run.counts.exports);
+  json.Key("duplicates");
+  json.Number(run.counts.duplicates);
+  json.Key("unknown_files");
+  json.Number(run.counts.unknown_files);
+  json.EndObject();
+  json.Key("echoes");
+  WriteEchoes(json, figures.echoes);
+  json.Key("unknown_files");
+  json.BeginArray();
+  const std::string_view names = run.unknown_file_names;  // each ended by a LF
+  for (size_t start = 0, end; start < names.size(); start = end + 1) {
+    end = names.find('\n', start);
+    json.String(names.substr(start, end - start));
+  }
+  json.EndArray();
+  // After every key the export has always had: whether the day's session
+  // was found, and the days.
+  json.Key("session_found");
+  json.Bool(run.session_started);
+  json.Key("days");
+  json.BeginArray();
+  for (size_t d = 0; d < run.days.size(); ++d) {
+    const DayFigures& day = run.days[d];
+    json.BeginObject();
+    json.Key("date");
+    json.String(IsoDate(day.date));
+    json.Key("sessions");
+    json.Number(day.sessions);
+    json.Key("incoming");
+    json.Number(day.counts.imports);
+    json.Key("outgoing");
+    json.Number(day.counts.exports);
+    json.Key("duplicates");
+    json.Number(day.counts.duplicates);
+    json.Key("unknown_files");
+    json.Number(day.counts.unknown_files);
+    json.Key("echoes");
+    WriteEchoes(json, figures.day_echoes[d]);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  json.Finish();
+}
+
 }  // namespace
 
 std::string JsonExport(const Figures& figures) {
-  const RunState& run = figures.run;
-  Json echo_list = Json::array();
-  for (const EchoFigures& e : figures.echoes) {
-    echo_list.push_back(
-        Json{{"name", e.name}, {"incoming", e.incoming}, {"outgoing", e.outgoing}, {"duplicates", e.duplicates}});
-  }
-  Json json;
-  json["bbs"] = run.bbs_name.empty() ? std::string() : run.bbs_name.substr(1);  // words after their one space
-  json["target_date"] = IsoDate(run.target_day);
-  json["generated"] = IsoDateTime(run.footer_time);
-  json["complete"] = figures.complete;
-  json["totals"] = Json{{"incoming", run.counts.imports},
-                        {"outgoing", run.counts.exports},
-                        {"duplicates", run.counts.duplicates},
-                        {"unknown_files", run.counts.unknown_files}};
-  json["echoes"] = std::move(echo_list);
-  std::string text = JsonText(json, 2);
-  // The unknown files, last, can be a long list: it is written straight
-  // into the text, laid out as the library lays out the rest.
-  text.resize(text.size() - 2);  // the object's closing "\n}"
-  const std::string& names = run.unknown_file_names;
-  if (names.empty()) return text + ",\n  \"unknown_files\": []\n}\n";
-  text += ",\n  \"unknown_files\": [";
-  for (size_t start = 0, end; start < names.size(); start = end + 1) {
-    end = names.find('\n', start);
-    text += start == 0 ? "\n    " : ",\n    ";
-    AppendJsonString(text, std::string_view(names).substr(start, end - start));
-  }
-  return text + "\n  ]\n}\n";
+  JsonWriter json;
+  WriteJson(figures, json);
+  return std::move(json.text());
 }
 
 std::string CsvExport(const std::vector<EchoFigures>& echoes) {
@@ -107,7 +139,16 @@ std::optional<std::string> ReplaceExport(const Figures& figures, const std::stri
 }
 
 std::optional<std::string> WriteJsonExport(const Figures& figures, const std::string& path) {
-  return ReplaceExport(figures, path, JsonExport(figures));
+  // Written a piece at a time: the text of a long export is never held whole.
+  try {
+    FileReplacement file(path);
+    JsonWriter json([&](std::string_view piece) { file.Write(piece); });
+    WriteJson(figures, json);
+    file.Commit(figures.keep);
+  } catch (const FileFailure& failure) {
+    return failure.what();
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> WriteCsvExport(const Figures& figures, const std::string& path) {

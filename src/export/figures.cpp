@@ -4,8 +4,10 @@
 
 namespace vk {
 
-std::vector<EchoFigures> EchoFiguresOf(const RunState& run) {
-  const std::vector<NameCount>* lists[3] = {&run.incoming_groups, &run.outgoing_groups, &run.duplicate_groups};
+std::vector<EchoFigures> MergedEchoFigures(const std::vector<NameCount>& incoming,
+                                           const std::vector<NameCount>& outgoing,
+                                           const std::vector<NameCount>& duplicates) {
+  const std::vector<NameCount>* lists[3] = {&incoming, &outgoing, &duplicates};
   size_t next[3] = {0, 0, 0};
   std::vector<EchoFigures> echoes;
   for (;;) {
@@ -23,6 +25,18 @@ std::vector<EchoFigures> EchoFiguresOf(const RunState& run) {
     }
     echoes.push_back(std::move(echo));
   }
+}
+
+std::vector<EchoFigures> EchoFiguresOf(const RunState& run) {
+  return MergedEchoFigures(run.incoming_groups, run.outgoing_groups, run.duplicate_groups);
+}
+
+Figures FiguresOf(const RunState& run, bool complete) {
+  Figures figures{run, EchoFiguresOf(run), complete};
+  for (const DayFigures& day : run.days) {
+    figures.day_echoes.push_back(MergedEchoFigures(day.groups[0], day.groups[1], day.groups[2]));
+  }
+  return figures;
 }
 
 }  // namespace vk

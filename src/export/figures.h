@@ -17,11 +17,22 @@ struct Figures {
   // The files an output must not replace: the logs, the report, the
   // working files and the other outputs.
   std::vector<FileIdentity> keep = {};
+  // For each of run.days, the day's echoes with any traffic, laid out as
+  // `echoes` are.
+  std::vector<std::vector<EchoFigures>> day_echoes = {};
 };
 
 // One entry per distinct echo name, names compared byte for byte, in the
-// line sort's order, with the counts under that exact name: the groups the
-// count passes kept, merged.
+// line sort's order, with the counts under that exact name: three lists of
+// groups in that order (incoming, outgoing, duplicates), merged.
+std::vector<EchoFigures> MergedEchoFigures(const std::vector<NameCount>& incoming,
+                                           const std::vector<NameCount>& outgoing,
+                                           const std::vector<NameCount>& duplicates);
+
+// The run's echoes: the groups its count passes kept, merged.
 std::vector<EchoFigures> EchoFiguresOf(const RunState& run);
+
+// Everything the outputs are written from.
+Figures FiguresOf(const RunState& run, bool complete);
 
 }  // namespace vk

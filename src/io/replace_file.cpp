@@ -32,21 +32,6 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Unlinks the temporary file when it goes, unless it was renamed.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string name) : name_(std::move(name)) {}
-  ~TemporaryFile() {
-    if (!name_.empty()) ::unlink(name_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  void Kept() { name_.clear(); }
-
- private:
-  std::string name_;
-};
-
 }  // namespace
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
@@ -73,30 +58,49 @@ std::string ResolvedPath(const std::string& path) {
   return (resolved == "/" ? "" : resolved) + "/" + BaseName(at);
 }
 
-void ReplaceFile(const std::string& path, std::string_view bytes, std::span<const FileIdentity> keep) {
-  const std::string target = ResolvedPath(path);
-  std::string temp = Folder(target) + "/." + BaseName(target) + ".XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) throw FileErrorFromErrno(errno, target);
-  TemporaryFile temporary(temp);
+FileReplacement::FileReplacement(const std::string& path) : target_(ResolvedPath(path)) {
+  temp_ = Folder(target_) + "/." + BaseName(target_) + ".XXXXXX";
+  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    temp_.clear();
+    throw FileErrorFromErrno(errno, target_);
+  }
+}
+
+FileReplacement::~FileReplacement() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void FileReplacement::Write(std::string_view bytes) {
+  if (int err = WriteFully(fd_, bytes.data(), bytes.size())) throw FileErrorFromErrno(err, target_);
+}
+
+void FileReplacement::Commit(std::span<const FileIdentity> keep) {
   struct stat old;
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  const bool replacing = ::stat(target_.c_str(), &old) == 0;
   const mode_t mode = replacing && S_ISREG(old.st_mode) ? (old.st_mode & 0777) : NewFileMode();
-  int err = WriteFully(fd, bytes.data(), bytes.size());
-  if (err == 0 && ::fchmod(fd, mode) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) throw FileErrorFromErrno(err, target);
+  int err = ::fchmod(fd_, mode) == 0 ? 0 : errno;
+  if (::close(fd_) != 0 && err == 0) err = errno;
+  fd_ = -1;
+  if (err != 0) throw FileErrorFromErrno(err, target_);
   StopIfInterrupted();
   // What stands at the name now, just before it is replaced.
   struct stat now;
-  if (::lstat(target.c_str(), &now) == 0) {
+  if (::lstat(target_.c_str(), &now) == 0) {
     const FileIdentity identity{now.st_dev, now.st_ino};
     if (!S_ISREG(now.st_mode) || std::find(keep.begin(), keep.end(), identity) != keep.end()) {
       throw FileError(kAccessDenied);
     }
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) throw FileErrorFromErrno(errno, target);
-  temporary.Kept();
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) throw FileErrorFromErrno(errno, target_);
+  temp_.clear();
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes, std::span<const FileIdentity> keep) {
+  FileReplacement replacement(path);
+  replacement.Write(bytes);
+  replacement.Commit(keep);
 }
 
 }  // namespace vk

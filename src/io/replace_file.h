@@ -26,6 +26,29 @@ std::optional<FileIdentity> IdentityOf(const std::string& path);
 // itself when its folder does not exist.
 std::string ResolvedPath(const std::string& path);
 
+// A file's new content, written piece by piece to a new file beside it and
+// renamed into place by Commit(). Until then the old file stands; a
+// replacement that goes without Commit() leaves nothing behind.
+class FileReplacement {
+ public:
+  // The new file beside the file `path` leads to (a symbolic link is
+  // followed: the path is the user's own). Raises a FileFailure.
+  explicit FileReplacement(const std::string& path);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Raises a FileFailure.
+  void Write(std::string_view bytes);
+  // Renames the new file into place, on the terms of ReplaceFile().
+  void Commit(std::span<const FileIdentity> keep = {});
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+};
+
 // Replaces the file `path` leads to (a symbolic link is followed: the path
 // is the user's own). Only a regular file is replaced, and none of `keep`:
 // when the path leads to anything else at the moment of the rename, the

@@ -128,6 +128,7 @@ void TextFile::OpenRead() {
     read_ahead_ = size > static_cast<long long>(block);
   }
   pos_ = end_ = mark_at_ = 0;
+  block_offset_ = text_offset_ = 0;
   data_ended_ = sub_seen_ = pending_lf_ = false;
 }
 
@@ -136,6 +137,7 @@ void TextFile::OpenWrite() {
   mode_ = Mode::kOutput;
   out_ = Block(kWriteBlockSize);
   out_len_ = 0;
+  flushed_ = 0;
 }
 
 void TextFile::OpenAppend() {
@@ -143,6 +145,7 @@ void TextFile::OpenAppend() {
   mode_ = Mode::kOutput;
   out_ = Block(kWriteBlockSize);
   out_len_ = 0;
+  flushed_ = 0;
 }
 
 void TextFile::RequireInput() {
@@ -167,6 +170,7 @@ bool TextFile::Fill() {
     mark_at_ = WatchedAt(in_.data(), n, kEndOfFileMark);
   }
   if (n < 0) throw FileErrorFromErrno(static_cast<int>(-n), name_);
+  block_offset_ += end_;
   pos_ = 0;
   end_ = static_cast<size_t>(n);
   if (n == 0) data_ended_ = true;
@@ -207,6 +211,7 @@ std::string_view TextFile::ReadLine() {
 bool TextFile::NextLines(std::string_view& text) {
   RequireInput();
   if (!SkipPendingLf()) return false;
+  text_offset_ = block_offset_ + pos_;
   const char* buf = in_.data();
   if (mark_at_ < end_) {
     // Nothing after the mark is read: the lines before it are the last.
@@ -311,6 +316,7 @@ void TextFile::Flush() {
   StopIfInterrupted();
   if (!writer_) writer_ = std::make_unique<WriteBehind>(fd_);
   int err = writer_->Submit(out_, out_len_);
+  flushed_ += out_len_;
   out_len_ = 0;
   if (err != 0) throw FileErrorFromErrno(err, name_);
 }
@@ -320,6 +326,7 @@ void TextFile::FlushAll() {
   int err = writer_ ? writer_->Drain() : 0;
   if (err == 0) {
     err = WriteFully(fd_, out_.data(), out_len_);
+    flushed_ += out_len_;
     out_len_ = 0;
   }
   // What could not be written is lost with the handle: Close() closes it

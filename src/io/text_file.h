@@ -89,11 +89,17 @@ class TextFile {
   // line is left. Split at LF, CR LF and a CR alone, the text gives the
   // lines ReadLine would. Valid until the next call.
   bool NextLines(std::string_view& text);
+  // Where the text NextLines gave last begins in the file's data (its
+  // decompressed data for a compressed file), counted in bytes from 0.
+  uint64_t text_offset() const { return text_offset_; }
   // After `line` was read and ended with CR LF: the lines that follow it in
   // the current block and are exact copies of it, each with CR LF, are read
   // at once. Returns their bytes (line and CR LF, `copies` times over).
   // Sorted files hold long runs of one line: those go at memcmp speed.
   std::string_view ReadCopiesOf(std::string_view line, size_t& copies);
+
+  // The bytes written since the file was opened, those still held included.
+  uint64_t written() const { return flushed_ + out_len_; }
 
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {}) {
@@ -180,6 +186,8 @@ class TextFile {
   // exactly what is asked; a string's doubles a request below twice its size.
   std::vector<char> spill_;
   long long opened_size_ = 0; // the file's size when it was opened; 0 for a compressed one
+  uint64_t block_offset_ = 0; // where the current block begins in the data
+  uint64_t text_offset_ = 0;  // where the text NextLines gave last begins
   std::unique_ptr<ByteSource> source_;  // the file's bytes, decompressed if need be
   bool read_ahead_ = false;             // read a block ahead, once reading starts
   std::unique_ptr<ReadAhead> reader_;
@@ -188,6 +196,7 @@ class TextFile {
   // by a second thread; a failed write is raised by the next operation.
   Block out_;
   size_t out_len_ = 0;
+  uint64_t flushed_ = 0;  // bytes handed on from the block
   std::unique_ptr<WriteBehind> writer_;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "logscan/days.h"
 #include "logscan/line_scan.h"
 #include "simd/byte_search.h"
 #include "simd/line_masks.h"
@@ -60,14 +61,18 @@ inline size_t FindNameMarkInLine(const char* p, size_t n, size_t from) {
   return kNotFound;
 }
 
-template <typename Sink>
+// With kDays, the scan also tells `days` of every line that holds " MUTIL "
+// (a session start when its date text names a day), with the counts as they
+// stood where that line begins, and of every incoming name.
+template <typename Sink, bool kDays>
 class Scanner {
  public:
-  Scanner(std::string_view text, ScanCounts& counts, Sink& names)
+  Scanner(std::string_view text, ScanCounts& counts, Sink& names, DayTracker* days)
       : p_(text.data()),
         n_(text.size()),
         counts_(counts),
         names_(names),
+        days_(days),
         keep_unknown_file_names_(names.KeepsUnknownFileNames()) {}
 
   void Run(SimdLevel level) {
@@ -79,13 +84,13 @@ class Scanner {
   void RunAt() {
     size_t base = 0;
     size_t line_start = 0;  // of the line that holds byte `base`
-    for (; base + 65 <= n_; base += 64) Window(base, LineMasks<L>::Of(p_ + base), line_start);
+    for (; base + 65 <= n_; base += 64) Window(base, LineMasks<L, kDays>::Of(p_ + base), line_start);
     if (base < n_) {
       // The last bytes go through a padded copy; the padding is no line
       // end and starts no candidate.
       char tail[128] = {};
       std::memcpy(tail, p_ + base, n_ - base);
-      Window(base, LineMasks<SimdLevel::kPlain>::Of(tail), line_start);
+      Window(base, LineMasks<SimdLevel::kPlain, kDays>::Of(tail), line_start);
     }
   }
 
@@ -101,7 +106,7 @@ class Scanner {
   }
 
   template <size_t N>
-  bool MarkAt(size_t i, const char (&mark)[N]) const {
+  __attribute__((always_inline)) bool MarkAt(size_t i, const char (&mark)[N]) const {
     return i + Length(mark) <= n_ && std::memcmp(p_ + i, mark, Length(mark)) == 0;
   }
 
@@ -150,13 +155,15 @@ class Scanner {
   }
 
   // The characters from `pos` up to the next space or the line's end.
-  std::string_view NameFrom(size_t pos) const {
+  // Inlined by force, as the scan's other steps for every line are: the
+  // unit holds many copies of the scan, past the compiler's growth limit.
+  __attribute__((always_inline)) std::string_view NameFrom(size_t pos) const {
     return {p_ + pos, FindFirstOf(p_ + pos, n_ - pos, ' ', '\r', '\n')};
   }
 
   // A marker counts once per line: the line it was last counted in is
   // known by where that line starts.
-  void Candidate(size_t i, size_t line_start) {
+  __attribute__((always_inline)) void Candidate(size_t i, size_t line_start) {
     switch (p_[i + 1]) {
       case 'I':
         if (import_line_ != line_start && MarkAt(i, kImportMark)) {
@@ -187,29 +194,83 @@ class Scanner {
           if (keep_unknown_file_names_) names_.Add(NameList::kUnknownFile, NameFrom(i + Length(kUnknownFileMark)));
         }
         break;
+      case 'T':
+        if constexpr (kDays) {
+          // "UT" of " MUTIL ", which begins two bytes before.
+          if (session_line_ != line_start && i >= 2 && MarkAt(i - 2, kSessionMark)) {
+            session_line_ = line_start;
+            // The date text from the line's 41st character; a line end among
+            // those bytes is no part of a date.
+            const size_t at = line_start + kSessionDateColumn;
+            days_->SessionLine(
+                at + kSessionDateLength <= n_ ? SessionDate(std::string_view(p_ + at, kSessionDateLength)) : std::nullopt,
+                PositionAtLineStart(line_start, i - 2));
+          }
+        }
+        break;
     }
+  }
+
+  // Where the scan stood where the line that starts at `line_start` begins,
+  // for a session mark at `i` in it (a session start's day takes the whole
+  // line): the counts and the lists less what the line gave them before.
+  __attribute__((noinline)) ScanPosition PositionAtLineStart(size_t line_start, size_t i) const {
+    ScanPosition at{counts_};
+    for (int k = 0; k < 3; ++k) at.list_bytes[k] = names_.Written(static_cast<NameList>(k));
+    at.counts.unknown_files -= unknown_line_ == line_start;
+    // A name written for a marker before the session mark: the first place
+    // of the marker in the line, found again.
+    auto take_back = [&](size_t counted_line, std::string_view mark, int64_t& count, NameList list, auto name_at) {
+      if (counted_line != line_start) return;
+      --count;
+      const void* hit = ::memmem(p_ + line_start, std::min(i + mark.size(), n_) - line_start, mark.data(), mark.size());
+      const size_t pos = static_cast<size_t>(static_cast<const char*>(hit) - p_);
+      const size_t name = name_at(pos);
+      if (name != kNotFound) at.list_bytes[static_cast<int>(list)] -= NameFrom(name).size() + 2;
+    };
+    take_back(import_line_, kImportMark, at.counts.imports, NameList::kIncoming, [&](size_t pos) {
+      const size_t to = FirstNameMark(pos, line_start);
+      return to == kNotFound ? kNotFound : to + Length(kImportNameMark);
+    });
+    take_back(export_line_, kExportMark, at.counts.exports, NameList::kOutgoing,
+              [](size_t pos) { return pos + Length(kExportMark); });
+    take_back(duplicate_line_, kDuplicateMark, at.counts.duplicates, NameList::kDuplicate,
+              [](size_t pos) { return pos + Length(kDuplicateMark); });
+    return at;
   }
 
   const char* p_;
   size_t n_;
   ScanCounts& counts_;
   Sink& names_;
+  DayTracker* const days_;
   const bool keep_unknown_file_names_;
   size_t import_line_ = kNotFound, export_line_ = kNotFound, duplicate_line_ = kNotFound, unknown_line_ = kNotFound;
+  size_t session_line_ = kNotFound;  // with the days: the line a session mark was last seen in
 };
+
+// The scan with or without the days, as `days` is given.
+template <typename Sink>
+void Scan(SimdLevel level, std::string_view text, ScanCounts& counts, Sink& names, DayTracker* days) {
+  if (days) {
+    Scanner<Sink, true>(text, counts, names, days).Run(level);
+  } else {
+    Scanner<Sink, false>(text, counts, names, nullptr).Run(level);
+  }
+}
 
 }  // namespace
 
-void ScanLines(std::string_view text, ScanCounts& counts, NameSink& names) {
-  Scanner<NameSink>(text, counts, names).Run(ActiveLevel());
+void ScanLines(std::string_view text, ScanCounts& counts, NameSink& names, DayTracker* days) {
+  Scan(ActiveLevel(), text, counts, names, days);
 }
 
-void ScanLines(std::string_view text, ScanCounts& counts, NameListFiles& names) {
-  Scanner<NameListFiles>(text, counts, names).Run(ActiveLevel());
+void ScanLines(std::string_view text, ScanCounts& counts, NameListFiles& names, DayTracker* days) {
+  Scan(ActiveLevel(), text, counts, names, days);
 }
 
-void ScanLinesAt(SimdLevel level, std::string_view text, ScanCounts& counts, NameSink& names) {
-  Scanner<NameSink>(text, counts, names).Run(level);
+void ScanLinesAt(SimdLevel level, std::string_view text, ScanCounts& counts, NameSink& names, DayTracker* days) {
+  Scan(level, text, counts, names, days);
 }
 
 }  // namespace vk

@@ -2,6 +2,7 @@
 // passed on from whole lines of log text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,8 @@
 
 namespace vk {
 
+class DayTracker;
+
 // The three name lists the scan fills, and the names of unknown inbound
 // files for a sink that keeps them.
 enum class NameList { kIncoming, kOutgoing, kDuplicate, kUnknownFile };
@@ -17,6 +20,9 @@ class NameSink {
  public:
   virtual ~NameSink() = default;
   virtual void Add(NameList list, std::string_view name) = 0;
+  // The bytes written to a list so far: each name with the CR LF that ends
+  // its line. Where the days begin in the lists (logscan/days.h).
+  virtual uint64_t Written(NameList list) const = 0;
   // Asked once per scan: a sink that says no is never given an unknown
   // file's name, and the scan spends nothing on it.
   virtual bool KeepsUnknownFileNames() const { return false; }
@@ -33,8 +39,9 @@ class NameSink {
 // - "Unknown inbound file " counts an unknown file; the name after it goes
 //   to the sink if it keeps such names.
 // A line's count is made before its name is passed on, so when passing a
-// name on fails, the counts still include that line.
-void ScanLines(std::string_view text, ScanCounts& counts, NameSink& names);
+// name on fails, the counts still include that line. With `days`, the scan
+// also follows the days of the lines (logscan/days.h).
+void ScanLines(std::string_view text, ScanCounts& counts, NameSink& names, DayTracker* days = nullptr);
 
 // The name lists are LOGREAD's three output files; the names of unknown
 // files are kept in the run state, and only when an output needs them.
@@ -52,6 +59,7 @@ class NameListFiles final : public NameSink {
     lists_[static_cast<int>(list)]->WriteLine(name);
   }
   bool KeepsUnknownFileNames() const override { return unknown_files_ != nullptr; }
+  uint64_t Written(NameList list) const override { return lists_[static_cast<int>(list)]->written(); }
 
  private:
   TextFile* lists_[3];
@@ -60,10 +68,11 @@ class NameListFiles final : public NameSink {
 
 // The same scan with the names going straight to LOGREAD's files: the
 // scan calls them for most lines, and a call it can see through is cheaper.
-void ScanLines(std::string_view text, ScanCounts& counts, NameListFiles& names);
+void ScanLines(std::string_view text, ScanCounts& counts, NameListFiles& names, DayTracker* days = nullptr);
 
 // The scan at one level, which this processor must run; every level finds
 // the same. ScanLines runs at ActiveLevel().
-void ScanLinesAt(SimdLevel level, std::string_view text, ScanCounts& counts, NameSink& names);
+void ScanLinesAt(SimdLevel level, std::string_view text, ScanCounts& counts, NameSink& names,
+                 DayTracker* days = nullptr);
 
 }  // namespace vk

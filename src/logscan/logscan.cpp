@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "logscan/days.h"
 #include "logscan/line_scan.h"
 #include "simd/byte_search.h"
 
@@ -10,13 +11,16 @@ namespace vk {
 
 namespace {
 
-constexpr std::string_view kSessionMark = " MUTIL ";
-constexpr size_t kDateColumn = 40;  // position 41, counted from 1
-constexpr size_t kDateLength = 11;
 
 size_t Find(std::string_view line, std::string_view mark) {
   const void* hit = ::memmem(line.data(), line.size(), mark.data(), mark.size());
   return hit ? static_cast<const char*>(hit) - line.data() : std::string_view::npos;
+}
+
+ScanPosition Position(const ScanCounts& counts, const NameSink& names) {
+  ScanPosition at{counts};
+  for (int k = 0; k < 3; ++k) at.list_bytes[k] = names.Written(static_cast<NameList>(k));
+  return at;
 }
 
 }  // namespace
@@ -34,13 +38,13 @@ std::string TargetDateText(const Regional& regional, CivilDate today, int32_t da
   std::string head = regional.short_months[target.month - 1] + " " +
                      (target.day < 10 ? "0" : "") + std::to_string(target.day) + " -";
   std::string year = std::to_string(1 - target.year);
-  size_t width = std::max<size_t>(4, head.size() < kDateLength ? kDateLength + 1 - head.size() : 0);
+  size_t width = std::max<size_t>(4, head.size() < kSessionDateLength ? kSessionDateLength + 1 - head.size() : 0);
   if (year.size() < width) year.insert(0, width - year.size(), '0');
   return head + year;
 }
 
 bool IsSessionStart(std::string_view line, std::string_view logdate) {
-  std::string_view date = line.size() > kDateColumn ? line.substr(kDateColumn, kDateLength) : std::string_view();
+  std::string_view date = line.size() > kSessionDateColumn ? line.substr(kSessionDateColumn, kSessionDateLength) : std::string_view();
   return date == logdate && Find(line, kSessionMark) != std::string_view::npos;
 }
 
@@ -62,6 +66,9 @@ void FixTargetDate(RunState& run) {
 void ScanLog(RunState& run) {
   WorkingFiles& f = run.files;
   NameListFiles names(run);
+  // The days are followed for the outputs alone.
+  DayTracker tracker(run.days);
+  DayTracker* const days = run.keep_figures ? &tracker : nullptr;
   size_t opened = 0;
   try {
     // Every log is opened before anything is written: a missing one stops
@@ -79,14 +86,16 @@ void ScanLog(RunState& run) {
           if (start == std::string_view::npos) continue;
           run.session_started = true;
           lines.remove_prefix(start);
+          if (days) days->Open(run.target_day, Position(run.counts, names));
         }
-        ScanLines(lines, run.counts, names);
+        ScanLines(lines, run.counts, names, days);
       }
       log->Close();  // its buffers go before the next log is read
     }
   } catch (const FileFailure& failure) {
     ReportFileFailure(run, failure);
   }
+  if (days) days->Finish(Position(run.counts, names));
   for (const auto& log : f.logs) {
     if (log->is_open()) log->Close();
   }

@@ -86,6 +86,20 @@ struct ScanCounts {
   int64_t unknown_files = 0;  // lines with "Unknown inbound file "
 };
 
+// The traffic of one day: the counted lines from a session start of that
+// day to the first session start of a later day.
+struct DayFigures {
+  CivilDate date{};
+  int64_t sessions = 0;  // session starts that opened or continued the day
+  ScanCounts counts;     // the day's lines
+  // Where the day begins in each name list (incoming, outgoing,
+  // duplicates), as a byte offset: the start of its first name's line.
+  uint64_t first_byte[3] = {0, 0, 0};
+  // The day's names in each list, counted, in the line sort's order, empty
+  // names included: set by the sorts of the name lists.
+  std::vector<NameCount> groups[3];
+};
+
 struct RunState {
   // Input of the run: the arguments after the program name, the regional
   // settings, the clock, and where console text goes. main() sets them from
@@ -120,6 +134,9 @@ struct RunState {
   LocalTime footer_time{};        // the time the footer shows
   std::string unknown_file_names;  // in log order, each ended by a LF (no name holds one)
   std::vector<NameCount> incoming_groups, outgoing_groups, duplicate_groups;
+  // The days from the target day's first session on, in date order; none
+  // when that session was not found.
+  std::vector<DayFigures> days;
 
   // Set when a step reported a file failure or a sort could not do its work:
   // the run then ends with status 1, so a script does not post the report.

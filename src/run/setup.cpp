@@ -77,6 +77,7 @@ void StartRun(RunState& run) {
   run.incoming_groups.clear();
   run.outgoing_groups.clear();
   run.duplicate_groups.clear();
+  run.days.clear();
   run.damaged = false;
   // Before the first file is touched: a second run in this directory would
   // empty the lists and overwrite the report of this one.

@@ -41,9 +41,11 @@ __attribute__((no_sanitize("address", "thread"))) inline unsigned MatchMask(cons
 
 // Calls visit(chunk_start, mask) for each 16-byte chunk. The last, shorter
 // chunk is loaded whole where that stays in its page, else copied; either
-// way its bytes past the end are masked off.
+// way its bytes past the end are masked off. Always inlined: the scan
+// calls it for every name, and a unit with many copies of the scan would
+// otherwise stop inlining it at its growth limit.
 template <typename Visit, typename... Chars>
-inline bool ForEachChunk(const char* p, size_t n, Visit&& visit, Chars... wanted) {
+__attribute__((always_inline)) inline bool ForEachChunk(const char* p, size_t n, Visit&& visit, Chars... wanted) {
   size_t base = 0;
   for (; base + 16 <= n; base += 16) {
     if (!visit(base, MatchMask(p + base, wanted...))) return false;
@@ -65,7 +67,7 @@ inline bool ForEachChunk(const char* p, size_t n, Visit&& visit, Chars... wanted
 
 // Index of the first byte that is one of `wanted`, or n.
 template <typename... Chars>
-inline size_t FindFirstOf(const char* p, size_t n, Chars... wanted) {
+__attribute__((always_inline)) inline size_t FindFirstOf(const char* p, size_t n, Chars... wanted) {
 #if defined(__SSE2__)
   size_t found = n;
   byte_search_detail::ForEachChunk(

@@ -1,6 +1,8 @@
 // The first step of the line scan: for each 64-byte window of the log's
 // text, a mask of its line ends (CR, LF) and a mask of the places where a
-// marker could start, known by its first two bytes: " I", "Ex", "Du", "Un".
+// marker could start, known by its first two bytes: " I", "Ex", "Du", "Un",
+// and, where the scan follows the days (kSessions), "UT" of " MUTIL " (a
+// pair rare elsewhere in a log, unlike " M").
 // Bit k of a mask stands for byte k of the window.
 //
 // LineMasks<L>::Of computes one window at level L, in a function meant to
@@ -29,17 +31,17 @@ struct WindowMasks {
 // which this processor must run. The second byte of a pair at a window's
 // last byte is the next window's first, so p[64 * windows] is read too and
 // must exist.
-void ComputeMasks(SimdLevel level, const char* p, size_t windows, WindowMasks* out);
+void ComputeMasks(SimdLevel level, const char* p, size_t windows, WindowMasks* out, bool sessions = false);
 
 // Each Of(p) reads p[0, 65).
-template <SimdLevel L>
+template <SimdLevel L, bool kSessions = false>
 struct LineMasks;
 
-template <>
-struct LineMasks<SimdLevel::kPlain> {
+template <bool kSessions>
+struct LineMasks<SimdLevel::kPlain, kSessions> {
   static bool IsPairStart(char c, char next) {
     return (c == ' ' && next == 'I') || (c == 'E' && next == 'x') || (c == 'D' && next == 'u') ||
-           (c == 'U' && next == 'n');
+           (c == 'U' && next == 'n') || (kSessions && c == 'U' && next == 'T');
   }
   static WindowMasks Of(const char* p) {
     WindowMasks m;
@@ -54,8 +56,8 @@ struct LineMasks<SimdLevel::kPlain> {
 #if defined(__x86_64__)
 // Byte by byte: a byte that is CR or LF, and a byte that starts one of the
 // four pairs with the byte after it.
-template <>
-struct LineMasks<SimdLevel::kSse2> {
+template <bool kSessions>
+struct LineMasks<SimdLevel::kSse2, kSessions> {
   __attribute__((always_inline)) static WindowMasks Of(const char* p) {
     WindowMasks m;
     for (int k = 0; k < 4; ++k) {
@@ -67,6 +69,7 @@ struct LineMasks<SimdLevel::kSse2> {
                                                 _mm_and_si128(is(v, 'E'), is(next, 'x'))),
                                    _mm_or_si128(_mm_and_si128(is(v, 'D'), is(next, 'u')),
                                                 _mm_and_si128(is(v, 'U'), is(next, 'n'))));
+      if constexpr (kSessions) pairs = _mm_or_si128(pairs, _mm_and_si128(is(v, 'U'), is(next, 'T')));
       m.line_ends |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(ends))} << (16 * k);
       m.candidates |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(pairs))} << (16 * k);
     }
@@ -75,29 +78,32 @@ struct LineMasks<SimdLevel::kSse2> {
 };
 
 // A byte shuffle tells a pair from its second byte alone: the low four bits
-// of 'I', 'x', 'u' and 'n' differ, so a table indexed by them gives the one
-// first byte and the one second byte that can make a pair there. The other
-// entries of the second-byte table hold 0x80, which no byte below 0x80
-// equals; a byte from 0x80 up indexes nothing and reads 0, which it is not.
-// Line ends are found the same way from the byte itself (AVX2): the low bits
-// of CR and LF differ too.
+// of 'I', 'x', 'u', 'n' (and 'T') differ, so a table indexed by them gives
+// the one first byte and the one second byte that can make a pair there.
+// The other entries of the second-byte table hold 0x80, which no byte below
+// 0x80 equals; a byte from 0x80 up indexes nothing and reads 0, which it is
+// not. Line ends are found the same way from the byte itself (AVX2): the
+// low bits of CR and LF differ too.
+template <bool kSessions>
 struct PairTables {
   static constexpr char kNoByte = static_cast<char>(0x80);  // equals no byte it is compared with
-  alignas(16) static constexpr char kFirst[16] = {0, 0, 0, 0, 0, 'D', 0, 0, 'E', ' ', 0, 0, 0, 0, 'U', 0};
-  alignas(16) static constexpr char kSecond[16] = {kNoByte, kNoByte, kNoByte, kNoByte, kNoByte, 'u',
-                                                   kNoByte, kNoByte, 'x',     'I',     kNoByte, kNoByte,
-                                                   kNoByte, kNoByte, 'n',     kNoByte};
+  static constexpr char kFirstT = kSessions ? 'U' : 0, kSecondT = kSessions ? 'T' : kNoByte;
+  alignas(16) static constexpr char kFirst[16] = {0, 0, 0, 0, kFirstT, 'D', 0, 0, 'E', ' ', 0, 0, 0, 0, 'U', 0};
+  alignas(16) static constexpr char kSecond[16] = {kNoByte, kNoByte, kNoByte,  kNoByte, kSecondT, 'u',
+                                                   kNoByte, kNoByte, 'x',      'I',     kNoByte,  kNoByte,
+                                                   kNoByte, kNoByte, 'n',      kNoByte};
   alignas(16) static constexpr char kLineEnd[16] = {kNoByte, kNoByte, kNoByte, kNoByte, kNoByte, kNoByte,
                                                     kNoByte, kNoByte, kNoByte, kNoByte, '\n',    kNoByte,
                                                     kNoByte, '\r',    kNoByte, kNoByte};
 };
 
-template <>
-struct LineMasks<SimdLevel::kAvx2> {
+template <bool kSessions>
+struct LineMasks<SimdLevel::kAvx2, kSessions> {
   __attribute__((target(VK_AVX2_FEATURES))) static WindowMasks Of(const char* p) {
+    using Tables = PairTables<kSessions>;
 #define VK_TABLE(t) _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t)))
-    const __m256i first = VK_TABLE(PairTables::kFirst), second = VK_TABLE(PairTables::kSecond);
-    const __m256i line_end = VK_TABLE(PairTables::kLineEnd);
+    const __m256i first = VK_TABLE(Tables::kFirst), second = VK_TABLE(Tables::kSecond);
+    const __m256i line_end = VK_TABLE(Tables::kLineEnd);
 #undef VK_TABLE
     uint32_t halves[2][2];  // [k][0]: line ends, [k][1]: candidates
     for (int k = 0; k < 2; ++k) {
@@ -113,11 +119,12 @@ struct LineMasks<SimdLevel::kAvx2> {
   }
 };
 
-template <>
-struct LineMasks<SimdLevel::kAvx512> {
+template <bool kSessions>
+struct LineMasks<SimdLevel::kAvx512, kSessions> {
   __attribute__((target(VK_AVX512_FEATURES))) static WindowMasks Of(const char* p) {
+    using Tables = PairTables<kSessions>;
 #define VK_TABLE(t) _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_load_si128(reinterpret_cast<const __m128i*>(t)))
-    const __m512i first = VK_TABLE(PairTables::kFirst), second = VK_TABLE(PairTables::kSecond);
+    const __m512i first = VK_TABLE(Tables::kFirst), second = VK_TABLE(Tables::kSecond);
 #undef VK_TABLE
     const __m512i v = _mm512_loadu_si512(p);
     const __m512i next = _mm512_loadu_si512(p + 1);

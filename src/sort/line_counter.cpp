@@ -83,10 +83,14 @@ bool LineCounter::AddLong(std::string_view line) {
   return true;
 }
 
-std::vector<const LineCounter::Entry*> LineCounter::Sorted() {
+void LineCounter::SyncCounts() {
   for (const ShortSlot& s : short_) {
     if (s.length_plus_one != 0) entries_[s.entry].count = s.count;
   }
+}
+
+std::vector<const LineCounter::Entry*> LineCounter::Sorted() {
+  SyncCounts();
   std::vector<const Entry*> order;
   order.reserve(entries_.size());
   for (const Entry& e : entries_) order.push_back(&e);
@@ -95,8 +99,28 @@ std::vector<const LineCounter::Entry*> LineCounter::Sorted() {
   return order;
 }
 
+void LineCounter::EndPart() {
+  SyncCounts();
+  std::vector<uint64_t>& ends = part_ends_.emplace_back(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) ends[i] = entries_[i].count;
+}
+
+std::vector<uint64_t> LineCounter::PartCounts(const Entry& e) const {
+  const size_t index = static_cast<size_t>(&e - entries_.data());
+  std::vector<uint64_t> counts(parts());
+  uint64_t before = 0;
+  for (size_t p = 0; p < part_ends_.size(); ++p) {
+    const uint64_t end = index < part_ends_[p].size() ? part_ends_[p][index] : 0;
+    counts[p] = end - before;
+    before = end;
+  }
+  counts.back() = e.count - before;
+  return counts;
+}
+
 void LineCounter::Clear() {
   entries_.clear();
+  part_ends_.clear();
   // A run that held a very long line gives its memory back.
   huge_.clear();
   huge_bytes_ = 0;

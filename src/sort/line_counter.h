@@ -74,7 +74,18 @@ class LineCounter {
   // The entries in line order (sort/line_order.h), with their counts.
   std::vector<const Entry*> Sorted();
 
-  // Forgets every line; memory held for a very long one is given back.
+  // Counts by part of the input: ends the part the lines so far belong to;
+  // the lines after it belong to the next part. Parts are numbered from 0
+  // since the last Clear().
+  void EndPart();
+  // How many parts the lines since the last Clear() fell into: the parts
+  // ended, and the one open now.
+  size_t parts() const { return part_ends_.size() + 1; }
+  // `e`'s count in each of those parts (after Sorted()).
+  std::vector<uint64_t> PartCounts(const Entry& e) const;
+
+  // Forgets every line and every part; memory held for a very long line is
+  // given back.
   void Clear();
 
  private:
@@ -86,7 +97,7 @@ class LineCounter {
 
   struct ShortSlot {
     uint64_t w0, w1;
-    uint64_t count;  // the entry's count is brought up to date by Sorted()
+    uint64_t count;  // the entry's count is brought up to date by SyncCounts()
     uint32_t length_plus_one;  // 0: a free slot
     uint32_t entry;
   };
@@ -117,6 +128,8 @@ class LineCounter {
     return h ^ (h >> 31);
   }
 
+  // Brings each entry's count up to date from the short keys' table.
+  void SyncCounts();
   __attribute__((noinline)) bool AddLong(std::string_view line);
   __attribute__((noinline)) bool AddNewShort(ShortSlot& s, std::string_view line, uint64_t w0, uint64_t w1);
   void GrowShort();
@@ -135,6 +148,9 @@ class LineCounter {
   const uint64_t seed_;
   size_t last_ = static_cast<size_t>(-1);
   size_t longest_ = 0;  // of the long keys
+  // For each part ended, every entry's count at its end (entries made
+  // after it are not there: they had none).
+  std::vector<std::vector<uint64_t>> part_ends_;
 };
 
 }  // namespace vk

@@ -1,6 +1,7 @@
 #include "sort/line_sort.h"
 
 #include <exception>
+#include <optional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -23,7 +24,7 @@ std::string SortProblem(const std::string& what, const FileFailure& failure) {
 }  // namespace
 
 std::optional<std::string> SortLines(const std::string& source, const std::string& target,
-                                     const SortOptions& options) {
+                                     const SortOptions& options, LineParts* parts) {
   TextFile out(target);
   try {
     out.OpenWrite();
@@ -36,28 +37,61 @@ std::optional<std::string> SortLines(const std::string& source, const std::strin
     in.OpenRead();
     LineCounter counter;
     std::vector<std::unique_ptr<SortedRun>> runs;
+    // With parts: the part the lines now belong to, and the sort's part that
+    // is the counter's part 0.
+    size_t part = 0, run_first_part = 0;
+    const std::vector<uint64_t> no_starts;
+    const std::vector<uint64_t>& starts = parts ? parts->starts : no_starts;
+    if (parts) parts->counts.assign(starts.size() + 1, {});
+    // Ends every part that begins at or before `offset` (parts may be empty).
+    auto begin_parts_to = [&](uint64_t offset) {
+      while (part < starts.size() && starts[part] <= offset) {
+        counter.EndPart();
+        ++part;
+      }
+    };
     auto spill = [&]() __attribute__((noinline)) {
       doing = "cannot write a scratch file for " + source;
-      runs.push_back(std::make_unique<SortedRun>(counter));
+      runs.push_back(std::make_unique<SortedRun>(counter, parts ? std::optional<size_t>(run_first_part) : std::nullopt));
       counter.Clear();
+      run_first_part = part;
       doing = "cannot read " + source;
     };
     // The kernel of the sort: every line split out and counted, at the
     // processor's level. Only a new line makes the table bigger.
     RunAtLevel(ActiveLevel(), [&]<SimdLevel L>() {
+      // With parts, the text is cut where a part begins: no line pays for
+      // the parts.
+      auto count = [&](std::string_view line) __attribute__((always_inline)) {
+        if (counter.Add(line) && counter.bytes_beside_longest() > options.run_bytes) spill();
+      };
       for (std::string_view lines; in.NextLines(lines);) {
-        ForEachLine<L>(lines, [&](std::string_view line) __attribute__((always_inline)) {
-          if (counter.Add(line) && counter.bytes_beside_longest() > options.run_bytes) spill();
-        });
+        uint64_t at = in.text_offset();
+        while (part < starts.size() && starts[part] < at + lines.size()) {
+          const size_t cut = starts[part] > at ? static_cast<size_t>(starts[part] - at) : 0;
+          ForEachLine<L>(lines.substr(0, cut), count);
+          lines.remove_prefix(cut);
+          at += cut;
+          begin_parts_to(at);
+        }
+        ForEachLine<L>(lines, count);
       }
     });
+    begin_parts_to(UINT64_MAX);  // parts that begin after the last line
     in.Close();
     if (!runs.empty() && !counter.empty()) spill();  // the last run joins the others
     doing = "cannot write " + target;
     if (runs.empty()) {
-      for (const LineCounter::Entry* e : counter.Sorted()) out.WriteLineCopies(counter.Key(*e), e->count);
+      for (const LineCounter::Entry* e : counter.Sorted()) {
+        out.WriteLineCopies(counter.Key(*e), e->count);
+        if (!parts) continue;
+        const std::vector<uint64_t> counts = counter.PartCounts(*e);
+        for (size_t p = 0; p < counts.size(); ++p) {
+          if (counts[p] > 0) parts->counts[p].emplace_back(counter.Key(*e), counts[p]);
+        }
+      }
     } else {
-      MergeRuns(runs, out);
+      MergeRuns(runs, out, parts);
     }
     out.Close();
   } catch (const FileFailure& failure) {
@@ -78,7 +112,7 @@ void SortSideBySide(const std::vector<SortJob>& jobs,
   std::exception_ptr first_error;
   std::thread first([&] {
     try {
-      first_problem = SortLines(jobs[0].source, jobs[0].target);
+      first_problem = SortLines(jobs[0].source, jobs[0].target, {}, jobs[0].parts);
     } catch (...) {
       first_error = std::current_exception();
     }
@@ -86,7 +120,9 @@ void SortSideBySide(const std::vector<SortJob>& jobs,
   std::vector<std::optional<std::string>> later_problems;
   std::exception_ptr later_error;
   try {
-    for (size_t i = 1; i < jobs.size(); ++i) later_problems.push_back(SortLines(jobs[i].source, jobs[i].target));
+    for (size_t i = 1; i < jobs.size(); ++i) {
+      later_problems.push_back(SortLines(jobs[i].source, jobs[i].target, {}, jobs[i].parts));
+    }
   } catch (...) {
     later_error = std::current_exception();
   }

@@ -26,14 +26,27 @@ struct SortOptions {
   size_t run_bytes = 16u << 20;  // memory for distinct lines before a run is spilled
 };
 
+// The lines of a source counted by part as well. Parts are given by where
+// they begin, as byte offsets in the source, each at the start of a line:
+// part 0 is the lines before starts[0], part k those from starts[k - 1] up
+// to starts[k], the last part the rest. `starts` ascends; a part may be
+// empty.
+struct LineParts {
+  std::vector<uint64_t> starts;
+  // Set by the sort: for each part, each distinct line in it with its
+  // count, in line order.
+  std::vector<std::vector<std::pair<std::string, uint64_t>>> counts;
+};
+
 // Sorts source into target. Touches nothing but the two files and unnamed
 // scratch files, so sorts of other files may run beside it. Returns the
 // line for standard error when something went wrong.
 std::optional<std::string> SortLines(const std::string& source, const std::string& target,
-                                     const SortOptions& options = {});
+                                     const SortOptions& options = {}, LineParts* parts = nullptr);
 
 struct SortJob {
   std::string source, target;
+  LineParts* parts = nullptr;  // counted by part as well, when given
 };
 
 // Runs sorts that share no file: the first on a second thread, the others

@@ -80,11 +80,19 @@ void ScratchFile::WriteAll(const char* p, size_t n) {
   if (int err = WriteFully(fd_, p, n)) throw FileErrorFromErrno(err, kScratchName);
 }
 
-SortedRun::SortedRun(LineCounter& counter) {
+SortedRun::SortedRun(LineCounter& counter, std::optional<size_t> first_part) {
+  if (first_part) {
+    first_part_ = *first_part;
+    part_counts_.resize(counter.parts());
+  }
   for (const LineCounter::Entry* e : counter.Sorted()) {
     uint64_t header[2] = {e->length, e->count};
     file_.Append(header, sizeof header);
     file_.Append(counter.Key(*e).data(), e->length);
+    if (first_part) {
+      const std::vector<uint64_t> counts = counter.PartCounts(*e);
+      file_.Append(counts.data(), counts.size() * sizeof(uint64_t));
+    }
   }
   file_.Rewind();
 }
@@ -94,11 +102,15 @@ bool SortedRun::Next() {
   if (!file_.Read(header, sizeof header)) return false;
   key_.resize(header[0]);
   count_ = header[1];
-  if (!file_.Read(key_.data(), key_.size())) throw FileError(kDiskFull);  // a run cut short
+  // A run cut short is a write that did not make it.
+  if (!file_.Read(key_.data(), key_.size()) ||
+      !file_.Read(part_counts_.data(), part_counts_.size() * sizeof(uint64_t))) {
+    throw FileError(kDiskFull);
+  }
   return true;
 }
 
-void MergeRuns(std::vector<std::unique_ptr<SortedRun>>& runs, TextFile& out) {
+void MergeRuns(std::vector<std::unique_ptr<SortedRun>>& runs, TextFile& out, LineParts* parts) {
   auto later = [](const SortedRun* a, const SortedRun* b) { return CompareLines(a->key(), b->key()) > 0; };
   std::vector<SortedRun*> heap;
   for (auto& run : runs) {
@@ -106,28 +118,36 @@ void MergeRuns(std::vector<std::unique_ptr<SortedRun>>& runs, TextFile& out) {
   }
   std::make_heap(heap.begin(), heap.end(), later);
   std::string key;
+  uint64_t count = 0;
+  std::vector<uint64_t> by_part(parts ? parts->counts.size() : 0);
+  // Adds the line at the head of `run` to the counts, and moves it on.
+  auto take = [&](SortedRun* run) {
+    count += run->count();
+    for (size_t p = 0; p < run->part_counts().size(); ++p) by_part[run->first_part() + p] += run->part_counts()[p];
+    if (run->Next()) {
+      heap.push_back(run);
+      std::push_heap(heap.begin(), heap.end(), later);
+    }
+  };
   while (!heap.empty()) {
     std::pop_heap(heap.begin(), heap.end(), later);
     SortedRun* first = heap.back();
     heap.pop_back();
     key = first->key();
-    uint64_t count = first->count();
-    if (first->Next()) {
-      heap.push_back(first);
-      std::push_heap(heap.begin(), heap.end(), later);
-    }
+    count = 0;
+    std::fill(by_part.begin(), by_part.end(), 0);
+    take(first);
     // Within one run every line is distinct; equal lines come from others.
     while (!heap.empty() && heap.front()->key() == key) {
       std::pop_heap(heap.begin(), heap.end(), later);
       SortedRun* same = heap.back();
       heap.pop_back();
-      count += same->count();
-      if (same->Next()) {
-        heap.push_back(same);
-        std::push_heap(heap.begin(), heap.end(), later);
-      }
+      take(same);
     }
     out.WriteLineCopies(key, count);
+    for (size_t p = 0; p < by_part.size(); ++p) {
+      if (by_part[p] > 0) parts->counts[p].emplace_back(key, by_part[p]);
+    }
   }
 }
 

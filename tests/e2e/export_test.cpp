@@ -100,10 +100,12 @@ struct Expected {
 
 std::string WordAfter(const std::string& line, size_t at) { return line.substr(at, line.find(' ', at) - at); }
 
+// Counts the lines from the first session start of `day` ("Mmm DD YYYY") on;
+// with an empty `day`, every line.
 Expected CountSampleLog(const std::string& log, const std::string& day) {
   Expected e;
   std::istringstream in(log);
-  bool started = false;
+  bool started = day.empty();
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     started = started || (line.find(" MUTIL ") != std::string::npos && line.size() >= 51 && line.substr(40, 11) == day);
@@ -182,6 +184,91 @@ TEST(Export, SampleDirectoryFiguresAsJsonAndCsv) {
                                                         "logs/mutil.log"}));
 }
 
+// The sample's days, counted here from the log's lines by the day rule: a
+// session line naming a later day opens it, one naming the open day or an
+// earlier one continues it. Each day's echoes are laid out as the top-level
+// echoes are, and the days add up to the totals and to every echo's counts.
+TEST(Export, TheDaysOfTheSample) {
+  TempDir dir;
+  fs::copy(VESKARUNE_SOURCE_DIR "/examples/bbs", dir.path(), fs::copy_options::recursive);
+  std::map<std::string, Expected> days;  // by date, YYYY-MM-DD
+  std::map<std::string, int> sessions;
+  {
+    const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::istringstream in(ReadFile("logs/mutil.log"));
+    std::string day, log_of_day;
+    auto close_day = [&] {
+      if (day.empty()) return;
+      Expected e = CountSampleLog(log_of_day, "");
+      Expected& d = days[day];
+      for (const auto& [name, counts] : e.echoes) {
+        for (int k = 0; k < 3; ++k) d.echoes[name][k] += counts[k];
+      }
+      d.incoming += e.incoming, d.outgoing += e.outgoing, d.duplicates += e.duplicates;
+      d.unknown_files.insert(d.unknown_files.end(), e.unknown_files.begin(), e.unknown_files.end());
+      log_of_day.clear();
+    };
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::string date;
+      if (line.find(" MUTIL ") != std::string::npos && line.size() >= 51) {
+        for (int m = 0; m < 12; ++m) {
+          if (line.compare(40, 3, months[m]) == 0) {
+            date = line.substr(47, 4) + "-" + (m < 9 ? "0" : "") + std::to_string(m + 1) + "-" + line.substr(44, 2);
+          }
+        }
+      }
+      if (day.empty() && date != "2026-12-09") continue;  // before the target day's first session
+      if (!date.empty()) {
+        if (date > day) {
+          close_day();
+          day = date;
+        }
+        ++sessions[day];
+      }
+      log_of_day += line + "\n";
+    }
+    close_day();
+  }
+  ASSERT_GE(days.size(), 2u);
+  RunResult run = RunVeskarune(dir.path(), {"--json", "day.json", "3", "Quiet", "Harbour", "BBS"}, "2026-12-12 09:30:00");
+  EXPECT_EQ(run.exit_status, 0);
+  const nlohmann::json json = nlohmann::json::parse(ReadFile("day.json"));
+  EXPECT_EQ(json["session_found"], true);
+  EXPECT_EQ(json["days"].size(), days.size());
+  std::map<std::string, std::array<int64_t, 3>> summed;
+  int64_t incoming = 0;
+  for (const nlohmann::json& got : json["days"]) {
+    const std::string date = got["date"];
+    SCOPED_TRACE(date);
+    const Expected& want = days[date];
+    EXPECT_EQ(got["sessions"], sessions[date]);
+    EXPECT_EQ(got["incoming"], want.incoming);
+    EXPECT_EQ(got["outgoing"], want.outgoing);
+    EXPECT_EQ(got["duplicates"], want.duplicates);
+    EXPECT_EQ(got["unknown_files"], want.unknown_files.size());
+    std::vector<std::string> names;
+    for (const auto& [name, counts] : want.echoes) names.push_back(name);
+    std::sort(names.begin(), names.end(), SortsBefore);
+    EXPECT_EQ(got["echoes"].size(), names.size());
+    for (size_t i = 0; i < names.size() && i < got["echoes"].size(); ++i) {
+      const nlohmann::json& echo = got["echoes"][i];
+      EXPECT_EQ(echo["name"], names[i]);
+      EXPECT_EQ(echo["incoming"], want.echoes.at(names[i])[0]) << names[i];
+      EXPECT_EQ(echo["outgoing"], want.echoes.at(names[i])[1]) << names[i];
+      EXPECT_EQ(echo["duplicates"], want.echoes.at(names[i])[2]) << names[i];
+      for (int k = 0; k < 3; ++k) summed[echo["name"]][k] += echo[k == 0 ? "incoming" : k == 1 ? "outgoing" : "duplicates"].get<int64_t>();
+    }
+    incoming += got["incoming"].get<int64_t>();
+  }
+  EXPECT_EQ(incoming, json["totals"]["incoming"].get<int64_t>());
+  for (const nlohmann::json& echo : json["echoes"]) {
+    EXPECT_EQ(summed[echo["name"]][0], echo["incoming"].get<int64_t>()) << echo["name"];
+    EXPECT_EQ(summed[echo["name"]][1], echo["outgoing"].get<int64_t>()) << echo["name"];
+    EXPECT_EQ(summed[echo["name"]][2], echo["duplicates"].get<int64_t>()) << echo["name"];
+  }
+}
+
 TEST(Export, TheEmptyNameIsAnEntryLikeAnyOther) {
   TempDir dir;
   WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine(""), ImportLine(""), ImportLine("A"), ExportLine(""),
@@ -231,6 +318,31 @@ TEST(Export, TheExactTextOfASmallExport) {
   "unknown_files": [
     "C:\\BBS\\IN\\X.PKT",
     "Q\"1.PKT"
+  ],
+  "session_found": true,
+  "days": [
+    {
+      "date": "2017-03-01",
+      "sessions": 1,
+      "incoming": 2,
+      "outgoing": 1,
+      "duplicates": 1,
+      "unknown_files": 2,
+      "echoes": [
+        {
+          "name": "A",
+          "incoming": 1,
+          "outgoing": 1,
+          "duplicates": 1
+        },
+        {
+          "name": "SAY\"HI",
+          "incoming": 1,
+          "outgoing": 0,
+          "duplicates": 0
+        }
+      ]
+    }
   ]
 }
 )");

@@ -42,11 +42,25 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   EXPECT_EQ(json["echoes"][2]["name"], std::string("N\0L", 3));
   EXPECT_EQ(json["unknown_files"],
             nlohmann::json::array({"B2C55523.PKT", "B2C55523.PKT", "SAY\"\\\x01\xEF\xBF\xBD.PKT"}));
-  // Laid out as the library lays out the whole: the same text either way.
-  const std::string text = JsonExport(Figures{run, echoes, false});
+  // Laid out as the library lays out the whole, days and their echoes
+  // included (an empty list too): the same text either way.
+  run.session_started = true;
+  run.days.resize(2);
+  run.days[0].date = {2026, 12, 9};
+  run.days[1].date = {2026, 12, 10};
+  Figures with_days{run, echoes, false};
+  with_days.day_echoes = {echoes, {}};
+  const std::string text = JsonExport(with_days);
+  EXPECT_EQ(nlohmann::json::parse(text)["days"][1]["date"], "2026-12-10");
   EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2) + "\n");
   run.unknown_file_names.clear();
-  EXPECT_TRUE(JsonExport(Figures{run, echoes, true}).ends_with("\"unknown_files\": []\n}\n"));
+  run.days.clear();
+  run.session_started = false;
+  const std::string empty = JsonExport(Figures{run, echoes, true});
+  EXPECT_NE(empty.find("\n  \"unknown_files\": [],\n  \"session_found\": false,\n  \"days\": []\n}\n"),
+            std::string::npos)
+      << empty;
+  EXPECT_EQ(empty, nlohmann::ordered_json::parse(empty).dump(2) + "\n");
 }
 
 TEST(EchoFiguresOf, MergesTheCountPassesGroupsByExactName) {

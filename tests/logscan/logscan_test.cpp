@@ -64,8 +64,13 @@ TEST(IsSessionStart, ComparesElevenCharactersAtColumn41) {
 
 // What a scan passed on, list by list.
 struct Found : NameSink {
-  void Add(NameList list, std::string_view name) override { lists[static_cast<int>(list)].emplace_back(name); }
+  void Add(NameList list, std::string_view name) override {
+    lists[static_cast<int>(list)].emplace_back(name);
+    bytes[static_cast<int>(list)] += name.size() + 2;
+  }
+  uint64_t Written(NameList list) const override { return bytes[static_cast<int>(list)]; }
   std::vector<std::string> lists[3];
+  uint64_t bytes[4] = {};
   ScanCounts counts;
 };
 
@@ -203,18 +208,20 @@ TEST(LineMasks, EveryLevelGivesThePlainMasks) {
   // The marker bytes, bytes that share their low four bits (tab, 'Y', 'e',
   // 0x1A, 0x89, 0x8D), and any byte at all.
   std::mt19937 random(7);
-  const std::string alphabet = " IExDuUn\r\na\tYe\x1a\x89\x8d\xc9\x80";
+  const std::string alphabet = " IExDuUnM\r\na\tYe]\x1a\x89\x8d\xc9\xcd\x80";
   std::string text(64 * 40 + 1, ' ');
   for (char& c : text) c = random() % 2 ? alphabet[random() % alphabet.size()] : static_cast<char>(random());
   std::vector<WindowMasks> want(40), got(40);
-  ComputeMasks(SimdLevel::kPlain, text.data(), 40, want.data());
+  for (bool sessions : {false, true}) {
+  ComputeMasks(SimdLevel::kPlain, text.data(), 40, want.data(), sessions);
   for (SimdLevel level : UsableLevels()) {
-    SCOPED_TRACE(LevelName(level));
-    ComputeMasks(level, text.data(), 40, got.data());
+    SCOPED_TRACE(testing::Message() << LevelName(level) << (sessions ? ", with session starts" : ""));
+    ComputeMasks(level, text.data(), 40, got.data(), sessions);
     for (size_t w = 0; w < 40; ++w) {
       EXPECT_EQ(got[w].line_ends, want[w].line_ends) << w;
       EXPECT_EQ(got[w].candidates, want[w].candidates) << w;
     }
+  }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <map>
 #include <random>
 #include <sys/resource.h>
 
@@ -72,6 +73,61 @@ TEST(SortLines, RunsSpilledAndMergedGiveTheSameResult) {
     WriteFile("src.txt", CrLf({"b", "a", "c"}));
     EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{50}), std::nullopt);
     EXPECT_EQ(ReadFile("dst.txt"), CrLf({"a", "b", "c"}));
+  });
+}
+
+// Counted by part as well: each part's distinct lines with their counts,
+// in line order, whether the lines were sorted in memory or merged from
+// runs; empty parts, parts before the first line and after the last, and
+// parts that begin where the source's reading blocks meet.
+TEST(SortLines, CountsByPart) {
+  // Parts at these lines of `lines`, checked against a count straight from
+  // the definition.
+  auto check = [](const std::vector<std::string>& lines, const std::vector<std::vector<uint64_t>>& cases,
+                  std::initializer_list<size_t> budgets) {
+    std::vector<uint64_t> offset = {0};  // where each line begins in the source
+    for (const std::string& line : lines) offset.push_back(offset.back() + line.size() + 2);
+    TempDir dir;
+    WriteFile("src.txt", CrLf(lines));
+    for (const std::vector<uint64_t>& first_lines : cases) {
+      SCOPED_TRACE(testing::PrintToString(first_lines));
+      std::vector<std::map<std::string, uint64_t, bool (*)(const std::string&, const std::string&)>> want;
+      for (size_t p = 0; p <= first_lines.size(); ++p) {
+        want.emplace_back([](const std::string& a, const std::string& b) { return CompareLines(a, b) < 0; });
+      }
+      for (size_t i = 0, part = 0; i < lines.size(); ++i) {
+        while (part < first_lines.size() && i >= first_lines[part]) ++part;
+        ++want[part][lines[i]];
+      }
+      LineParts parts;
+      for (uint64_t line : first_lines) parts.starts.push_back(offset[line]);
+      for (size_t budget : budgets) {
+        EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget}, &parts), std::nullopt);
+        EXPECT_EQ(parts.counts.size(), want.size());
+        for (size_t p = 0; p < want.size() && p < parts.counts.size(); ++p) {
+          const std::vector<std::pair<std::string, uint64_t>> expected(want[p].begin(), want[p].end());
+          EXPECT_EQ(parts.counts[p], expected) << "part " << p << ", budget " << budget;
+        }
+      }
+    }
+  };
+  std::mt19937 random(17);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3000; ++i) {
+    std::string line;
+    for (int k = random() % 30; k > 0; --k) line += "aAbB _9\x80"[random() % 8];
+    lines.push_back(line);
+  }
+  // Lines of 37 bytes with their ends: the first reading block ends inside
+  // line 56679 (2 MiB is 56679 lines and 29 bytes).
+  std::vector<std::string> long_source;
+  for (int i = 0; i < 60000; ++i) {
+    const std::string number = std::to_string(i % 300);
+    long_source.push_back("NAME_" + number + std::string(30 - number.size(), 'x'));
+  }
+  test::AtEachLevel([&] {
+    check(lines, {{}, {0}, {0, 0, 5}, {1500}, {10, 10, 700, 2999}, {100, 3000, 3000}}, {300, size_t{16} << 20});
+    check(long_source, {{56678}, {56679}, {56680}, {56679, 56680, 56681}}, {size_t{16} << 20});
   });
 }
 

@@ -1,0 +1,76 @@
+#include "logscan/days.h"
+
+#include <cstring>
+
+namespace vk {
+
+namespace {
+
+constexpr const char* kEnglishMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+bool Digits(std::string_view text, int& value) {
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+ScanCounts Difference(const ScanCounts& later, const ScanCounts& earlier) {
+  return {later.imports - earlier.imports, later.exports - earlier.exports, later.duplicates - earlier.duplicates,
+          later.unknown_files - earlier.unknown_files};
+}
+
+}  // namespace
+
+std::optional<CivilDate> SessionDate(std::string_view text) {
+  if (text.size() < 11 || text[3] != ' ' || text[6] != ' ') return std::nullopt;
+  int month = 0;
+  while (month < 12 && std::memcmp(text.data(), kEnglishMonths[month], 3) != 0) ++month;
+  int day, year;
+  if (month == 12 || !Digits(text.substr(4, 2), day) || !Digits(text.substr(7, 4), year) || year == 0) {
+    return std::nullopt;
+  }
+  const CivilDate date{year, month + 1, day};
+  // A day the calendar has: it comes back from its day number unchanged.
+  const CivilDate again = CivilFromDays(DaysFromCivil(date));
+  if (day == 0 || again.month != date.month || again.day != day) return std::nullopt;
+  return date;
+}
+
+void DayTracker::Open(CivilDate day, const ScanPosition& at) {
+  DayFigures& opened = days_.emplace_back();
+  opened.date = day;
+  opened.sessions = 1;
+  starts_.push_back(at);
+  open_day_ = DaysFromCivil(day);
+  opening_line_next_ = true;
+}
+
+void DayTracker::SessionLine(std::optional<CivilDate> day, const ScanPosition& at) {
+  if (opening_line_next_) {  // the target day's start, counted by Open()
+    opening_line_next_ = false;
+    return;
+  }
+  if (!day) return;
+  const int64_t number = DaysFromCivil(*day);
+  if (number > open_day_) {
+    days_.emplace_back().date = *day;
+    starts_.push_back(at);
+    open_day_ = number;
+  }
+  ++days_.back().sessions;
+}
+
+void DayTracker::Finish(const ScanPosition& end) {
+  for (size_t d = 0; d < days_.size(); ++d) {
+    const ScanPosition& start = starts_[d];
+    const ScanPosition& next = d + 1 < starts_.size() ? starts_[d + 1] : end;
+    days_[d].counts = Difference(next.counts, start.counts);
+    for (int k = 0; k < 3; ++k) days_[d].first_byte[k] = start.list_bytes[k];
+  }
+}
+
+}  // namespace vk
