@@ -1,6 +1,7 @@
 #include "outputs.h"
 
 #include "export/export.h"
+#include "history/history.h"
 #include "io/interrupt.h"
 #include "run/output_paths.h"
 
@@ -11,6 +12,7 @@ namespace {
 const OutputFormat kOutputs[] = {
     {"--json", "also write the day's figures to FILE as JSON", "Export: cannot write", WriteJsonExport},
     {"--csv", "also write the per-echo figures to FILE as CSV", "Export: cannot write", WriteCsvExport},
+    {"--history", "record each day's figures in the SQLite database FILE", "History: cannot record", RecordHistory},
 };
 
 // Why `request` may not be written: its own path, or another output's.

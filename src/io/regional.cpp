@@ -247,4 +247,17 @@ std::string ShortDateTimeText(const Regional& regional, const LocalTime& when) {
   return out;
 }
 
+std::string IsoDate(const CivilDate& date) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%s%04lld-%02d-%02d", date.year < 0 ? "-" : "",
+                static_cast<long long>(date.year < 0 ? -date.year : date.year), date.month, date.day);
+  return text;
+}
+
+std::string IsoDateTime(const LocalTime& when) {
+  char time[16];
+  std::snprintf(time, sizeof time, "T%02d:%02d:%02d", when.hour, when.minute, when.second);
+  return IsoDate(when.date) + time;
+}
+
 }  // namespace vk

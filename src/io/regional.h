@@ -49,6 +49,11 @@ int64_t DaysFromCivil(CivilDate date);
 CivilDate CivilFromDays(int64_t days);
 int WeekdayFromDays(int64_t days);  // 0 = Sunday
 
+// "YYYY-MM-DD" (a year before year 1 with a minus sign), and that with
+// "THH:MM:SS" after it: the dates and times the outputs write.
+std::string IsoDate(const CivilDate& date);
+std::string IsoDateTime(const LocalTime& when);
+
 // "MMM DD YYYY" with the regional month abbreviations.
 std::string DateText(const Regional& regional, const CivilDate& date);
 

@@ -208,20 +208,24 @@ TEST(Signals, EachSignalAtEachStageLeavesNothingOfTheRun) {
     const char* what;
     const char* stop_at;
     bool report_made;  // the report was begun by then
+    bool new_history;  // the history is made by this run
   };
   const Stage stages[] = {
-      {"reading the log", "open:mutil.log", false},
-      {"scanning", "open:logreado.txt", false},
-      {"sorting", "open:logread1.txt", false},
-      {"counting", "open:logread.rpt", false},
-      {"merging", "open:echocomb.rpt", false},
-      {"writing the report", "open:countech.rpt", true},
-      {"writing an export", "fchmod:", true},
+      {"reading the log", "open:mutil.log", false, false},
+      {"scanning", "open:logreado.txt", false, false},
+      {"sorting", "open:logread1.txt", false, false},
+      {"counting", "open:logread.rpt", false, false},
+      {"merging", "open:echocomb.rpt", false, false},
+      {"writing the report", "open:countech.rpt", true, false},
+      {"writing an export", "fchmod:", true, false},
+      {"recording the history", "open:history.db", true, false},
+      {"making the history", "open:history.db", true, true},
   };
   TempDir clean;
   WriteFile("logs/mutil.log", kLog);
-  ASSERT_EQ(RunVeskarune(clean.path(), kMyBbs).exit_status, 0);
+  ASSERT_EQ(RunVeskarune(clean.path(), {"--history", "history.db", "0", "My", "BBS"}).exit_status, 0);
   const std::string report = ReadFile("countech.rpt");
+  const std::string history = ReadFile("history.db");
   const std::string previous_export = "{\"the\": \"previous export\"}\n";
   for (const Stage& stage : stages) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -229,10 +233,14 @@ TEST(Signals, EachSignalAtEachStageLeavesNothingOfTheRun) {
       TempDir dir;
       WriteFile("logs/mutil.log", kLog);
       WriteFile("day.json", previous_export);
+      if (!stage.new_history) WriteFile("history.db", history);  // as a night before left it
       RunOptions options;
       options.stop_at_call = stage.stop_at;
       options.when_stopped = [&](int pid) { ::kill(pid, signal); };
-      RunResult run = RunVeskarune(dir.path(), {"--json", "day.json", "0", "My", "BBS"}, options);
+      // A clock a day on: the history would change.
+      options.now = "2017-03-02 10:00:00";
+      RunResult run =
+          RunVeskarune(dir.path(), {"--json", "day.json", "--history", "history.db", "1", "My", "BBS"}, options);
       EXPECT_TRUE(run.stopped);
       EXPECT_EQ(run.signal, signal);
       EXPECT_EQ(run.exit_status, 128 + signal);
@@ -240,9 +248,18 @@ TEST(Signals, EachSignalAtEachStageLeavesNothingOfTheRun) {
       EXPECT_TRUE(run.err.ends_with("Stopped by " + name + ": the working files are removed; do not post countech.rpt\r\n"))
           << run.err;
       std::vector<std::string> left = {"day.json", "logs/", "logs/mutil.log"};
+      if (!stage.new_history) left.insert(left.begin() + 1, "history.db");
       if (stage.report_made) left.insert(left.begin(), "countech.rpt");
       EXPECT_EQ(FilesBelow("."), left);
-      EXPECT_EQ(ReadFile("day.json"), previous_export);
+      // The outputs are written in turn: one the signal came after is whole.
+      if (std::string(stage.stop_at) == "open:history.db") {
+        EXPECT_TRUE(ReadFile("day.json").starts_with("{\n  \"bbs\": \"My BBS\",\n")) << ReadFile("day.json");
+      } else {
+        EXPECT_EQ(ReadFile("day.json"), previous_export);
+      }
+      if (!stage.new_history) {
+        EXPECT_TRUE(ReadFile("history.db") == history) << "the history changed";
+      }
       EXPECT_EQ(ReadFile("logs/mutil.log"), kLog);
       // The lock is free and the next run is whole.
       RunResult next = RunVeskarune(dir.path(), kMyBbs);

@@ -1,0 +1,228 @@
+#include "history/history.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "io/interrupt.h"
+#include "io/replace_file.h"
+#include "sort/line_order.h"
+
+namespace vk {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+// A database another process holds locked this long is given up on.
+constexpr int kBusyMilliseconds = 3000;
+
+constexpr const char* kCreateSchema =
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
+    "CREATE TABLE days(date TEXT PRIMARY KEY, sessions INTEGER, incoming INTEGER, outgoing INTEGER,"
+    " duplicates INTEGER, unknown_files INTEGER, recorded TEXT);"
+    "CREATE TABLE echo_days(date TEXT, echo TEXT, incoming INTEGER, outgoing INTEGER, duplicates INTEGER,"
+    " PRIMARY KEY (date, echo));"
+    "INSERT INTO meta VALUES('schema', '1');";
+
+// A failure of the database, with SQLite's own words for it.
+struct DatabaseError {
+  std::string reason;
+};
+
+// A connection, closed (and any transaction rolled back) when it goes.
+class Database {
+ public:
+  Database(const std::string& path, int flags) {
+    const int result = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (result != SQLITE_OK) Fail();
+    sqlite3_busy_timeout(db_, kBusyMilliseconds);
+  }
+  ~Database() { sqlite3_close_v2(db_); }
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  void Execute(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+  }
+
+  // A statement, stepped by Next() and finalized when it goes.
+  class Statement {
+   public:
+    Statement(Database& db, const char* sql) : db_(db) {
+      if (sqlite3_prepare_v2(db.db_, sql, -1, &statement_, nullptr) != SQLITE_OK) db.Fail();
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, std::string_view text) {
+      sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      return *this;
+    }
+    Statement& Bind(int index, int64_t value) {
+      sqlite3_bind_int64(statement_, index, value);
+      return *this;
+    }
+    // True while there is a row.
+    bool Next() {
+      const int result = sqlite3_step(statement_);
+      if (result == SQLITE_ROW) return true;
+      if (result != SQLITE_DONE) db_.Fail();
+      return false;
+    }
+    // Steps a statement that returns no rows, and readies it for the next.
+    void Run() {
+      Next();
+      sqlite3_reset(statement_);
+      sqlite3_clear_bindings(statement_);
+    }
+    std::string Text(int column) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+      return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_, column))) : std::string();
+    }
+    int64_t Number(int column) { return sqlite3_column_int64(statement_, column); }
+
+   private:
+    Database& db_;
+    sqlite3_stmt* statement_ = nullptr;
+  };
+
+  [[noreturn]] void Fail() {
+    std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    if (db_ && sqlite3_errcode(db_) == SQLITE_BUSY) reason += " (held by another program for more than 3 seconds)";
+    throw DatabaseError{reason};
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// The schema version the database holds, 0 for a database with no table at
+// all (new); a database of another program's is refused.
+int SchemaOf(Database& db) {
+  Database::Statement tables(db, "SELECT count(*), count(CASE WHEN name = 'meta' THEN 1 END) FROM sqlite_master");
+  tables.Next();
+  if (tables.Number(0) == 0) return 0;
+  if (tables.Number(1) == 0) throw DatabaseError{"not a history of this program (it holds other tables)"};
+  Database::Statement schema(db, "SELECT value FROM meta WHERE key = 'schema'");
+  if (!schema.Next()) throw DatabaseError{"not a history of this program (no schema version)"};
+  const std::string version = schema.Text(0);
+  if (version != std::to_string(kSchemaVersion)) {
+    throw DatabaseError{"schema version " + version + "; this program writes version 1"};
+  }
+  return kSchemaVersion;
+}
+
+// The files SQLite keeps beside the database must be its own: a link or
+// any other thing at one of those names is never written through. Told by
+// the name beside the user's `path`.
+std::optional<std::string> SideFilesProblem(const std::string& database, const std::string& path) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    struct stat st;
+    if (::lstat((database + suffix).c_str(), &st) != 0) continue;
+    if (!S_ISREG(st.st_mode)) return path + suffix + " is not a regular file";
+    if (st.st_nlink > 1) return path + suffix + " shares its file with another name";
+  }
+  return std::nullopt;
+}
+
+void Record(Database& db, const Figures& figures) {
+  const RunState& run = figures.run;
+  db.Execute("BEGIN IMMEDIATE");
+  if (SchemaOf(db) == 0) db.Execute(kCreateSchema);
+  Database::Statement forget(db, "DELETE FROM echo_days WHERE date = ?1");
+  Database::Statement day(db, "INSERT OR REPLACE INTO days VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  Database::Statement echo(db, "INSERT INTO echo_days VALUES(?1, ?2, ?3, ?4, ?5)");
+  const std::string recorded = IsoDateTime(run.footer_time);
+  for (size_t d = 0; d < run.days.size(); ++d) {
+    const DayFigures& figures_of_day = run.days[d];
+    const std::string date = IsoDate(figures_of_day.date);
+    forget.Bind(1, date).Run();
+    day.Bind(1, date)
+        .Bind(2, figures_of_day.sessions)
+        .Bind(3, figures_of_day.counts.imports)
+        .Bind(4, figures_of_day.counts.exports)
+        .Bind(5, figures_of_day.counts.duplicates)
+        .Bind(6, figures_of_day.counts.unknown_files)
+        .Bind(7, recorded)
+        .Run();
+    for (const EchoFigures& e : figures.day_echoes[d]) {
+      echo.Bind(1, date).Bind(2, e.name).Bind(3, e.incoming).Bind(4, e.outgoing).Bind(5, e.duplicates).Run();
+    }
+  }
+  if (!run.days.empty()) {
+    Database::Statement bbs(db, "INSERT OR REPLACE INTO meta VALUES('bbs', ?1)");
+    bbs.Bind(1, run.bbs_name.empty() ? std::string_view() : std::string_view(run.bbs_name).substr(1)).Run();
+  }
+  StopIfInterrupted();  // a signal now: the transaction is rolled back as the connection goes
+  db.Execute("COMMIT");
+}
+
+}  // namespace
+
+std::optional<std::string> RecordHistory(const Figures& figures, const std::string& path) {
+  if (!figures.complete) return "the run did not complete (status 1); nothing recorded";
+  const std::string database = ResolvedPath(path);
+  struct stat st;
+  const bool exists = ::stat(database.c_str(), &st) == 0;
+  if (exists && st.st_nlink > 1) return "it shares its file with another name; nothing recorded";
+  if (std::optional<std::string> problem = SideFilesProblem(database, path)) return problem;
+  if (!exists) {
+    // A new database: made as the report is, with the umask.
+    const int fd = ::open(database.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return std::string(std::strerror(errno));
+    ::close(fd);
+  }
+  try {
+    Database db(database, SQLITE_OPEN_READWRITE);
+    Record(db, figures);
+  } catch (const DatabaseError& error) {
+    if (!exists) ::unlink(database.c_str());  // as it was: no database
+    return error.reason;
+  } catch (const Interruption&) {
+    if (!exists) ::unlink(database.c_str());
+    throw;
+  }
+  return std::nullopt;
+}
+
+std::vector<HistoryDay> ReadHistory(const std::string& path, size_t count, std::string& reason) {
+  std::vector<HistoryDay> days;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || st.st_size == 0) return days;  // no history yet
+  try {
+    Database db(path, SQLITE_OPEN_READONLY);
+    if (SchemaOf(db) == 0) return days;
+    Database::Statement recent(db,
+                               "SELECT date, incoming, outgoing, duplicates, unknown_files FROM "
+                               "(SELECT * FROM days ORDER BY date DESC LIMIT ?1) ORDER BY date");
+    recent.Bind(1, static_cast<int64_t>(count));
+    while (recent.Next()) {
+      HistoryDay day;
+      const std::string date = recent.Text(0);
+      day.date = CivilDate{std::atoll(date.substr(0, 4).c_str()), std::atoi(date.substr(5, 2).c_str()),
+                           std::atoi(date.substr(8, 2).c_str())};
+      day.incoming = recent.Number(1);
+      day.outgoing = recent.Number(2);
+      day.duplicates = recent.Number(3);
+      day.unknown_files = recent.Number(4);
+      Database::Statement echoes(db, "SELECT echo, incoming, outgoing, duplicates FROM echo_days WHERE date = ?1");
+      echoes.Bind(1, date);
+      while (echoes.Next()) {
+        day.echoes.push_back(EchoFigures{echoes.Text(0), echoes.Number(1), echoes.Number(2), echoes.Number(3)});
+      }
+      std::sort(day.echoes.begin(), day.echoes.end(),
+                [](const EchoFigures& a, const EchoFigures& b) { return CompareLines(a.name, b.name) < 0; });
+      days.push_back(std::move(day));
+    }
+  } catch (const DatabaseError& error) {
+    reason = error.reason;
+    days.clear();
+  }
+  return days;
+}
+
+}  // namespace vk

@@ -1,0 +1,162 @@
+// The history as a user sees it: runs of the built binary, the database
+// read back with the sqlite3 program.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "../e2e/e2e_util.h"
+
+namespace fs = std::filesystem;
+
+namespace vk::test {
+namespace {
+
+// What sqlite3 prints for `query` on `database`, rows separated by LF.
+std::string Sqlite(const std::string& database, const std::string& query) {
+  const std::string command = "sqlite3 -separator '|' '" + database + "' \"" + query + "\" 2>&1";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  for (size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  if (pipe) ::pclose(pipe);
+  return out;
+}
+
+std::string Start(const char* date) { return std::string("------------------ MUTIL v1.12 A48 Xxx, ") + date; }
+
+// Another process holding the database locked for writing until it is
+// killed. (Held in this process, the lock would go at the first close of
+// any descriptor of the file here: such are POSIX locks.)
+pid_t HoldLocked(const std::string& database) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    sqlite3* db = nullptr;
+    const bool held = sqlite3_open(database.c_str(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const char answer = held ? 'y' : 'n';
+    if (::write(ready[1], &answer, 1) != 1 || !held) ::_exit(1);
+    for (;;) ::pause();
+  }
+  char answer = 'n';
+  if (::read(ready[0], &answer, 1) != 1 || answer != 'y') return -1;
+  ::close(ready[0]);
+  ::close(ready[1]);
+  return pid;
+}
+
+const char* const kDays = "SELECT date, sessions, incoming, outgoing, duplicates, unknown_files FROM days ORDER BY date";
+const char* const kEchoes = "SELECT date, echo, incoming, outgoing, duplicates FROM echo_days ORDER BY date, echo";
+
+// A nightly job over a growing log, then over the rotated log and today's:
+// each run replaces the days it saw, whole, and no other.
+TEST(History, EachRunReplacesTheDaysItSawAndNoOther) {
+  TempDir dir;
+  std::vector<std::string> log = {Start("Mar 01 2017"), ImportLine("A"), ImportLine("A")};
+  WriteFile("logs/mutil.log", CrLf(log));
+  auto run = [&](const std::string& now, const std::vector<std::string>& args) {
+    RunResult result = RunVeskarune(dir.path(), args, now);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+  };
+  run("2017-03-01 12:00:00", {"--history", "history.db", "0", "My", "BBS"});
+  EXPECT_EQ(Sqlite("history.db", kDays), "2017-03-01|1|2|0|0|0\n");
+  EXPECT_EQ(Sqlite("history.db", "SELECT key, value FROM meta ORDER BY key"), "bbs|My BBS\nschema|1\n");
+
+  // The log grows: the first day completes, a second begins.
+  log.insert(log.end(), {ImportLine("B"), Start("Mar 02 2017"), ExportLine("A"), DupeLine("C")});
+  WriteFile("logs/mutil.log", CrLf(log));
+  run("2017-03-02 12:00:00", {"--history", "history.db", "1", "My", "BBS"});
+  EXPECT_EQ(Sqlite("history.db", kDays), "2017-03-01|1|3|0|0|0\n2017-03-02|1|0|1|1|0\n");
+  EXPECT_EQ(Sqlite("history.db", kEchoes), "2017-03-01|A|2|0|0\n2017-03-01|B|1|0|0\n2017-03-02|A|0|1|0\n"
+                                           "2017-03-02|C|0|0|1\n");
+
+  // Rotated: yesterday's log compressed, today's new. Today's run sees
+  // today only; the days before stay as they were.
+  WriteFile("logs/mutil.log.1.gz", Gzip(CrLf(log)));
+  WriteFile("logs/mutil.log", CrLf({Start("Mar 03 2017"), ExportLine("D")}));
+  const std::vector<std::string> both = {"--log", "logs/mutil.log.1.gz", "--log", "logs/mutil.log", "--history",
+                                         "history.db", "0", "Other", "Name"};
+  run("2017-03-03 12:00:00", both);
+  EXPECT_EQ(Sqlite("history.db", kDays), "2017-03-01|1|3|0|0|0\n2017-03-02|1|0|1|1|0\n2017-03-03|1|0|1|0|0\n");
+  EXPECT_EQ(Sqlite("history.db", kEchoes), "2017-03-01|A|2|0|0\n2017-03-01|B|1|0|0\n2017-03-02|A|0|1|0\n"
+                                           "2017-03-02|C|0|0|1\n2017-03-03|D|0|1|0\n");
+  EXPECT_EQ(Sqlite("history.db", "SELECT value FROM meta WHERE key = 'bbs'"), "Other Name\n");
+
+  // The same job again changes nothing but when the days were recorded.
+  const std::string recorded = "SELECT date, recorded FROM days ORDER BY date";
+  EXPECT_EQ(Sqlite("history.db", recorded),
+            "2017-03-01|2017-03-02T12:00:00\n2017-03-02|2017-03-02T12:00:00\n2017-03-03|2017-03-03T12:00:00\n");
+  run("2017-03-03 12:30:00", both);
+  EXPECT_EQ(Sqlite("history.db", kDays), "2017-03-01|1|3|0|0|0\n2017-03-02|1|0|1|1|0\n2017-03-03|1|0|1|0|0\n");
+  EXPECT_EQ(Sqlite("history.db", recorded),
+            "2017-03-01|2017-03-02T12:00:00\n2017-03-02|2017-03-02T12:00:00\n2017-03-03|2017-03-03T12:30:00\n");
+  // No journal is left beside it; it is made with the umask, like the report.
+  EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "history.db", "logs/", "logs/mutil.log",
+                                                        "logs/mutil.log.1.gz"}));
+  struct stat db, report;
+  EXPECT_EQ(::stat("history.db", &db), 0);
+  EXPECT_EQ(::stat("countech.rpt", &report), 0);
+  EXPECT_EQ(db.st_mode & 0777, report.st_mode & 0777);
+}
+
+// A run that must record nothing leaves the database as it was, byte for
+// byte, says why in one line, ends with status 1, and still writes the
+// report and the other outputs.
+TEST(History, WhatCannotBeRecordedLeavesTheDatabaseAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;  // after a first run made the database
+    std::string reason;
+  };
+  pid_t holder = 0;
+  const Case cases[] = {
+      {"a run that is not complete", [] { fs::create_directory("logread1.txt"); },
+       "the run did not complete (status 1); nothing recorded"},
+      {"held by another program", [&] { holder = HoldLocked("history.db"); },
+       "database is locked (held by another program for more than 3 seconds)"},
+      {"not SQLite", [] { WriteFile("history.db", "a diary, not a database\n"); }, "file is not a database"},
+      {"another schema version", [] { Sqlite("history.db", "UPDATE meta SET value = '2' WHERE key = 'schema'"); },
+       "schema version 2; this program writes version 1"},
+      {"another program's database",
+       [] {
+         fs::remove("history.db");
+         Sqlite("history.db", "CREATE TABLE addresses(name TEXT)");
+       },
+       "not a history of this program (it holds other tables)"},
+      {"a hard link", [] { fs::create_hard_link("history.db", "backup.db"); },
+       "it shares its file with another name; nothing recorded"},
+      {"a link at its journal's name", [] { fs::create_symlink("/etc/passwd", "history.db-journal"); },
+       "history.db-journal is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A")}));
+    EXPECT_EQ(RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}).exit_status, 0);
+    c.plant();
+    const std::string before = ReadFile("history.db");
+    RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--json", "day.json", "0", "My", "BBS"});
+    if (holder > 0) {
+      ::kill(holder, SIGKILL);
+      ::waitpid(holder, nullptr, 0);
+      holder = 0;
+    }
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_TRUE(run.err.ends_with("History: cannot record history.db: " + c.reason + "\r\n")) << run.err;
+    EXPECT_TRUE(ReadFile("history.db") == before) << "the database changed";
+    EXPECT_TRUE(FileExists("countech.rpt"));
+    EXPECT_TRUE(FileExists("day.json"));
+  }
+}
+
+}  // namespace
+}  // namespace vk::test
