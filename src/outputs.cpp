@@ -2,6 +2,7 @@
 
 #include "export/export.h"
 #include "history/history.h"
+#include "page/page.h"
 #include "io/interrupt.h"
 #include "run/output_paths.h"
 
@@ -10,9 +11,11 @@ namespace vk {
 namespace {
 
 const OutputFormat kOutputs[] = {
-    {"--json", "also write the day's figures to FILE as JSON", "Export: cannot write", WriteJsonExport},
-    {"--csv", "also write the per-echo figures to FILE as CSV", "Export: cannot write", WriteCsvExport},
-    {"--history", "record each day's figures in the SQLite database FILE", "History: cannot record", RecordHistory},
+    {"--json", "also write the day's figures to FILE as JSON", "Export: cannot write", true, WriteJsonExport},
+    {"--csv", "also write the per-echo figures to FILE as CSV", "Export: cannot write", false, WriteCsvExport},
+    {"--history", "record each day's figures in the SQLite database FILE", "History: cannot record", false,
+     RecordHistory},
+    {"--html", "also write a page of the figures to FILE as HTML", "Export: cannot write", false, WriteHtmlPage},
 };
 
 // Why `request` may not be written: its own path, or another output's.
@@ -48,6 +51,9 @@ bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, con
                   bool complete) {
   if (requests.empty()) return true;
   Figures figures = FiguresOf(run, complete);
+  for (const OutputRequest& request : requests) {
+    if (request.format->write == RecordHistory) figures.history_path = request.path;  // the page shows it
+  }
   bool written = true;
   for (const OutputFormat& format : kOutputs) {
     for (const OutputRequest& request : requests) {

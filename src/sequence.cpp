@@ -160,6 +160,7 @@ int RunSteps(RunState& run, std::span<const Step> steps) {
 
 int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs) {
   run.keep_figures = !outputs.empty();
+  for (const OutputRequest& request : outputs) run.keep_unknown_file_names |= request.format->lists_unknown_files;
   if (int status = RunSteps(run, kSteps); status != kExitComplete) return status;
   // A summary that never reached the user is a failure too; the run has
   // still done all its work, clean-up included.

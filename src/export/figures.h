@@ -3,6 +3,7 @@
 // run was complete.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "io/replace_file.h"
@@ -20,6 +21,8 @@ struct Figures {
   // For each of run.days, the day's echoes with any traffic, laid out as
   // `echoes` are.
   std::vector<std::vector<EchoFigures>> day_echoes = {};
+  // The history asked for (--history), which the page shows; empty without.
+  std::string history_path = {};
 };
 
 // One entry per distinct echo name, names compared byte for byte, in the

@@ -9,7 +9,6 @@
 
 #include "io/interrupt.h"
 #include "io/replace_file.h"
-#include "sort/line_order.h"
 
 namespace vk {
 
@@ -189,40 +188,40 @@ std::optional<std::string> RecordHistory(const Figures& figures, const std::stri
   return std::nullopt;
 }
 
-std::vector<HistoryDay> ReadHistory(const std::string& path, size_t count, std::string& reason) {
-  std::vector<HistoryDay> days;
+HistoryView ReadHistory(const std::string& path, size_t days, std::string& reason) {
+  HistoryView view;
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || st.st_size == 0) return days;  // no history yet
+  if (::stat(path.c_str(), &st) != 0 || st.st_size == 0) return view;  // no history yet
   try {
     Database db(path, SQLITE_OPEN_READONLY);
-    if (SchemaOf(db) == 0) return days;
+    if (SchemaOf(db) == 0) return view;
     Database::Statement recent(db,
                                "SELECT date, incoming, outgoing, duplicates, unknown_files FROM "
                                "(SELECT * FROM days ORDER BY date DESC LIMIT ?1) ORDER BY date");
-    recent.Bind(1, static_cast<int64_t>(count));
+    recent.Bind(1, static_cast<int64_t>(days));
+    std::map<std::string, size_t> index;
     while (recent.Next()) {
-      HistoryDay day;
-      const std::string date = recent.Text(0);
-      day.date = CivilDate{std::atoll(date.substr(0, 4).c_str()), std::atoi(date.substr(5, 2).c_str()),
-                           std::atoi(date.substr(8, 2).c_str())};
-      day.incoming = recent.Number(1);
-      day.outgoing = recent.Number(2);
-      day.duplicates = recent.Number(3);
-      day.unknown_files = recent.Number(4);
-      Database::Statement echoes(db, "SELECT echo, incoming, outgoing, duplicates FROM echo_days WHERE date = ?1");
-      echoes.Bind(1, date);
-      while (echoes.Next()) {
-        day.echoes.push_back(EchoFigures{echoes.Text(0), echoes.Number(1), echoes.Number(2), echoes.Number(3)});
-      }
-      std::sort(day.echoes.begin(), day.echoes.end(),
-                [](const EchoFigures& a, const EchoFigures& b) { return CompareLines(a.name, b.name) < 0; });
-      days.push_back(std::move(day));
+      index[recent.Text(0)] = view.recent.size();
+      view.recent.push_back(HistoryDay{recent.Text(0), recent.Number(1), recent.Number(2), recent.Number(3),
+                                       recent.Number(4), {}});
     }
+    if (!view.recent.empty()) {
+      Database::Statement echoes(db, "SELECT date, echo, incoming, outgoing, duplicates FROM echo_days WHERE date >= ?1");
+      echoes.Bind(1, view.recent.front().date);
+      while (echoes.Next()) {
+        const auto day = index.find(echoes.Text(0));
+        if (day == index.end()) continue;
+        view.recent[day->second].echoes.push_back(
+            EchoFigures{echoes.Text(1), echoes.Number(2), echoes.Number(3), echoes.Number(4)});
+      }
+    }
+    Database::Statement seen(db, "SELECT echo, MIN(date), MAX(date) FROM echo_days GROUP BY echo");
+    while (seen.Next()) view.seen[seen.Text(0)] = {seen.Text(1), seen.Text(2)};
   } catch (const DatabaseError& error) {
     reason = error.reason;
-    days.clear();
+    view = HistoryView{};
   }
-  return days;
+  return view;
 }
 
 }  // namespace vk

@@ -12,6 +12,7 @@
 //             PRIMARY KEY (date, echo))      echo: the name's exact bytes
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,14 +30,22 @@ std::optional<std::string> RecordHistory(const Figures& figures, const std::stri
 
 // One day of the history.
 struct HistoryDay {
-  CivilDate date{};
+  std::string date;  // YYYY-MM-DD
   int64_t incoming = 0, outgoing = 0, duplicates = 0, unknown_files = 0;
-  std::vector<EchoFigures> echoes;  // with traffic that day, in the line sort's order
+  // The echoes with traffic that day: name, incoming, outgoing, duplicates.
+  std::vector<EchoFigures> echoes;
 };
 
-// The last `count` days the history holds, oldest first; none when there is
-// no history yet at `path`. Reads only. Raises nothing: the reason is set
-// when the history could not be read.
-std::vector<HistoryDay> ReadHistory(const std::string& path, size_t count, std::string& reason);
+// What a page shows of the history.
+struct HistoryView {
+  std::vector<HistoryDay> recent;  // the last days recorded, oldest first
+  // Each echo the history has had traffic of: the first and the last day.
+  std::map<std::string, std::pair<std::string, std::string>> seen;
+};
+
+// The history at `path` as a page shows it, with its last `days` days.
+// Reads only; no history yet is an empty view. When it cannot be read, the
+// reason is set and the view is empty.
+HistoryView ReadHistory(const std::string& path, size_t days, std::string& reason);
 
 }  // namespace vk

@@ -49,7 +49,7 @@ class NameListFiles final : public NameSink {
  public:
   explicit NameListFiles(RunState& run)
       : lists_{&run.files.incoming_names, &run.files.outgoing_names, &run.files.duplicate_names},
-        unknown_files_(run.keep_figures ? &run.unknown_file_names : nullptr) {}
+        unknown_files_(run.keep_unknown_file_names ? &run.unknown_file_names : nullptr) {}
   void Add(NameList list, std::string_view name) override {
     if (list == NameList::kUnknownFile) {
       unknown_files_->append(name);

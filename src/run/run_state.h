@@ -130,6 +130,9 @@ struct RunState {
   // and groups are kept only when an output was asked for; the groups of
   // each count pass are in the line sort's order, empty names included.
   bool keep_figures = false;
+  // The names of the unknown inbound files are kept too (an output lists
+  // them).
+  bool keep_unknown_file_names = false;
   CivilDate target_day{};         // the day target_date names
   LocalTime footer_time{};        // the time the footer shows
   std::string unknown_file_names;  // in log order, each ended by a LF (no name holds one)

@@ -1,0 +1,57 @@
+#!/bin/bash
+# What the page of --html costs:
+#   1. the 1 GiB log with --html against the same run without it
+#      (alternating, RUNS runs each, medians);
+#   2. a log of 100,000 distinct echo names with --html, and with --html
+#      and a history: time and peak resident memory of the run, and the
+#      page's size (the table lists every echo; the charts only the top).
+#
+#   bench/page.sh [SIZE_BYTES] [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+size=${1:-1073741824}
+runs=${2:-11}
+
+command -v /usr/bin/time >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq time; }
+source bench/common.sh
+log=$data/mutil-$size.log
+make_log_once "$log" "$size" --seed 1
+many=$data/mutil-many-echoes.log
+make_log_once "$many" 104857600 --seed 2 --echoes 100000
+work=$(work_dir page "$log")
+work_many=$(work_dir page-many "$many")
+
+plain() { (cd "$work" && "$binary" "$days" Bench BBS >/dev/null); }
+page() { (cd "$work" && "$binary" --html page.html "$days" Bench BBS >/dev/null); }
+
+seconds() {
+  local start end
+  start=$(date +%s%N)
+  "$@"
+  end=$(date +%s%N)
+  echo "scale=3; ($end - $start) / 1000000000" | bc
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+cat "$log" "$many" >/dev/null  # hot page cache
+plain; page  # one untimed round
+: >"$data/times-plain" >"$data/times-page"
+for ((i = 1; i <= runs; i++)); do
+  if ((i % 2)); then pair=(plain page); else pair=(page plain); fi
+  for name in "${pair[@]}"; do seconds "$name" >>"$data/times-$name"; done
+done
+p=$(median <"$data/times-plain")
+h=$(median <"$data/times-page")
+echo "log: $log ($(stat -c %s "$log") bytes); medians"
+echo "without the page   ${p} s   (runs: $(paste -sd' ' "$data/times-plain"))"
+echo "--html             ${h} s   (runs: $(paste -sd' ' "$data/times-page"))"
+echo "with / without:    $(echo "scale=3; $h / $p" | bc)"
+
+# 100,000 echoes: a first night makes the history, the second shows it.
+for options in "--html page.html" "--history history.db --html page.html"; do
+  (cd "$work_many" && rm -f history.db && "$binary" --history history.db "$days" Bench BBS >/dev/null)
+  read -r elapsed peak < <( (cd "$work_many" &&
+    /usr/bin/time -f "%e %M" "$binary" $options "$days" Bench BBS 2>&1 >/dev/null) | tail -1)
+  rows=$(grep -c "^<tr><td>" "$work_many/page.html")
+  echo "100000 echoes, $options: ${elapsed} s, peak ${peak} KiB, page $(stat -c %s "$work_many/page.html") bytes, $rows rows"
+done

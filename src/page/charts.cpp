@@ -1,0 +1,125 @@
+#include "page/charts.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "page/html_text.h"
+
+namespace vk {
+
+namespace {
+
+// A length on the chart, with one decimal.
+std::string Length(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+// What a part of the chart shows, for its title.
+std::string Parts(const ChartBar& bar) {
+  return std::to_string(bar.incoming) + " incoming, " + std::to_string(bar.outgoing) + " outgoing, " +
+         std::to_string(bar.duplicates) + (bar.duplicates == 1 ? " duplicate" : " duplicates");
+}
+
+// The chart's opening: its title is its name for a screen reader (the
+// first child of the SVG), its description says how to read it.
+void AppendHeading(std::string& out, std::string_view title, std::string_view description, int width, int height) {
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + std::to_string(width) + " " +
+         std::to_string(height) + "\" role=\"img\">\n<title>";
+  AppendHtmlText(out, title);
+  out += "</title>\n<desc>";
+  AppendHtmlText(out, description);
+  out += "</desc>\n";
+}
+
+// A label of at most `most` characters (UTF-8 characters, about), cut with
+// an ellipsis; the bar's title has the whole name.
+std::string Shortened(std::string_view label, size_t most) {
+  size_t characters = 0, i = 0;
+  for (; i < label.size(); ++i) {
+    if ((static_cast<unsigned char>(label[i]) & 0xC0) != 0x80 && ++characters > most) break;
+  }
+  return i < label.size() ? std::string(label.substr(0, i)) + "\xE2\x80\xA6" : std::string(label);
+}
+
+}  // namespace
+
+void AppendBarChart(std::string& out, std::string_view title, const std::vector<ChartBar>& bars) {
+  constexpr int kLabel = 190, kLength = 480, kRow = 24, kWidth = kLabel + kLength + 10;
+  int64_t largest = 1;
+  for (const ChartBar& bar : bars) largest = std::max(largest, bar.incoming + bar.outgoing);
+  const double scale = static_cast<double>(kLength) / static_cast<double>(largest);
+  AppendHeading(out, title,
+                "Incoming and outgoing messages of each echo stacked in one bar, incoming first; duplicates "
+                "as a thin bar beneath, on the same scale.",
+                kWidth, static_cast<int>(bars.size()) * kRow + 4);
+  int y = 4;
+  for (const ChartBar& bar : bars) {
+    out += "<g class=\"bar\"><title>";
+    AppendHtmlText(out, bar.label);
+    out += ": " + Parts(bar) + "</title><text x=\"" + std::to_string(kLabel - 6) + "\" y=\"" + std::to_string(y + 12) +
+           "\" text-anchor=\"end\">";
+    AppendHtmlText(out, Shortened(bar.label, 26));
+    const double in = static_cast<double>(bar.incoming) * scale, outgoing = static_cast<double>(bar.outgoing) * scale;
+    out += "</text><rect class=\"in\" x=\"" + std::to_string(kLabel) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+           Length(in) + "\" height=\"15\"/><rect class=\"out\" x=\"" + Length(kLabel + in) + "\" y=\"" +
+           std::to_string(y) + "\" width=\"" + Length(outgoing) + "\" height=\"15\"/><rect class=\"dupes\" x=\"" +
+           std::to_string(kLabel) + "\" y=\"" + std::to_string(y + 17) + "\" width=\"" +
+           Length(static_cast<double>(bar.duplicates) * scale) + "\" height=\"3\"/></g>\n";
+    y += kRow;
+  }
+  out += "</svg>\n";
+}
+
+void AppendColumnChart(std::string& out, std::string_view title, const std::vector<ChartBar>& columns) {
+  constexpr int kHeight = 160, kTop = 8, kBottom = 22, kWidth = 680;
+  int64_t largest = 1;
+  for (const ChartBar& column : columns) largest = std::max(largest, column.incoming + column.outgoing);
+  const double scale = static_cast<double>(kHeight) / static_cast<double>(largest);
+  const double step = static_cast<double>(kWidth) / static_cast<double>(std::max<size_t>(columns.size(), 1));
+  const double width = std::max(step * 0.7, 1.0);
+  AppendHeading(out, title, "Incoming and outgoing messages of each day stacked in one column, incoming below.",
+                kWidth, kTop + kHeight + kBottom);
+  // A label under every column while they fit, else under every few.
+  const size_t every = std::max<size_t>(1, static_cast<size_t>(48.0 / step) + 1);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const ChartBar& column = columns[i];
+    const double x = step * static_cast<double>(i) + (step - width) / 2;
+    const double in = static_cast<double>(column.incoming) * scale, outgoing = static_cast<double>(column.outgoing) * scale;
+    const double base = kTop + kHeight;
+    out += "<g class=\"column\"><title>";
+    AppendHtmlText(out, column.label);
+    out += ": " + Parts(column) + "</title><rect class=\"in\" x=\"" + Length(x) + "\" y=\"" + Length(base - in) +
+           "\" width=\"" + Length(width) + "\" height=\"" + Length(in) + "\"/><rect class=\"out\" x=\"" + Length(x) +
+           "\" y=\"" + Length(base - in - outgoing) + "\" width=\"" + Length(width) + "\" height=\"" + Length(outgoing) +
+           "\"/>";
+    if (i % every == 0) {
+      out += "<text x=\"" + Length(x + width / 2) + "\" y=\"" + std::to_string(kTop + kHeight + 16) +
+             "\" text-anchor=\"middle\">";
+      AppendHtmlText(out, column.label.size() == 10 ? column.label.substr(5) : column.label);  // MM-DD
+      out += "</text>";
+    }
+    out += "</g>\n";
+  }
+  out += "</svg>\n";
+}
+
+void AppendSparkline(std::string& out, std::string_view label, const std::vector<int64_t>& values) {
+  constexpr double kWidth = 90, kHeight = 18;
+  int64_t largest = 1;
+  for (int64_t value : values) largest = std::max(largest, value);
+  out += "<svg class=\"spark\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 90 18\" width=\"90\" height=\"18\" "
+         "role=\"img\" aria-label=\"";
+  AppendHtmlText(out, label);
+  out += "\"><polyline points=\"";
+  const double step = values.size() > 1 ? kWidth / static_cast<double>(values.size() - 1) : 0;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += Length(step * static_cast<double>(i)) + "," +
+           Length(kHeight - 1 - static_cast<double>(values[i]) * (kHeight - 2) / static_cast<double>(largest));
+  }
+  out += "\"/></svg>";
+}
+
+}  // namespace vk

@@ -1,0 +1,316 @@
+#include "page/page.h"
+
+#include <algorithm>
+#include <set>
+
+#include "history/history.h"
+#include "io/replace_file.h"
+#include "page/charts.h"
+#include "page/html_text.h"
+#include "page/sha256.h"
+#include "run/program.h"
+#include "sort/line_order.h"
+#include "tally/rows.h"
+
+namespace vk {
+
+namespace {
+
+constexpr size_t kBusiest = 25;      // echoes in the bar chart
+constexpr size_t kHistoryDays = 30;  // days of the history shown
+constexpr size_t kPiece = 256 << 10;  // the page goes out a piece this size at a time
+
+// The style sheet, named by its hash in the page's content security policy:
+// under that policy nothing else may style the page, and nothing at all
+// may run or be fetched. Colours for dark mode come from the reader's
+// preference.
+constexpr std::string_view kStyle =
+    ":root{color-scheme:light dark;--fg:#1d2433;--bg:#fbfbf8;--muted:#5d6677;--in:#2f6fbd;--out:#d9801b;"
+    "--dup:#c0392b;--grid:#d9dde3;--band:#eef1f4}\n"
+    "@media (prefers-color-scheme:dark){:root{--fg:#e6e8ec;--bg:#15181d;--muted:#a0a9b8;--in:#5b9be6;"
+    "--out:#f0a545;--dup:#ff6b5b;--grid:#353b45;--band:#1f242b}}\n"
+    "body{margin:0 auto;max-width:62rem;padding:1rem;font:15px/1.45 system-ui,sans-serif;color:var(--fg);"
+    "background:var(--bg)}\n"
+    "h1{font-size:1.6rem;margin:.3rem 0}h2{font-size:1.2rem;margin:1.8rem 0 .5rem}\n"
+    ".period,.more,.made,footer{color:var(--muted)}\n"
+    ".note{border-left:4px solid var(--dup);padding:.4rem .8rem;background:var(--band)}\n"
+    ".totals{display:flex;flex-wrap:wrap;gap:.5rem 2rem;margin:1rem 0;padding:0;list-style:none;color:var(--muted)}"
+    ".totals b{display:block;color:var(--fg);font-size:1.5rem;font-variant-numeric:tabular-nums}\n"
+    ".key{color:var(--muted);font-size:.9rem}.key span{margin-left:.8em}.key .in{color:var(--in)}"
+    ".key .out{color:var(--out)}.key .dupes{color:var(--dup)}\n"
+    "svg{display:block;max-width:100%;height:auto}svg text{fill:var(--fg);font:12px system-ui,sans-serif}"
+    "rect.in{fill:var(--in)}rect.out{fill:var(--out)}rect.dupes{fill:var(--dup)}"
+    ".spark{display:inline;vertical-align:middle}.spark polyline{fill:none;stroke:var(--in);stroke-width:1.5}\n"
+    ".scroll{overflow-x:auto}table{border-collapse:collapse;min-width:100%;font-variant-numeric:tabular-nums}"
+    "th,td{padding:.25rem .6rem;text-align:right;white-space:nowrap;border-bottom:1px solid var(--grid)}"
+    "th:first-child,td:first-child{text-align:left;white-space:normal;overflow-wrap:anywhere;min-width:9rem;"
+    "max-width:24rem}"
+    "tbody tr:nth-child(even){background:var(--band)}\n"
+    "ul.echoes{columns:16rem;padding-left:1.2rem}\n";
+
+// The page text, given on a piece at a time.
+class Page {
+ public:
+  explicit Page(const std::function<void(std::string_view)>& write) : write_(write) {}
+  std::string& text() {
+    if (text_.size() >= kPiece) Flush();
+    return text_;
+  }
+  Page& operator<<(std::string_view raw) {
+    text() += raw;
+    return *this;
+  }
+  // Text from the log, escaped.
+  Page& Escaped(std::string_view text) {
+    AppendHtmlText(this->text(), text);
+    return *this;
+  }
+  void Flush() {
+    write_(text_);
+    text_.clear();
+  }
+
+ private:
+  const std::function<void(std::string_view)>& write_;
+  std::string text_;
+};
+
+std::string Share(int64_t count, int64_t total) {
+  if (count == 0) return "0.000%";
+  std::string text = ShareText(vk::Share(count, total));
+  text.erase(0, text.find_first_not_of(' '));
+  return text + "%";
+}
+
+std::string Date(const CivilDate& date) { return IsoDate(date); }
+
+// The echoes by traffic: incoming and outgoing together, most first; ties
+// in the line sort's order, which the list is in already.
+std::vector<const EchoFigures*> ByTraffic(const std::vector<EchoFigures>& echoes) {
+  std::vector<const EchoFigures*> order;
+  order.reserve(echoes.size());
+  for (const EchoFigures& e : echoes) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(), [](const EchoFigures* a, const EchoFigures* b) {
+    return a->incoming + a->outgoing > b->incoming + b->outgoing;
+  });
+  return order;
+}
+
+void WriteHeader(Page& page, const Figures& figures, const std::string& first, const std::string& last) {
+  const RunState& run = figures.run;
+  const std::string bbs = run.bbs_name.empty() ? std::string() : run.bbs_name.substr(1);
+  page << "<header>\n<h1>";
+  page.Escaped(bbs.empty() ? "Echomail traffic" : bbs);
+  page << "</h1>\n<p class=\"period\">Echomail traffic from <time datetime=\"" << first << "\">" << first
+       << "</time> to <time datetime=\"" << last << "\">" << last << "</time>. Made <time datetime=\""
+       << IsoDateTime(run.footer_time) << "\">" << IsoDate(run.footer_time.date) << " "
+       << IsoDateTime(run.footer_time).substr(11) << "</time>.</p>\n";
+  if (!run.session_started) {
+    page << "<p class=\"note\">No session of " << IsoDate(run.target_day)
+         << " was found in the log: nothing was counted. This is not a quiet day.</p>\n";
+  }
+  if (!figures.complete) {
+    page << "<p class=\"note\">This run did not complete: a step reported a failure (status 1). The figures may be "
+            "short.</p>\n";
+  }
+  page << "<ul class=\"totals\">\n";
+  const std::pair<const char*, int64_t> totals[] = {{"Incoming", run.counts.imports},
+                                                    {"Outgoing", run.counts.exports},
+                                                    {"Duplicates", run.counts.duplicates},
+                                                    {"Unknown files", run.counts.unknown_files}};
+  for (const auto& [what, count] : totals) {
+    page << "<li>" << what << " <b>" << std::to_string(count) << "</b></li>\n";
+  }
+  page << "</ul>\n</header>\n";
+}
+
+constexpr std::string_view kKey =
+    "<p class=\"key\" aria-hidden=\"true\"><span class=\"in\">&#9632;</span> incoming <span class=\"out\">&#9632;"
+    "</span> outgoing <span class=\"dupes\">&#9632;</span> duplicates</p>\n";
+
+void WriteBusiest(Page& page, const std::vector<const EchoFigures*>& order) {
+  page << "<section aria-labelledby=\"busiest\">\n<h2 id=\"busiest\">Busiest echoes</h2>\n";
+  if (order.empty()) {
+    page << "<p>No echo had traffic.</p>\n</section>\n";
+    return;
+  }
+  std::vector<ChartBar> bars;
+  for (size_t i = 0; i < order.size() && i < kBusiest; ++i) {
+    bars.push_back(ChartBar{order[i]->name, order[i]->incoming, order[i]->outgoing, order[i]->duplicates});
+  }
+  page << kKey;
+  AppendBarChart(page.text(),
+                 "The " + std::to_string(bars.size()) + " busiest echoes by incoming and outgoing messages", bars);
+  if (order.size() > bars.size()) {
+    const size_t more = order.size() - bars.size();
+    page << "<p class=\"more\">and " << std::to_string(more) << (more == 1 ? " more echo" : " more echoes")
+         << ", in the table below.</p>\n";
+  }
+  page << "</section>\n";
+}
+
+void WriteDays(Page& page, const Figures& figures) {
+  const std::vector<DayFigures>& days = figures.run.days;
+  if (days.size() < 2) return;
+  std::vector<ChartBar> columns;
+  for (const DayFigures& day : days) {
+    columns.push_back(ChartBar{Date(day.date), day.counts.imports, day.counts.exports, day.counts.duplicates});
+  }
+  page << "<section aria-labelledby=\"days\">\n<h2 id=\"days\">Each day</h2>\n" << kKey;
+  AppendColumnChart(page.text(), "Messages of each day of the period", columns);
+  page << "</section>\n";
+}
+
+void WriteHistoryChart(Page& page, const HistoryView& history) {
+  std::vector<ChartBar> columns;
+  for (const HistoryDay& day : history.recent) {
+    columns.push_back(ChartBar{day.date, day.incoming, day.outgoing, day.duplicates});
+  }
+  page << "<section aria-labelledby=\"recorded\">\n<h2 id=\"recorded\">The last " << std::to_string(columns.size())
+       << " recorded days</h2>\n" << kKey;
+  AppendColumnChart(page.text(),
+                    "Messages of each of the last " + std::to_string(columns.size()) + " days in the history", columns);
+  page << "</section>\n";
+}
+
+// Each echo's incoming and outgoing messages on each of the history's last
+// days, by name.
+std::map<std::string, std::vector<int64_t>> EchoLines(const HistoryView& history) {
+  std::map<std::string, std::vector<int64_t>> lines;
+  for (size_t d = 0; d < history.recent.size(); ++d) {
+    for (const EchoFigures& e : history.recent[d].echoes) {
+      std::vector<int64_t>& line = lines[e.name];
+      line.resize(history.recent.size());
+      line[d] = e.incoming + e.outgoing;
+    }
+  }
+  return lines;
+}
+
+void WriteTable(Page& page, const Figures& figures, const std::vector<const EchoFigures*>& order,
+                const HistoryView* history) {
+  const RunState& run = figures.run;
+  page << "<section aria-labelledby=\"every\">\n<h2 id=\"every\">Every echo</h2>\n<div class=\"scroll\">\n<table>\n"
+          "<thead><tr><th scope=\"col\">Echo</th><th scope=\"col\">Incoming</th><th scope=\"col\">Share</th>"
+          "<th scope=\"col\">Outgoing</th><th scope=\"col\">Share</th><th scope=\"col\">Duplicates</th>";
+  std::map<std::string, std::vector<int64_t>> lines;
+  if (history) {
+    page << "<th scope=\"col\">Last " << std::to_string(history->recent.size()) << " days</th>";
+    lines = EchoLines(*history);
+  }
+  page << "</tr></thead>\n<tbody>\n";
+  const std::vector<int64_t> none(history ? history->recent.size() : 0);
+  if (order.empty()) page << "<tr><td colspan=\"" << (history ? "7" : "6") << "\">No echo had traffic.</td></tr>\n";
+  for (const EchoFigures* e : order) {
+    page << "<tr><td>";
+    page.Escaped(e->name);
+    page << "</td><td>" << std::to_string(e->incoming) << "</td><td>" << Share(e->incoming, run.counts.imports)
+         << "</td><td>" << std::to_string(e->outgoing) << "</td><td>" << Share(e->outgoing, run.counts.exports)
+         << "</td><td>" << std::to_string(e->duplicates) << "</td>";
+    if (history) {
+      const auto line = lines.find(e->name);
+      const std::vector<int64_t>& values = line == lines.end() ? none : line->second;
+      int64_t sum = 0;
+      for (int64_t value : values) sum += value;
+      page << "<td>";
+      AppendSparkline(page.text(),
+                      e->name + ": " + std::to_string(sum) + " messages in the last " +
+                          std::to_string(values.size()) + " recorded days",
+                      values);
+      page << "</td>";
+    }
+    page << "</tr>\n";
+  }
+  page << "</tbody>\n</table>\n</div>\n</section>\n";
+}
+
+// Echoes with traffic in the history but none in its last days, and echoes
+// first seen in this run's period.
+void WriteQuietAndNew(Page& page, const Figures& figures, const HistoryView& history, const std::string& first) {
+  const std::string window = history.recent.empty() ? std::string() : history.recent.front().date;
+  std::vector<std::pair<std::string, std::string>> quiet;  // name, last day
+  for (const auto& [name, span] : history.seen) {
+    if (!window.empty() && span.second < window) quiet.emplace_back(name, span.second);
+  }
+  std::vector<std::string> fresh;
+  for (const EchoFigures& e : figures.echoes) {
+    if (e.incoming + e.outgoing + e.duplicates == 0) continue;
+    const auto seen = history.seen.find(e.name);
+    if (seen == history.seen.end() || seen->second.first >= first) fresh.push_back(e.name);
+  }
+  page << "<section aria-labelledby=\"quiet\">\n<h2 id=\"quiet\">Quiet echoes</h2>\n";
+  if (quiet.empty()) {
+    page << "<p>Every echo of the history had traffic in its last " << std::to_string(history.recent.size())
+         << " days.</p>\n";
+  } else {
+    page << "<p>Traffic in the history, none in its last " << std::to_string(history.recent.size())
+         << " days:</p>\n<ul class=\"echoes\">\n";
+    for (const auto& [name, last] : quiet) {
+      page << "<li>";
+      page.Escaped(name);
+      page << " <span class=\"more\">(last <time datetime=\"" << last << "\">" << last << "</time>)</span></li>\n";
+    }
+    page << "</ul>\n";
+  }
+  page << "</section>\n<section aria-labelledby=\"new\">\n<h2 id=\"new\">New echoes</h2>\n";
+  if (fresh.empty()) {
+    page << "<p>No echo was first seen in this period.</p>\n";
+  } else {
+    page << "<p>First seen in this period:</p>\n<ul class=\"echoes\">\n";
+    for (const std::string& name : fresh) {
+      page << "<li>";
+      page.Escaped(name);
+      page << "</li>\n";
+    }
+    page << "</ul>\n";
+  }
+  page << "</section>\n";
+}
+
+}  // namespace
+
+void WriteHtml(const Figures& figures, const std::function<void(std::string_view)>& write) {
+  const RunState& run = figures.run;
+  const std::string first = run.days.empty() ? IsoDate(run.target_day) : Date(run.days.front().date);
+  const std::string last = run.days.empty() ? first : Date(run.days.back().date);
+  std::string history_problem;
+  std::optional<HistoryView> history;
+  if (!figures.history_path.empty()) history = ReadHistory(figures.history_path, kHistoryDays, history_problem);
+
+  Page page(write);
+  const std::string bbs = run.bbs_name.empty() ? std::string() : run.bbs_name.substr(1);
+  page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'sha256-"
+       << Sha256Base64(kStyle) << "'\">\n<title>";
+  page.Escaped(bbs.empty() ? "Echomail traffic" : bbs);
+  page << ": echomail from " << first << " to " << last << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n";
+  WriteHeader(page, figures, first, last);
+  page << "<main>\n";
+  const std::vector<const EchoFigures*> order = ByTraffic(figures.echoes);
+  WriteBusiest(page, order);
+  WriteDays(page, figures);
+  if (!history_problem.empty()) {
+    page << "<p class=\"note\">The history could not be read: ";
+    page.Escaped(history_problem);
+    page << ".</p>\n";
+  }
+  if (history && !history->recent.empty()) WriteHistoryChart(page, *history);
+  WriteTable(page, figures, order, history && !history->recent.empty() ? &*history : nullptr);
+  if (history && !history->recent.empty()) WriteQuietAndNew(page, figures, *history, first);
+  page << "</main>\n<footer>\n<p>Made by " << PROG << " " << VER << ".</p>\n</footer>\n</body>\n</html>\n";
+  page.Flush();
+}
+
+std::optional<std::string> WriteHtmlPage(const Figures& figures, const std::string& path) {
+  try {
+    FileReplacement file(path);
+    WriteHtml(figures, [&](std::string_view piece) { file.Write(piece); });
+    file.Commit(figures.keep);
+  } catch (const FileFailure& failure) {
+    return failure.what();
+  }
+  return std::nullopt;
+}
+
+}  // namespace vk

@@ -1,0 +1,28 @@
+// The page of --html: one self-contained HTML5 page a sysop can publish.
+// It shows the BBS, the period and the totals, the busiest echoes as a bar
+// chart, the traffic of each day when there are several, every echo in a
+// table sorted by traffic, and with --history the last 30 recorded days,
+// a line of each echo's last 30 days, and the quiet and the new echoes.
+//
+// Everything is inline and written here: no script, and nothing is fetched
+// (the page names its own content security policy). Every name from the log
+// is escaped (page/html_text.h).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "export/figures.h"
+
+namespace vk {
+
+// The page, given to `write` a piece at a time.
+void WriteHtml(const Figures& figures, const std::function<void(std::string_view)>& write);
+
+// The writer of --html, as the table of outputs calls it: the reason when
+// the page could not be written.
+std::optional<std::string> WriteHtmlPage(const Figures& figures, const std::string& path);
+
+}  // namespace vk

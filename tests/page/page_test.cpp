@@ -1,0 +1,264 @@
+// The page of --html as a reader gets it: checked by the HTML checker
+// Debian ships (tidy), and opened in a real browser (headless Chromium),
+// whose rendered DOM and screenshot are read back.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+
+#include "../e2e/e2e_util.h"
+
+namespace fs = std::filesystem;
+
+namespace vk::test {
+namespace {
+
+// What `command` prints on standard output (and error, with `both`), and
+// its exit status.
+std::pair<std::string, int> Output(const std::string& command) {
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  std::string out;
+  char buffer[65536];
+  for (size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int status = pipe ? ::pclose(pipe) : -1;
+  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// tidy's findings on the page: none when it is valid HTML5.
+std::string TidyFindings(const std::string& page) {
+  auto [out, status] = Output("tidy -q -e '" + page + "' 2>&1");
+  return status == 0 ? "" : out + "(tidy's status " + std::to_string(status) + ")";
+}
+
+// Headless Chromium as the machine's probe starts it: no sandbox (root),
+// no network of its own, a fresh profile. The run has a bound of its own.
+std::string Chromium(const std::string& arguments) {
+  static int profile = 0;
+  const std::string dir = fs::temp_directory_path() / ("veskarune-chromium-" + std::to_string(::getpid()) + "-" +
+                                                       std::to_string(profile++));
+  auto [out, status] = Output("timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic "
+                              "--no-first-run --disable-background-networking --disable-component-update "
+                              "--disable-sync --user-data-dir='" + dir + "' " + arguments + " 2>/dev/null");
+  fs::remove_all(dir);
+  EXPECT_EQ(status, 0) << "chromium " << arguments;
+  return out;
+}
+
+// The number of distinct pixels of a PNG file (8-bit RGB or RGBA, as
+// Chromium writes its screenshots); 0 when it cannot be read.
+size_t DistinctPixels(const std::string& png) {
+  if (png.size() < 8 || png.compare(1, 3, "PNG") != 0) return 0;
+  uint32_t width = 0, height = 0;
+  int channels = 0;
+  std::string data;
+  auto be32 = [&](size_t at) {
+    return uint32_t{static_cast<unsigned char>(png[at])} << 24 | uint32_t{static_cast<unsigned char>(png[at + 1])} << 16 |
+           uint32_t{static_cast<unsigned char>(png[at + 2])} << 8 | static_cast<unsigned char>(png[at + 3]);
+  };
+  for (size_t at = 8; at + 8 <= png.size();) {
+    const uint32_t length = be32(at);
+    const std::string type = png.substr(at + 4, 4);
+    if (type == "IHDR") {
+      width = be32(at + 8), height = be32(at + 12);
+      if (png[at + 16] != 8) return 0;
+      channels = png[at + 17] == 6 ? 4 : png[at + 17] == 2 ? 3 : 0;
+    } else if (type == "IDAT") {
+      data += png.substr(at + 8, length);
+    }
+    at += 12 + length;
+  }
+  if (channels == 0) return 0;
+  const size_t stride = size_t{width} * channels;
+  std::string raw((stride + 1) * height, '\0');
+  uLongf size = raw.size();
+  if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                 data.size()) != Z_OK) {
+    return 0;
+  }
+  // Undo each row's filter, then count the pixels.
+  std::vector<unsigned char> previous(stride), row(stride);
+  std::set<uint32_t> pixels;
+  for (uint32_t y = 0; y < height; ++y) {
+    const auto* in = reinterpret_cast<const unsigned char*>(raw.data()) + y * (stride + 1);
+    for (size_t x = 0; x < stride; ++x) {
+      const int a = x >= size_t(channels) ? row[x - channels] : 0, b = previous[x],
+                c = x >= size_t(channels) ? previous[x - channels] : 0;
+      int predicted = 0;
+      switch (in[0]) {
+        case 1: predicted = a; break;
+        case 2: predicted = b; break;
+        case 3: predicted = (a + b) / 2; break;
+        case 4: {
+          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+          predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+          break;
+        }
+      }
+      row[x] = static_cast<unsigned char>(in[1 + x] + predicted);
+    }
+    for (size_t x = 0; x + 2 < stride; x += channels) pixels.insert(row[x] << 16 | row[x + 1] << 8 | row[x + 2]);
+    previous.swap(row);
+  }
+  return pixels.size();
+}
+
+struct Row {
+  std::string name;
+  int64_t incoming, outgoing, duplicates;
+  std::string in_share, out_share;
+};
+
+// The rows of the page's table, from the DOM the browser built.
+std::vector<Row> TableRows(const std::string& dom) {
+  static const std::regex row(
+      "<tr><td>(.*?)</td><td>(\\d+)</td><td>([0-9.]+%)</td><td>(\\d+)</td><td>([0-9.]+%)</td><td>(\\d+)</td>");
+  std::vector<Row> rows;
+  for (auto m = std::sregex_iterator(dom.begin(), dom.end(), row); m != std::sregex_iterator(); ++m) {
+    rows.push_back(Row{(*m)[1], std::stoll((*m)[2]), std::stoll((*m)[4]), std::stoll((*m)[6]), (*m)[3], (*m)[5]});
+  }
+  return rows;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The sample's page, two nights in, with a history: valid HTML5, and in
+// the browser a page of no script whose table holds the export's figures,
+// whose bar chart has a group per busiest echo with lengths in proportion,
+// and whose screenshot shows something.
+TEST(Page, TheSampleAsTheBrowserRendersIt) {
+  TempDir dir;
+  fs::copy(VESKARUNE_SOURCE_DIR "/examples/bbs", dir.path(), fs::copy_options::recursive);
+  const std::vector<std::string> outputs = {"--json", "day.json", "--history", "history.db", "--html", "page.html"};
+  auto args = [&](const char* days) {
+    std::vector<std::string> all = outputs;
+    all.insert(all.end(), {days, "Quiet", "Harbour", "BBS"});
+    return all;
+  };
+  EXPECT_EQ(RunVeskarune(dir.path(), args("2"), "2026-12-10 23:00:00").exit_status, 0);
+  RunResult run = RunVeskarune(dir.path(), args("3"), "2026-12-12 09:30:00");
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(TidyFindings("page.html"), "");
+
+  const std::string page = dir.path() + "/page.html";
+  const std::string dom = Chromium("--dump-dom 'file://" + page + "'");
+  EXPECT_EQ(Count(dom, "<script"), 0u);
+  EXPECT_NE(dom.find("<h1>Quiet Harbour BBS</h1>"), std::string::npos);
+
+  // The table: every echo of the export with its figures, by traffic.
+  const nlohmann::json json = nlohmann::json::parse(ReadFile("day.json"));
+  const std::vector<Row> rows = TableRows(dom);
+  EXPECT_EQ(rows.size(), json["echoes"].size());
+  std::map<std::string, std::array<int64_t, 3>> from_json, from_page;
+  for (const auto& echo : json["echoes"]) {
+    from_json[echo["name"]] = {echo["incoming"], echo["outgoing"], echo["duplicates"]};
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    from_page[rows[i].name] = {rows[i].incoming, rows[i].outgoing, rows[i].duplicates};
+    if (i > 0) {
+      EXPECT_GE(rows[i - 1].incoming + rows[i - 1].outgoing, rows[i].incoming + rows[i].outgoing) << rows[i].name;
+    }
+  }
+  EXPECT_EQ(from_page, from_json);
+  // Shares as the report writes them.
+  const std::string report = ReadFile("countech.rpt");
+  auto right = [](const std::string& text, size_t width) {
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+  };
+  for (const Row& row : rows) {
+    if (row.name != "FN_SYSOP" && row.name != "LOCAL") continue;
+    const std::string shares = " :" + right(std::to_string(row.incoming), 5) + " " +
+                               right(row.in_share.substr(0, row.in_share.size() - 1), 8) + "%" +
+                               right(std::to_string(row.outgoing), 5) + " " +
+                               right(row.out_share.substr(0, row.out_share.size() - 1), 8) + "%";
+    EXPECT_NE(report.find(row.name + std::string(40 - row.name.size(), '.') + shares), std::string::npos) << shares;
+  }
+
+  // The bar chart: a group per busiest echo, in the table's order, with
+  // the bars' lengths in proportion to the figures.
+  static const std::regex bar(
+      "<g class=\"bar\"><title>(.*?): .*?</title>.*?<rect class=\"in\"[^>]* width=\"([0-9.]+)\"[^>]*>(?:</rect>)?"
+      "<rect class=\"out\"[^>]* width=\"([0-9.]+)\"[^>]*>(?:</rect>)?<rect class=\"dupes\"[^>]* width=\"([0-9.]+)\"");
+  std::vector<std::smatch> bars;
+  for (auto m = std::sregex_iterator(dom.begin(), dom.end(), bar); m != std::sregex_iterator(); ++m) bars.push_back(*m);
+  EXPECT_EQ(bars.size(), std::min<size_t>(25, rows.size()));
+  EXPECT_EQ(Count(dom, "<g class=\"bar\">"), bars.size());
+  const double scale = std::stod(bars.at(0)[2]) / static_cast<double>(rows.at(0).incoming);
+  for (size_t i = 0; i < bars.size(); ++i) {
+    EXPECT_EQ(bars[i][1], rows[i].name);
+    EXPECT_NEAR(std::stod(bars[i][2]), static_cast<double>(rows[i].incoming) * scale, 0.1) << rows[i].name;
+    EXPECT_NEAR(std::stod(bars[i][3]), static_cast<double>(rows[i].outgoing) * scale, 0.1) << rows[i].name;
+    EXPECT_NEAR(std::stod(bars[i][4]), static_cast<double>(rows[i].duplicates) * scale, 0.1) << rows[i].name;
+  }
+  EXPECT_NE(dom.find("and " + std::to_string(rows.size() - bars.size()) + " more echoes"), std::string::npos);
+
+  // The days of the period, the recorded days, and the history's lists.
+  EXPECT_EQ(Count(dom, "<g class=\"column\">"), json["days"].size() + 3);  // the history holds 12-08 to 12-10
+  EXPECT_EQ(Count(dom, "<svg class=\"spark\""), rows.size());
+  EXPECT_NE(dom.find("<h2 id=\"quiet\">Quiet echoes</h2>"), std::string::npos);
+  EXPECT_NE(dom.find("<h2 id=\"new\">New echoes</h2>"), std::string::npos);
+
+  // The screenshot shows the page, on a phone's width too.
+  for (const char* size : {"1000,2000", "390,844"}) {
+    const std::string shot = dir.path() + "/shot.png";
+    Chromium("--window-size=" + std::string(size) + " --screenshot='" + shot + "' 'file://" + page + "'");
+    EXPECT_GT(DistinctPixels(ReadFile(shot)), 50u) << size;
+  }
+}
+
+// Names from the log are hostile: they come through as text and add no
+// element, bytes that are not UTF-8 become U+FFFD, and the page is valid.
+// A run that found no session of its day, or that did not complete, says so.
+TEST(Page, HostileNamesComeThroughAsText) {
+  TempDir dir;
+  // A name ends at a space: the attribute-injection takes slashes instead.
+  const std::vector<std::string> names = {"<script>alert(1)</script>", "\"><img/src=x/onerror=alert(1)>",
+                                          "a&b'c", "CAF\xC9", "PLAIN"};
+  std::vector<std::string> log = {kSessionStart};
+  for (const std::string& name : names) log.insert(log.end(), {ImportLine(name), ExportLine(name)});
+  WriteFile("logs/mutil.log", CrLf(log));
+  RunResult run = RunVeskarune(dir.path(), {"--html", "page.html", "0", "My", "BBS"});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(TidyFindings("page.html"), "");
+  const std::string dom = Chromium("--dump-dom 'file://" + dir.path() + "/page.html'");
+  EXPECT_EQ(Count(dom, "<script"), 0u);
+  EXPECT_EQ(Count(dom, "<img"), 0u);
+  std::vector<std::string> shown;
+  for (const Row& row : TableRows(dom)) shown.push_back(row.name);
+  EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()),
+            (std::set<std::string>{"&lt;script&gt;alert(1)&lt;/script&gt;", "\"&gt;&lt;img/src=x/onerror=alert(1)&gt;",
+                                   "a&amp;b'c", "CAF\xEF\xBF\xBD", "PLAIN"}));
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> log;
+    std::function<void()> plant;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"no session of the day", {kOtherDayStart, ImportLine("A")}, [] {},
+       "No session of 2017-03-01 was found in the log: nothing was counted."},
+      {"a run that did not complete", {kSessionStart, ImportLine("A")}, [] { fs::create_directory("logread1.txt"); },
+       "This run did not complete"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir other;
+    WriteFile("logs/mutil.log", CrLf(c.log));
+    c.plant();
+    RunVeskarune(other.path(), {"--html", "page.html", "0", "My", "BBS"});
+    EXPECT_NE(ReadFile("page.html").find("<p class=\"note\">" + c.note), std::string::npos) << ReadFile("page.html");
+    EXPECT_EQ(TidyFindings("page.html"), "");
+  }
+}
+
+}  // namespace
+}  // namespace vk::test
