@@ -79,30 +79,64 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return line;
 }
 
-std::string UsageText() {
-  std::string options;
-  for (const OutputFormat& f : OutputFormats()) {
-    std::string head = "      " + std::string(f.option) + " FILE";
-    head.resize(std::max<size_t>(head.size() + 1, 20), ' ');
-    options += head + std::string(f.help) + "\n";
+namespace {
+
+// The first synopsis line, its words wrapped under the first at 79 columns.
+std::string SynopsisText() {
+  std::vector<std::string> words = {"[--log FILE]..."};
+  for (const OutputFormat& f : OutputFormats()) words.push_back("[" + std::string(f.option) + " FILE]");
+  for (const char* word : {"[--]", "DAYS", "BBS", "NAME", "WORDS"}) words.push_back(word);
+  const std::string head = "Usage: veskarune";
+  std::string text = head, line = head;
+  for (const std::string& word : words) {
+    if (line.size() + 1 + word.size() > 79) {
+      text += "\n" + std::string(head.size(), ' ');
+      line.assign(head.size(), ' ');
+    }
+    text += " " + word;
+    line += " " + word;
   }
-  return std::string("Usage: veskarune [OPTION]... [--] DAYS BBS NAME WORDS\n") +
-         "Reports one day's echomail from logs/mutil.log into countech.rpt.\n"
+  return text + "\n";
+}
+
+}  // namespace
+
+std::string UsageText() {
+  // Each option's line: its words, then its help from column 25.
+  auto line = [](std::string head, std::string_view help) {
+    head.resize(std::max<size_t>(head.size() + 1, 24), ' ');
+    return head + std::string(help) + "\n";
+  };
+  std::string options = line("  -h, --help", "show this text and exit") +
+                        line("      --version", "show the program's name and version and exit") +
+                        line("      --log FILE", "read FILE as the log instead of logs/mutil.log; given") +
+                        line("", "more than once, the files are read in that order as") +
+                        line("", "one log (the rotated ones first); gzip files too");
+  for (const OutputFormat& f : OutputFormats()) options += line("      " + std::string(f.option) + " FILE", f.help);
+  options += line("      --", "end of the options: DAYS and the name words follow");
+  return SynopsisText() +
+         "       veskarune --help | --version\n"
+         "Counts echomail from the first mail utility session of a chosen day to the\n"
+         "end of the log: the messages imported, exported and duplicated per echo,\n"
+         "and the unknown inbound files. Writes the report countech.rpt and prints\n"
+         "four summary lines.\n"
          "\n"
-         "DAYS is the number of days back from today to the reported day: 0 today,\n"
-         "1 yesterday. Run it in the BBS directory that holds the logs folder.\n"
-         "Options stand before DAYS:\n"
-         "  -h, --help        show this text and exit\n"
-         "      --version     show the program's name and version and exit\n"
-         "      --log FILE    read FILE as the log instead of logs/mutil.log; given\n"
-         "                    more than once, the files are read in that order as\n"
-         "                    one log (the rotated ones first); gzip files too\n" +
+         "Run it in the BBS directory that holds logs/mutil.log. DAYS is the number\n"
+         "of days back from today to the chosen day: 0 today, 1 yesterday, 7 a week\n"
+         "ago. The other words are the BBS name.\n"
+         "\n"
+         "Options stand before DAYS; each with a file may be written --json=FILE too:\n" +
          options +
-         "      --            end of the options: DAYS and the name words follow\n"
          "\n"
-         "Exit status: 0 the run completed; 1 it completed, but a file failure was\n"
-         "reported, the console could not be written, or an export failed: do not\n"
-         "post the report; 2 a usage error; 217 a fatal error.\n"
+         "Exit status:\n"
+         "  0      the run completed\n"
+         "  1      it completed, but a file failure was reported, the console could\n"
+         "         not be written, or an output or the history failed: do not post\n"
+         "         the report\n"
+         "  2      a usage error; nothing was done\n"
+         "  217    a fatal error, named on standard error\n"
+         "  128+n  signal n stopped the run (SIGTERM 143, SIGINT 130, SIGHUP 129);\n"
+         "         its working files are removed\n"
          "\n"
          "The manual: man veskarune (in the source tree: man -l docs/veskarune.1).\n";
 }

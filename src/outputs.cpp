@@ -11,11 +11,12 @@ namespace vk {
 namespace {
 
 const OutputFormat kOutputs[] = {
-    {"--json", "also write the day's figures to FILE as JSON", "Export: cannot write", true, WriteJsonExport},
-    {"--csv", "also write the per-echo figures to FILE as CSV", "Export: cannot write", false, WriteCsvExport},
+    {"--json", "also write the figures, by echo and by day, as JSON", "Export: cannot write", true,
+     WriteJsonExport},
+    {"--csv", "also write the figures of each echo as CSV", "Export: cannot write", false, WriteCsvExport},
     {"--history", "record each day's figures in the SQLite database FILE", "History: cannot record", false,
      RecordHistory},
-    {"--html", "also write a page of the figures to FILE as HTML", "Export: cannot write", false, WriteHtmlPage},
+    {"--html", "also write a page of the figures as HTML", "Export: cannot write", false, WriteHtmlPage},
 };
 
 // Why `request` may not be written: its own path, or another output's.

@@ -31,6 +31,14 @@ bool FileExists(const std::string& path);
 // Every file and folder below `dir`, folders ending in "/", sorted by bytes.
 std::vector<std::string> FilesBelow(const std::string& dir);
 
+// What the shell command `command` prints on standard output, and its exit
+// status (-1 when it did not exit normally).
+struct CommandResult {
+  std::string out;
+  int status = -1;
+};
+CommandResult CommandOutput(const std::string& command);
+
 // `text` as one gzip member.
 std::string Gzip(const std::string& text);
 

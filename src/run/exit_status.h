@@ -17,9 +17,10 @@ inline constexpr int kExitComplete = 0;
 // - standard output was closed when the run started, or a write or flush
 //   to it failed (full, or a pipe whose reader has gone): the summary is
 //   lost;
-// - an output asked for (--json, --csv) could not be written or its figures
-//   could not be read (an "Export:" line on standard error; the previous
-//   file stays).
+// - an output asked for (--json, --csv, --html) could not be written (an
+//   "Export:" line on standard error; the previous file stays);
+// - the history (--history) could not be recorded, or the run was not
+//   complete and recorded nothing (a "History:" line on standard error).
 // --help and --version whose text could not be written end with it too.
 inline constexpr int kExitDamaged = 1;
 

@@ -25,7 +25,7 @@ TEST(Options, HelpVersionAndUsageErrorsTouchNoFile) {
   };
   const std::string see = "; see veskarune --help\n";
   const Case cases[] = {
-      {{"--help"}, 0, "Usage: veskarune [OPTION]... [--] DAYS BBS NAME WORDS\n", ""},
+      {{"--help"}, 0, "Usage: veskarune [--log FILE]... [--json FILE]", ""},
       {{"-h", "0", "My", "BBS"}, 0, "Usage: veskarune", ""},
       {{"--version"}, 0, "Veskarune 1.00c\n", ""},
       {{"--frobnicate", "0"}, 2, "", "veskarune: unknown option \"--frobnicate\"" + see},

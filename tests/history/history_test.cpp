@@ -20,13 +20,7 @@ namespace {
 
 // What sqlite3 prints for `query` on `database`, rows separated by LF.
 std::string Sqlite(const std::string& database, const std::string& query) {
-  const std::string command = "sqlite3 -separator '|' '" + database + "' \"" + query + "\" 2>&1";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  for (size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  if (pipe) ::pclose(pipe);
-  return out;
+  return CommandOutput("sqlite3 -separator '|' '" + database + "' \"" + query + "\" 2>&1").out;
 }
 
 std::string Start(const char* date) { return std::string("------------------ MUTIL v1.12 A48 Xxx, ") + date; }

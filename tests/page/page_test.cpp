@@ -18,20 +18,9 @@ namespace fs = std::filesystem;
 namespace vk::test {
 namespace {
 
-// What `command` prints on standard output (and error, with `both`), and
-// its exit status.
-std::pair<std::string, int> Output(const std::string& command) {
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  std::string out;
-  char buffer[65536];
-  for (size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  const int status = pipe ? ::pclose(pipe) : -1;
-  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
 // tidy's findings on the page: none when it is valid HTML5.
 std::string TidyFindings(const std::string& page) {
-  auto [out, status] = Output("tidy -q -e '" + page + "' 2>&1");
+  auto [out, status] = CommandOutput("tidy -q -e '" + page + "' 2>&1");
   return status == 0 ? "" : out + "(tidy's status " + std::to_string(status) + ")";
 }
 
@@ -41,7 +30,7 @@ std::string Chromium(const std::string& arguments) {
   static int profile = 0;
   const std::string dir = fs::temp_directory_path() / ("veskarune-chromium-" + std::to_string(::getpid()) + "-" +
                                                        std::to_string(profile++));
-  auto [out, status] = Output("timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic "
+  auto [out, status] = CommandOutput("timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic "
                               "--no-first-run --disable-background-networking --disable-component-update "
                               "--disable-sync --user-data-dir='" + dir + "' " + arguments + " 2>/dev/null");
   fs::remove_all(dir);
