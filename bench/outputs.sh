@@ -12,7 +12,6 @@ cd "$(dirname "$0")/.."
 size=${1:-1073741824}
 runs=${2:-11}
 
-command -v /usr/bin/time >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq time; }
 source bench/common.sh
 log=$data/mutil-$size.log
 make_log_once "$log" "$size" --seed 1
@@ -27,28 +26,12 @@ outputs() {
 gzip_dc() { gzip -dc "$gz" >/dev/null; }
 compressed() { (cd "$work" && "$binary" --log "$gz" "$days" Bench BBS >/dev/null); }
 
-seconds() {
-  local start end
-  start=$(date +%s%N)
-  "$@"
-  end=$(date +%s%N)
-  echo "scale=3; ($end - $start) / 1000000000" | bc
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 peak() { (cd "$work" && /usr/bin/time -f "%M" "$binary" "$@" "$days" Bench BBS 2>&1 >/dev/null) | tail -1; }
 
 cat "$log" "$log.gz" >/dev/null  # hot page cache
 plain; outputs; gzip_dc; compressed  # one untimed round
-for name in plain outputs gzip_dc compressed; do : >"$data/times-$name"; done
-for ((i = 1; i <= runs; i++)); do
-  # Alternating, each first every other round.
-  if ((i % 2)); then pair=(plain outputs); else pair=(outputs plain); fi
-  for name in "${pair[@]}"; do seconds "$name" >>"$data/times-$name"; done
-done
-for ((i = 1; i <= (runs + 1) / 2; i++)); do
-  seconds gzip_dc >>"$data/times-gzip_dc"
-  seconds compressed >>"$data/times-compressed"
-done
+time_in_turn "$runs" plain outputs
+time_in_turn $(((runs + 1) / 2)) gzip_dc compressed
 p=$(median <"$data/times-plain")
 o=$(median <"$data/times-outputs")
 g=$(median <"$data/times-gzip_dc")

@@ -12,7 +12,6 @@ cd "$(dirname "$0")/.."
 size=${1:-1073741824}
 runs=${2:-11}
 
-command -v /usr/bin/time >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq time; }
 source bench/common.sh
 log=$data/mutil-$size.log
 make_log_once "$log" "$size" --seed 1
@@ -24,22 +23,9 @@ work_many=$(work_dir page-many "$many")
 plain() { (cd "$work" && "$binary" "$days" Bench BBS >/dev/null); }
 page() { (cd "$work" && "$binary" --html page.html "$days" Bench BBS >/dev/null); }
 
-seconds() {
-  local start end
-  start=$(date +%s%N)
-  "$@"
-  end=$(date +%s%N)
-  echo "scale=3; ($end - $start) / 1000000000" | bc
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 cat "$log" "$many" >/dev/null  # hot page cache
 plain; page  # one untimed round
-: >"$data/times-plain" >"$data/times-page"
-for ((i = 1; i <= runs; i++)); do
-  if ((i % 2)); then pair=(plain page); else pair=(page plain); fi
-  for name in "${pair[@]}"; do seconds "$name" >>"$data/times-$name"; done
-done
+time_in_turn "$runs" plain page
 p=$(median <"$data/times-plain")
 h=$(median <"$data/times-page")
 echo "log: $log ($(stat -c %s "$log") bytes); medians"

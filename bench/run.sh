@@ -10,7 +10,6 @@ cd "$(dirname "$0")/.."
 size=${1:-1073741824}
 runs=${2:-5}
 
-command -v /usr/bin/time >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq time; }
 source bench/common.sh
 log=$data/mutil-$size.log
 make_log_once "$log" "$size" --seed 1
@@ -28,15 +27,6 @@ pipeline() {
     (p = index($0, "Duplicate message found in ")) { n = substr($0, p + 27); sub(/ .*/, "", n); print "D " n }
   ' "$log" | LC_ALL=C sort | uniq -c >"$data/pipeline-counts.txt"
 }
-
-seconds() {
-  local start end
-  start=$(date +%s%N)
-  "$@"
-  end=$(date +%s%N)
-  echo "scale=3; ($end - $start) / 1000000000" | bc
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 cat "$log" >/dev/null  # hot page cache
 veskarune; wc_lines; pipeline  # one untimed round
