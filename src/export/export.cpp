@@ -26,6 +26,19 @@ void WriteEchoes(JsonWriter& json, const std::vector<EchoFigures>& echoes) {
   json.EndArray();
 }
 
+// The four numbers of the console summary, as the totals and each day
+// give them; the keys of an object begun by the caller.
+void WriteCounts(JsonWriter& json, const ScanCounts& counts) {
+  json.Key("incoming");
+  json.Number(counts.imports);
+  json.Key("outgoing");
+  json.Number(counts.exports);
+  json.Key("duplicates");
+  json.Number(counts.duplicates);
+  json.Key("unknown_files");
+  json.Number(counts.unknown_files);
+}
+
 std::string CsvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string quoted = "\"";
@@ -50,14 +63,7 @@ void WriteJson(const Figures& figures, JsonWriter& json) {
   json.Bool(figures.complete);
   json.Key("totals");
   json.BeginObject();
-  json.Key("incoming");
-  json.Number(run.counts.imports);
-  json.Key("outgoing");
-  json.Number(run.counts.exports);
-  json.Key("duplicates");
-  json.Number(run.counts.duplicates);
-  json.Key("unknown_files");
-  json.Number(run.counts.unknown_files);
+  WriteCounts(json, run.counts);
   json.EndObject();
   json.Key("echoes");
   WriteEchoes(json, figures.echoes);
@@ -82,14 +88,7 @@ void WriteJson(const Figures& figures, JsonWriter& json) {
     json.String(IsoDate(day.date));
     json.Key("sessions");
     json.Number(day.sessions);
-    json.Key("incoming");
-    json.Number(day.counts.imports);
-    json.Key("outgoing");
-    json.Number(day.counts.exports);
-    json.Key("duplicates");
-    json.Number(day.counts.duplicates);
-    json.Key("unknown_files");
-    json.Number(day.counts.unknown_files);
+    WriteCounts(json, day.counts);
     json.Key("echoes");
     WriteEchoes(json, figures.day_echoes[d]);
     json.EndObject();
