@@ -1,9 +1,24 @@
 #include "export/json_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 namespace vk {
+
+namespace {
+
+// The bytes a JSON string holds as they are: printable ASCII but the quote
+// and the backslash. Looked up in a table: every name and key of the export
+// passes through here.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
+}  // namespace
 
 void JsonWriter::Open(char bracket) {
   BeforeValue();
@@ -64,7 +79,8 @@ void JsonWriter::Key(std::string_view key) {
 
 void JsonWriter::Number(int64_t value) {
   BeforeValue();
-  text_ += std::to_string(value);
+  char digits[24];
+  text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 void JsonWriter::Bool(bool value) {
@@ -80,9 +96,8 @@ void JsonWriter::String(std::string_view text) {
 void JsonWriter::AppendString(std::string_view text) {
   // Most names are plain ASCII with nothing to escape and are copied as
   // they are; the library escapes every other one.
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-  });
+  const bool plain =
+      std::all_of(text.begin(), text.end(), [](char c) { return kPlainBytes[static_cast<unsigned char>(c)]; });
   if (plain) {
     text_ += '"';
     text_ += text;

@@ -27,7 +27,9 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   run.counts = ScanCounts{5, 2, 1, 2};
   const std::vector<EchoFigures> echoes = {
       {"CAF\xC9", 3, 0, 0}, {"\xC3\xA9T\xC3\xA9", 1, 2, 1}, {std::string("N\0L", 3), 1, 0, 0}};
-  run.unknown_file_names = "B2C55523.PKT\nB2C55523.PKT\nSAY\"\\\x01\xC9.PKT\n";
+  // The last name holds the edges of the bytes copied as they are:
+  // space and tilde are, the control byte below space is escaped.
+  run.unknown_file_names = "B2C55523.PKT\nB2C55523.PKT\nSAY\"\\\x01\xC9.PKT\n~ \x1F\n";
   const nlohmann::json json = nlohmann::json::parse(JsonExport(Figures{run, echoes, false}));
   EXPECT_EQ(json["bbs"], "Quiet Harbour BBS");
   EXPECT_EQ(json["target_date"], "2026-12-09");
@@ -41,7 +43,7 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   EXPECT_EQ(json["echoes"][1]["duplicates"], 1);
   EXPECT_EQ(json["echoes"][2]["name"], std::string("N\0L", 3));
   EXPECT_EQ(json["unknown_files"],
-            nlohmann::json::array({"B2C55523.PKT", "B2C55523.PKT", "SAY\"\\\x01\xEF\xBF\xBD.PKT"}));
+            nlohmann::json::array({"B2C55523.PKT", "B2C55523.PKT", "SAY\"\\\x01\xEF\xBF\xBD.PKT", "~ \x1F"}));
   // Laid out as the library lays out the whole, days and their echoes
   // included (an empty list too): the same text either way.
   run.session_started = true;
