@@ -84,13 +84,13 @@ namespace {
 // The first synopsis line, its words wrapped under the first at 79 columns.
 std::string SynopsisText() {
   std::vector<std::string> words = {"[--log FILE]..."};
-  for (const OutputFormat& f : OutputFormats()) words.push_back("[" + std::string(f.option) + " FILE]");
+  for (const OutputFormat& f : OutputFormats()) words.push_back(std::string("[").append(f.option).append(" FILE]"));
   for (const char* word : {"[--]", "DAYS", "BBS", "NAME", "WORDS"}) words.push_back(word);
   const std::string head = "Usage: veskarune";
   std::string text = head, line = head;
   for (const std::string& word : words) {
     if (line.size() + 1 + word.size() > 79) {
-      text += "\n" + std::string(head.size(), ' ');
+      text.append("\n").append(head.size(), ' ');
       line.assign(head.size(), ' ');
     }
     text += " " + word;
