@@ -11,12 +11,12 @@ namespace vk {
 namespace {
 
 const OutputFormat kOutputs[] = {
-    {"--json", "also write the figures, by echo and by day, as JSON", "Export: cannot write", true,
+    {"--json", "also write the figures, by echo and by day, as JSON", "Export: cannot write", true, true,
      WriteJsonExport},
-    {"--csv", "also write the figures of each echo as CSV", "Export: cannot write", false, WriteCsvExport},
-    {"--history", "record each day's figures in the SQLite database FILE", "History: cannot record", false,
+    {"--csv", "also write the figures of each echo as CSV", "Export: cannot write", false, false, WriteCsvExport},
+    {"--history", "record each day's figures in the SQLite database FILE", "History: cannot record", false, true,
      RecordHistory},
-    {"--html", "also write a page of the figures as HTML", "Export: cannot write", false, WriteHtmlPage},
+    {"--html", "also write a page of the figures as HTML", "Export: cannot write", false, true, WriteHtmlPage},
 };
 
 // Why `request` may not be written: its own path, or another output's.

@@ -25,6 +25,7 @@ struct OutputFormat {
   std::string_view help;     // what --help says after "--json FILE"
   std::string_view failure;  // "Export: cannot write": followed by " FILE: reason"
   bool lists_unknown_files;  // it needs the names of the unknown inbound files
+  bool by_day;               // it needs each day's figures
   // Writes the figures to `path`. Returns the reason when it could not;
   // what stood at `path` is then as it was.
   std::optional<std::string> (*write)(const Figures& figures, const std::string& path);

@@ -29,7 +29,7 @@ void SortStep(RunState& run, const char* source, const char* target) {
 // begins where the scan saw the day begin.
 void SortNameLists(RunState& run) {
   LineParts parts[3];
-  const bool by_day = run.keep_figures && !run.days.empty();
+  const bool by_day = run.follow_days && !run.days.empty();
   for (int k = 0; k < 3 && by_day; ++k) {
     for (size_t d = 1; d < run.days.size(); ++d) parts[k].starts.push_back(run.days[d].first_byte[k]);
   }
@@ -160,7 +160,10 @@ int RunSteps(RunState& run, std::span<const Step> steps) {
 
 int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs) {
   run.keep_figures = !outputs.empty();
-  for (const OutputRequest& request : outputs) run.keep_unknown_file_names |= request.format->lists_unknown_files;
+  for (const OutputRequest& request : outputs) {
+    run.keep_unknown_file_names |= request.format->lists_unknown_files;
+    run.follow_days |= request.format->by_day;
+  }
   if (int status = RunSteps(run, kSteps); status != kExitComplete) return status;
   // A summary that never reached the user is a failure too; the run has
   // still done all its work, clean-up included.

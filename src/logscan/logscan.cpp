@@ -66,9 +66,9 @@ void FixTargetDate(RunState& run) {
 void ScanLog(RunState& run) {
   WorkingFiles& f = run.files;
   NameListFiles names(run);
-  // The days are followed for the outputs alone.
+  // The days are followed for the outputs that show them alone.
   DayTracker tracker(run.days);
-  DayTracker* const days = run.keep_figures ? &tracker : nullptr;
+  DayTracker* const days = run.follow_days ? &tracker : nullptr;
   size_t opened = 0;
   try {
     // Every log is opened before anything is written: a missing one stops

@@ -133,6 +133,8 @@ struct RunState {
   // The names of the unknown inbound files are kept too (an output lists
   // them).
   bool keep_unknown_file_names = false;
+  // The days are followed and counted apart (an output shows each day).
+  bool follow_days = false;
   CivilDate target_day{};         // the day target_date names
   LocalTime footer_time{};        // the time the footer shows
   std::string unknown_file_names;  // in log order, each ended by a LF (no name holds one)
