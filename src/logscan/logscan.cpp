@@ -66,7 +66,7 @@ void FixTargetDate(RunState& run) {
 void ScanLog(RunState& run) {
   WorkingFiles& f = run.files;
   NameListFiles names(run);
-  // The days are followed for the outputs that show them alone.
+  // The days are followed only for an output that shows them.
   DayTracker tracker(run.days);
   DayTracker* const days = run.follow_days ? &tracker : nullptr;
   size_t opened = 0;
