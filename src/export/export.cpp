@@ -54,7 +54,7 @@ void WriteJson(const Figures& figures, JsonWriter& json) {
   const RunState& run = figures.run;
   json.BeginObject();
   json.Key("bbs");
-  json.String(run.bbs_name.empty() ? std::string() : run.bbs_name.substr(1));  // words after their one space
+  json.String(BbsName(run));
   json.Key("target_date");
   json.String(IsoDate(run.target_day));
   json.Key("generated");

@@ -154,7 +154,7 @@ void Record(Database& db, const Figures& figures) {
   }
   if (!run.days.empty()) {
     Database::Statement bbs(db, "INSERT OR REPLACE INTO meta VALUES('bbs', ?1)");
-    bbs.Bind(1, run.bbs_name.empty() ? std::string_view() : std::string_view(run.bbs_name).substr(1)).Run();
+    bbs.Bind(1, BbsName(run)).Run();
   }
   StopIfInterrupted();  // a signal now: the transaction is rolled back as the connection goes
   db.Execute("COMMIT");

@@ -82,8 +82,6 @@ std::string Share(int64_t count, int64_t total) {
   return text + "%";
 }
 
-std::string Date(const CivilDate& date) { return IsoDate(date); }
-
 // The echoes by traffic: incoming and outgoing together, most first; ties
 // in the line sort's order, which the list is in already.
 std::vector<const EchoFigures*> ByTraffic(const std::vector<EchoFigures>& echoes) {
@@ -96,11 +94,11 @@ std::vector<const EchoFigures*> ByTraffic(const std::vector<EchoFigures>& echoes
   return order;
 }
 
-void WriteHeader(Page& page, const Figures& figures, const std::string& first, const std::string& last) {
+void WriteHeader(Page& page, const Figures& figures, std::string_view title, const std::string& first,
+                 const std::string& last) {
   const RunState& run = figures.run;
-  const std::string bbs = run.bbs_name.empty() ? std::string() : run.bbs_name.substr(1);
   page << "<header>\n<h1>";
-  page.Escaped(bbs.empty() ? "Echomail traffic" : bbs);
+  page.Escaped(title);
   page << "</h1>\n<p class=\"period\">Echomail traffic from <time datetime=\"" << first << "\">" << first
        << "</time> to <time datetime=\"" << last << "\">" << last << "</time>. Made <time datetime=\""
        << IsoDateTime(run.footer_time) << "\">" << IsoDate(run.footer_time.date) << " "
@@ -154,7 +152,7 @@ void WriteDays(Page& page, const Figures& figures) {
   if (days.size() < 2) return;
   std::vector<ChartBar> columns;
   for (const DayFigures& day : days) {
-    columns.push_back(ChartBar{Date(day.date), day.counts.imports, day.counts.exports, day.counts.duplicates});
+    columns.push_back(ChartBar{IsoDate(day.date), day.counts.imports, day.counts.exports, day.counts.duplicates});
   }
   page << "<section aria-labelledby=\"days\">\n<h2 id=\"days\">Each day</h2>\n" << kKey;
   AppendColumnChart(page.text(), "Messages of each day of the period", columns);
@@ -271,21 +269,23 @@ void WriteQuietAndNew(Page& page, const Figures& figures, const HistoryView& his
 
 void WriteHtml(const Figures& figures, const std::function<void(std::string_view)>& write) {
   const RunState& run = figures.run;
-  const std::string first = run.days.empty() ? IsoDate(run.target_day) : Date(run.days.front().date);
-  const std::string last = run.days.empty() ? first : Date(run.days.back().date);
+  const std::string first = run.days.empty() ? IsoDate(run.target_day) : IsoDate(run.days.front().date);
+  const std::string last = run.days.empty() ? first : IsoDate(run.days.back().date);
+  const std::string_view title = BbsName(run).empty() ? "Echomail traffic" : BbsName(run);
   std::string history_problem;
   std::optional<HistoryView> history;
   if (!figures.history_path.empty()) history = ReadHistory(figures.history_path, kHistoryDays, history_problem);
+  // The history's parts are shown once it has recorded a day.
+  const HistoryView* recorded = history && !history->recent.empty() ? &*history : nullptr;
 
   Page page(write);
-  const std::string bbs = run.bbs_name.empty() ? std::string() : run.bbs_name.substr(1);
   page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'sha256-"
        << Sha256Base64(kStyle) << "'\">\n<title>";
-  page.Escaped(bbs.empty() ? "Echomail traffic" : bbs);
+  page.Escaped(title);
   page << ": echomail from " << first << " to " << last << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n";
-  WriteHeader(page, figures, first, last);
+  WriteHeader(page, figures, title, first, last);
   page << "<main>\n";
   const std::vector<const EchoFigures*> order = ByTraffic(figures.echoes);
   WriteBusiest(page, order);
@@ -295,9 +295,9 @@ void WriteHtml(const Figures& figures, const std::function<void(std::string_view
     page.Escaped(history_problem);
     page << ".</p>\n";
   }
-  if (history && !history->recent.empty()) WriteHistoryChart(page, *history);
-  WriteTable(page, figures, order, history && !history->recent.empty() ? &*history : nullptr);
-  if (history && !history->recent.empty()) WriteQuietAndNew(page, figures, *history, first);
+  if (recorded) WriteHistoryChart(page, *recorded);
+  WriteTable(page, figures, order, recorded);
+  if (recorded) WriteQuietAndNew(page, figures, *recorded, first);
   page << "</main>\n<footer>\n<p>Made by " << PROG << " " << VER << ".</p>\n</footer>\n</body>\n</html>\n";
   page.Flush();
 }

@@ -23,6 +23,12 @@ void WorkingFiles::BindAll(const std::vector<std::string>& log_paths) {
   unused_dupes.Bind(kUnusedDupes);
 }
 
+std::string_view BbsName(const RunState& run) {
+  std::string_view name = run.bbs_name;
+  if (!name.empty()) name.remove_prefix(1);  // each word has one space before it
+  return name;
+}
+
 void ConsoleLine(RunState& run, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), run.console);
   std::fwrite("\r\n", 1, 2, run.console);

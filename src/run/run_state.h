@@ -148,6 +148,10 @@ struct RunState {
   bool damaged = false;
 };
 
+// The BBS name as the outputs show it: the words without the space before
+// the first.
+std::string_view BbsName(const RunState& run);
+
 // Writes one console line ended with CR LF.
 void ConsoleLine(RunState& run, std::string_view text);
 
