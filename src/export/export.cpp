@@ -1,9 +1,6 @@
 #include "export/export.h"
 
-#include <algorithm>
-#include <cstdio>
 #include "export/json_writer.h"
-#include "io/replace_file.h"
 
 namespace vk {
 
@@ -115,30 +112,15 @@ std::string CsvExport(const std::vector<EchoFigures>& echoes) {
   return csv;
 }
 
-std::optional<std::string> ReplaceExport(const Figures& figures, const std::string& path, std::string_view bytes) {
-  try {
-    ReplaceFile(path, bytes, figures.keep);
-  } catch (const FileFailure& failure) {
-    return failure.what();
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string> WriteJsonExport(const Figures& figures, const std::string& path) {
-  // Written a piece at a time: the text of a long export is never held whole.
-  try {
-    FileReplacement file(path);
-    JsonWriter json([&](std::string_view piece) { file.Write(piece); });
+  return WriteOutputFile(figures, path, [&](const PieceSink& sink) {
+    JsonWriter json(sink);
     WriteJson(figures, json);
-    file.Commit(figures.keep);
-  } catch (const FileFailure& failure) {
-    return failure.what();
-  }
-  return std::nullopt;
+  });
 }
 
 std::optional<std::string> WriteCsvExport(const Figures& figures, const std::string& path) {
-  return ReplaceExport(figures, path, CsvExport(figures.echoes));
+  return WriteOutputFile(figures, path, [&](const PieceSink& sink) { sink(CsvExport(figures.echoes)); });
 }
 
 }  // namespace vk

@@ -19,11 +19,6 @@ std::string JsonExport(const Figures& figures);
 // every line, and a field holding a comma, quote, CR or LF is quoted.
 std::string CsvExport(const std::vector<EchoFigures>& echoes);
 
-// Replaces the file at `path` with `bytes`, whole or not at all (the
-// previous file stays, and none of figures.keep is replaced). Returns the
-// reason when it could not.
-std::optional<std::string> ReplaceExport(const Figures& figures, const std::string& path, std::string_view bytes);
-
 // The writers of --json and --csv, as the table of outputs calls them: the
 // reason when the file could not be written.
 std::optional<std::string> WriteJsonExport(const Figures& figures, const std::string& path);

@@ -1,5 +1,6 @@
 #include "export/figures.h"
 
+#include "io/errors.h"
 #include "sort/line_order.h"
 
 namespace vk {
@@ -37,6 +38,18 @@ Figures FiguresOf(const RunState& run, bool complete) {
     figures.day_echoes.push_back(MergedEchoFigures(day.groups[0], day.groups[1], day.groups[2]));
   }
   return figures;
+}
+
+std::optional<std::string> WriteOutputFile(const Figures& figures, const std::string& path,
+                                           const std::function<void(const PieceSink&)>& write) {
+  try {
+    FileReplacement file(path);
+    write([&](std::string_view piece) { file.Write(piece); });
+    file.Commit(figures.keep);
+  } catch (const FileFailure& failure) {
+    return failure.what();
+  }
+  return std::nullopt;
 }
 
 }  // namespace vk

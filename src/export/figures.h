@@ -1,9 +1,12 @@
 // What every output beside the report is written from: the run's state
 // after its last step, the echoes' figures merged once, and whether the
-// run was complete.
+// run was complete; and how every output file is written.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/replace_file.h"
@@ -37,5 +40,16 @@ std::vector<EchoFigures> EchoFiguresOf(const RunState& run);
 
 // Everything the outputs are written from.
 Figures FiguresOf(const RunState& run, bool complete);
+
+// Takes an output's text a piece at a time, in order.
+using PieceSink = std::function<void(std::string_view)>;
+
+// Writes the output file `path` leads to: `write` gives its text to the
+// sink, into a new file beside it that is then renamed into place
+// (io/replace_file.h), never over one of figures.keep. A long text is
+// never held whole. Returns the reason when the file could not be written;
+// what stood at `path` is then as it was.
+std::optional<std::string> WriteOutputFile(const Figures& figures, const std::string& path,
+                                           const std::function<void(const PieceSink&)>& write);
 
 }  // namespace vk

@@ -97,10 +97,4 @@ void FileReplacement::Commit(std::span<const FileIdentity> keep) {
   temp_.clear();
 }
 
-void ReplaceFile(const std::string& path, std::string_view bytes, std::span<const FileIdentity> keep) {
-  FileReplacement replacement(path);
-  replacement.Write(bytes);
-  replacement.Commit(keep);
-}
-
 }  // namespace vk

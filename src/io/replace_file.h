@@ -40,7 +40,13 @@ class FileReplacement {
 
   // Raises a FileFailure.
   void Write(std::string_view bytes);
-  // Renames the new file into place, on the terms of ReplaceFile().
+  // Renames the new file into place. Only a regular file is replaced, and
+  // none of `keep`: when the path leads to anything else at the moment of
+  // the rename, the thing stays as it was and "Access denied" is raised.
+  // The new file is the runner's, with the old one's permission bits less
+  // setuid, setgid and sticky, or 0666 less the umask when new. Raises a
+  // FileFailure, or an Interruption when a signal was noted before the
+  // rename; nothing is left behind either way.
   void Commit(std::span<const FileIdentity> keep = {});
 
  private:
@@ -48,15 +54,5 @@ class FileReplacement {
   std::string temp_;
   int fd_ = -1;
 };
-
-// Replaces the file `path` leads to (a symbolic link is followed: the path
-// is the user's own). Only a regular file is replaced, and none of `keep`:
-// when the path leads to anything else at the moment of the rename, the
-// thing stays as it was and "Access denied" is raised. The new file is the
-// runner's, with the old one's permission bits less setuid, setgid and
-// sticky, or 0666 less the umask when new. Raises a FileFailure, or an
-// Interruption when a signal was noted before the rename; nothing is left
-// behind either way.
-void ReplaceFile(const std::string& path, std::string_view bytes, std::span<const FileIdentity> keep = {});
 
 }  // namespace vk

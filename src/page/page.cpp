@@ -1,15 +1,13 @@
 #include "page/page.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
 
 #include "history/history.h"
-#include "io/replace_file.h"
 #include "page/charts.h"
 #include "page/html_text.h"
 #include "page/sha256.h"
 #include "run/program.h"
-#include "sort/line_order.h"
 #include "tally/rows.h"
 
 namespace vk {
@@ -51,7 +49,7 @@ constexpr std::string_view kStyle =
 // The page text, given on a piece at a time.
 class Page {
  public:
-  explicit Page(const std::function<void(std::string_view)>& write) : write_(write) {}
+  explicit Page(const PieceSink& write) : write_(write) {}
   std::string& text() {
     if (text_.size() >= kPiece) Flush();
     return text_;
@@ -71,7 +69,7 @@ class Page {
   }
 
  private:
-  const std::function<void(std::string_view)>& write_;
+  const PieceSink& write_;
   std::string text_;
 };
 
@@ -267,7 +265,7 @@ void WriteQuietAndNew(Page& page, const Figures& figures, const HistoryView& his
 
 }  // namespace
 
-void WriteHtml(const Figures& figures, const std::function<void(std::string_view)>& write) {
+void WriteHtml(const Figures& figures, const PieceSink& write) {
   const RunState& run = figures.run;
   const std::string first = run.days.empty() ? IsoDate(run.target_day) : IsoDate(run.days.front().date);
   const std::string last = run.days.empty() ? first : IsoDate(run.days.back().date);
@@ -303,14 +301,7 @@ void WriteHtml(const Figures& figures, const std::function<void(std::string_view
 }
 
 std::optional<std::string> WriteHtmlPage(const Figures& figures, const std::string& path) {
-  try {
-    FileReplacement file(path);
-    WriteHtml(figures, [&](std::string_view piece) { file.Write(piece); });
-    file.Commit(figures.keep);
-  } catch (const FileFailure& failure) {
-    return failure.what();
-  }
-  return std::nullopt;
+  return WriteOutputFile(figures, path, [&](const PieceSink& sink) { WriteHtml(figures, sink); });
 }
 
 }  // namespace vk

@@ -9,17 +9,15 @@
 // is escaped (page/html_text.h).
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "export/figures.h"
 
 namespace vk {
 
 // The page, given to `write` a piece at a time.
-void WriteHtml(const Figures& figures, const std::function<void(std::string_view)>& write);
+void WriteHtml(const Figures& figures, const PieceSink& write);
 
 // The writer of --html, as the table of outputs calls it: the reason when
 // the page could not be written.
