@@ -29,7 +29,7 @@ void SortStep(RunState& run, const char* source, const char* target) {
 // begins where the scan saw the day begin.
 void SortNameLists(RunState& run) {
   LineParts parts[3];
-  const bool by_day = run.follow_days && !run.days.empty();
+  const bool by_day = !run.days.empty();  // the scan followed the days
   for (int k = 0; k < 3 && by_day; ++k) {
     for (size_t d = 1; d < run.days.size(); ++d) parts[k].starts.push_back(run.days[d].first_byte[k]);
   }

@@ -91,7 +91,9 @@ class Database {
 
   [[noreturn]] void Fail() {
     std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    if (db_ && sqlite3_errcode(db_) == SQLITE_BUSY) reason += " (held by another program for more than 3 seconds)";
+    if (db_ && sqlite3_errcode(db_) == SQLITE_BUSY) {
+      reason += " (held by another program for more than " + std::to_string(kBusyMilliseconds / 1000) + " seconds)";
+    }
     throw DatabaseError{reason};
   }
 
@@ -110,7 +112,8 @@ int SchemaOf(Database& db) {
   if (!schema.Next()) throw DatabaseError{"not a history of this program (no schema version)"};
   const std::string version = schema.Text(0);
   if (version != std::to_string(kSchemaVersion)) {
-    throw DatabaseError{"schema version " + version + "; this program writes version 1"};
+    throw DatabaseError{"schema version " + version + "; this program writes version " +
+                        std::to_string(kSchemaVersion)};
   }
   return kSchemaVersion;
 }

@@ -26,7 +26,7 @@ int InterruptionSignal();
 // Throws Interruption once a signal was noted.
 void StopIfInterrupted();
 
-// "SIGTERM", "SIGINT" or "SIGHUP"; "signal N" for any other.
+// "SIGTERM", "SIGINT" or "SIGHUP"; "a signal" for any other.
 const char* SignalName(int signal);
 
 // Ends the process by `signal` with its default action, as if it had

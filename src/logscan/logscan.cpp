@@ -11,7 +11,6 @@ namespace vk {
 
 namespace {
 
-
 size_t Find(std::string_view line, std::string_view mark) {
   const void* hit = ::memmem(line.data(), line.size(), mark.data(), mark.size());
   return hit ? static_cast<const char*>(hit) - line.data() : std::string_view::npos;
