@@ -48,9 +48,9 @@ std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requ
   return std::nullopt;
 }
 
-bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, const std::vector<std::string>& logs,
-                  bool complete) {
+bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete) {
   if (requests.empty()) return true;
+  const std::vector<std::string>& logs = run.log_paths;
   Figures figures = FiguresOf(run, complete);
   for (const OutputRequest& request : requests) {
     if (request.format->write == RecordHistory) figures.history_path = request.path;  // the page shows it

@@ -49,7 +49,6 @@ std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requ
 // Writes each output asked for, in the table's order, once the steps are
 // done. Each failure is told with one line on standard error; returns false
 // when there was one. Throws Interruption when a signal was noted.
-bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, const std::vector<std::string>& logs,
-                  bool complete);
+bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete);
 
 }  // namespace vk

@@ -171,7 +171,7 @@ int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs) {
   const int status = run.damaged || console_failed ? kExitDamaged : kExitComplete;
   // The outputs come last: they say whether the run was complete.
   try {
-    if (!WriteOutputs(run, outputs, run.log_paths, status == kExitComplete)) return kExitDamaged;
+    if (!WriteOutputs(run, outputs, status == kExitComplete)) return kExitDamaged;
   } catch (const Interruption& interruption) {
     return Interrupted(run, interruption);
   }
