@@ -1,11 +1,13 @@
 // The log's bytes, any of them: line reading, the search for the session
 // start and the scan, against slow references written straight from the rules.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz_util.h"
+#include "io/errors.h"
 #include "io/text_file.h"
 #include "logscan/days.h"
 #include "logscan/line_scan.h"
@@ -130,6 +132,39 @@ std::vector<ReferenceDay> ReferenceDays(const std::vector<std::string>& lines) {
   return days;
 }
 
+// The lines of `file` one at a time, and the lines of its runs split as
+// the scan splits them; each with whether a read failed on the way.
+struct ReadLines {
+  std::vector<std::string> lines;
+  bool failed = false;
+};
+
+ReadLines ByLine(vk::TextFile& file) {
+  ReadLines read;
+  try {
+    file.OpenRead();
+    for (std::string_view line; file.NextLine(line);) read.lines.emplace_back(line);
+  } catch (const vk::FileFailure&) {
+    read.failed = true;
+  }
+  file.Close();
+  return read;
+}
+
+ReadLines ByRun(vk::TextFile& file) {
+  ReadLines read;
+  try {
+    file.OpenRead();
+    for (std::string_view run; file.NextLines(run);) {
+      vk::ForEachLine(run, [&](std::string_view line) { read.lines.emplace_back(line); });
+    }
+  } catch (const vk::FileFailure&) {
+    read.failed = true;
+  }
+  file.Close();
+  return read;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -147,6 +182,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vk::fuzz::WriteBytes("log.txt", bytes);
 
   vk::TextFile file("log.txt");
+  // A file that begins with the gzip magic bytes is read decompressed:
+  // bytes after the magic that are not gzip data are damage, a read error
+  // after what came before it. Both ways of reading meet the same data and
+  // the same error; the lines given before an error are the same, one
+  // unended line aside, which a run may give before the error and a line
+  // read never does.
+  if (bytes.size() >= 2 && bytes[0] == '\x1f' && bytes[1] == '\x8b') {
+    const ReadLines by_line = ByLine(file), by_run = ByRun(file);
+    FUZZ_CHECK(by_line.failed == by_run.failed);
+    if (by_line.failed) {
+      FUZZ_CHECK(by_line.lines.size() <= by_run.lines.size() && by_run.lines.size() <= by_line.lines.size() + 1);
+      FUZZ_CHECK(std::equal(by_line.lines.begin(), by_line.lines.end(), by_run.lines.begin()));
+    } else {
+      FUZZ_CHECK(by_line.lines == by_run.lines);
+    }
+    return 0;
+  }
   file.OpenRead();
   std::vector<std::string> lines;
   for (std::string_view line; file.NextLine(line);) {
