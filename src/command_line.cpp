@@ -11,6 +11,19 @@ namespace {
 
 bool IsOption(std::string_view arg) { return arg.starts_with("--") || arg == "-h"; }
 
+// Whether `arg` is one of this program's options, with or without "=FILE".
+bool IsProgramOption(std::string_view arg) {
+  if (arg == "-h") return true;
+  const std::string_view name = arg.substr(0, arg.find('='));
+  for (std::string_view option : {"--help", "--version", "--log", "--rotated"}) {
+    if (name == option) return true;
+  }
+  for (const OutputFormat& f : OutputFormats()) {
+    if (name == f.option) return true;
+  }
+  return false;
+}
+
 CommandLine UsageError(std::string problem) {
   CommandLine line;
   line.action = CommandLine::Action::kUsageError;
@@ -22,13 +35,18 @@ CommandLine UsageError(std::string problem) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
-  bool help = false, version = false;
+  bool help = false, version = false, ended = false;
   size_t i = 0;
   for (; i < args.size() && IsOption(args[i]); ++i) {
     const std::string& arg = args[i];
     if (arg == "--") {
       ++i;
+      ended = true;
       break;
+    }
+    if (arg == "--rotated") {
+      line.rotated = true;
+      continue;
     }
     if (arg == "--help" || arg == "-h") {
       help = true;
@@ -75,6 +93,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return line;
   }
   if (i > 0 && i == args.size()) return UsageError("DAYS is missing after the options");
+  // An option among the name words was meant as one: taken as a word, it
+  // would title the report and do nothing.
+  for (size_t k = i + 1; k < args.size() && !ended; ++k) {
+    if (IsProgramOption(args[k])) {
+      return UsageError("\"" + args[k] + "\" after DAYS: options stand before DAYS (after \"--\" it is a name word)");
+    }
+  }
   line.run_args.assign(args.begin() + static_cast<long>(i), args.end());
   return line;
 }
@@ -83,7 +108,7 @@ namespace {
 
 // The first synopsis line, its words wrapped under the first at 79 columns.
 std::string SynopsisText() {
-  std::vector<std::string> words = {"[--log FILE]..."};
+  std::vector<std::string> words = {"[--log FILE]...", "[--rotated]"};
   for (const OutputFormat& f : OutputFormats()) words.push_back(std::string("[").append(f.option).append(" FILE]"));
   for (const char* word : {"[--]", "DAYS", "BBS", "NAME", "WORDS"}) words.push_back(word);
   const std::string head = "Usage: veskarune";
@@ -111,7 +136,11 @@ std::string UsageText() {
                         line("      --version", "show the program's name and version and exit") +
                         line("      --log FILE", "read FILE as the log instead of logs/mutil.log; given") +
                         line("", "more than once, the files are read in that order as") +
-                        line("", "one log (the rotated ones first); gzip files too");
+                        line("", "one log, oldest first whatever the order given;") +
+                        line("", "gzip files too") +
+                        line("      --rotated", "also read the rotated logs beside each log, those") +
+                        line("", "that exist: mutil.log.1, mutil.log.2.gz, ...,") +
+                        line("", "mutil.log-YYYYMMDD[.gz]");
   for (const OutputFormat& f : OutputFormats()) options += line("      " + std::string(f.option) + " FILE", f.help);
   options += line("      --", "end of the options: DAYS and the name words follow");
   return SynopsisText() +
@@ -130,10 +159,11 @@ std::string UsageText() {
          "\n"
          "Exit status:\n"
          "  0      the run completed\n"
-         "  1      it completed, but a file failure was reported, the console could\n"
-         "         not be written, or an output or the history failed: do not post\n"
-         "         the report\n"
+         "  1      it completed, but a file failure was reported, no session of the\n"
+         "         day was in the logs, the console could not be written, or an\n"
+         "         output or the history failed: do not post the report\n"
          "  2      a usage error; nothing was done\n"
+         "  75     another run holds the directory; nothing was done: try later\n"
          "  217    a fatal error, named on standard error\n"
          "  128+n  signal n stopped the run (SIGTERM 143, SIGINT 130, SIGHUP 129);\n"
          "         its working files are removed\n"

@@ -1,5 +1,5 @@
-// The options that may stand before DAYS: --help, --version, --log, and
-// one per output of the table of outputs. An argument is an option when it begins
+// The options that may stand before DAYS: --help, --version, --log,
+// --rotated, and one per output of the table of outputs. An argument is an option when it begins
 // with "--" or is exactly "-h"; "--" alone ends the options. Everything
 // from DAYS on is left to the run as it stands, so a negative DAYS and name
 // words that look like options keep their meaning.
@@ -18,13 +18,15 @@ struct CommandLine {
   std::string problem;                 // kUsageError: what is wrong, for one line
   std::vector<OutputRequest> outputs;  // one per output asked for; the last path given wins
   std::vector<std::string> logs;       // --log, in the order given; none: the default log
+  bool rotated = false;                // --rotated: each log's rotated logs are read too
   std::vector<std::string> run_args;   // DAYS and the name words
 };
 
 // Reads the options off the front of the arguments (those after the program
-// name). With no option the arguments pass to the run unchanged, whatever
-// they are. An unknown option, an output without a file, or options without
-// DAYS after them are usage errors; --help and --version win over the rest.
+// name). The arguments from DAYS on pass to the run unchanged. An unknown
+// option, an output without a file, options without DAYS after them, and
+// one of the program's options among the words after DAYS (unless "--"
+// came first) are usage errors; --help and --version win over the rest.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The text of --help and the line of --version, each line ended with LF.

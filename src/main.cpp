@@ -8,6 +8,7 @@
 #include "io/interrupt.h"
 #include "io/regional.h"
 #include "io/standard_streams.h"
+#include "logscan/rotated_logs.h"
 #include "run/exit_status.h"
 #include "run/run_state.h"
 #include "sequence.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   }
   vk::RunState run;
   if (!line.logs.empty()) run.log_paths = std::move(line.logs);
+  if (line.rotated) run.log_paths = vk::WithRotatedLogs(run.log_paths);
   // Before the run touches anything: no output over a file of the run's.
   if (std::optional<std::string> problem = vk::OutputsProblem(line.outputs, run.log_paths)) {
     return UsageError(*problem);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "io/folders.h"
 #include "io/interrupt.h"
 #include "io/standard_streams.h"
 #include "logscan/logscan.h"
@@ -113,6 +114,19 @@ void WriteFatalReport(RunState& run, const Step& step, const std::string& class_
   std::fflush(err);
 }
 
+constexpr const char* kStoppedTail = "; the working files are left to show how far it came: do not post the report";
+
+// The plain line after a fatal error report: what went wrong, in words,
+// and what to do.
+std::string FatalAdvice(const Step& step, const RunError& error) {
+  if (!error.advice().empty()) return error.advice();
+  std::string line = std::string("the run stopped in ") + step.name;
+  if (const auto* failure = dynamic_cast<const FileFailure*>(&error); failure && !failure->path().empty()) {
+    line += " at " + failure->path() + ": " + failure->cause();
+  }
+  return line + kStoppedTail;
+}
+
 // A signal stopped the run: its working files go, the user is told, and
 // the status says which signal it was.
 int Interrupted(RunState& run, const Interruption& interruption) {
@@ -144,14 +158,21 @@ int RunSteps(RunState& run, std::span<const Step> steps) {
       step.function(run);
     } catch (const Interruption& interruption) {
       return Interrupted(run, interruption);
+    } catch (const DirectoryBusy&) {
+      ErrorLine(run, "veskarune: another run is using this directory (" + WorkingFolder() +
+                         "); nothing was touched: try again later");
+      return kExitBusy;
     } catch (const RunError& error) {
       WriteFatalReport(run, step, error.class_name(), error.what(), &error.where());
+      ErrorLine(run, "veskarune: " + FatalAdvice(step, error));
       return kExitFatal;
     } catch (const std::bad_alloc&) {
       WriteFatalReport(run, step, "EOutOfMemory", "Out of memory", nullptr);
+      ErrorLine(run, std::string("veskarune: the run ran out of memory in ") + step.name + kStoppedTail);
       return kExitFatal;
     } catch (const std::exception& error) {
       WriteFatalReport(run, step, "Exception", error.what(), nullptr);
+      ErrorLine(run, std::string("veskarune: the run stopped in ") + step.name + kStoppedTail);
       return kExitFatal;
     }
   }
@@ -168,10 +189,14 @@ int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs) {
   // A summary that never reached the user is a failure too; the run has
   // still done all its work, clean-up included.
   const bool console_failed = !FlushedWithoutError(run.console) || run.console_lost;
-  const int status = run.damaged || console_failed ? kExitDamaged : kExitComplete;
-  // The outputs come last: they say whether the run was complete.
+  // Nothing counted is no quiet day: the report stands as it is, and the
+  // status says it is not to be posted.
+  if (!run.session_started) ErrorLine(run, "veskarune: " + NoSessionProblem(run));
+  const bool complete = !run.damaged;  // every log read to its end, no file failure told
+  const int status = !complete || console_failed || !run.session_started ? kExitDamaged : kExitComplete;
+  // The outputs come last: they say whether the figures are complete.
   try {
-    if (!WriteOutputs(run, outputs, status == kExitComplete)) return kExitDamaged;
+    if (!WriteOutputs(run, outputs, complete)) return kExitDamaged;
   } catch (const Interruption& interruption) {
     return Interrupted(run, interruption);
   }

@@ -8,6 +8,8 @@ namespace {
 using Action = CommandLine::Action;
 using Args = std::vector<std::string>;
 
+const std::string kBeforeDays = "options stand before DAYS (after \"--\" it is a name word)";
+
 TEST(ParseCommandLine, OptionsStandBeforeDaysAndOnlyThere) {
   struct Case {
     Args args;
@@ -20,8 +22,11 @@ TEST(ParseCommandLine, OptionsStandBeforeDaysAndOnlyThere) {
       {{"3", "My", "BBS"}, Action::kRun, {"3", "My", "BBS"}},
       {{}, Action::kRun, {}},
       {{"-5", "My", "BBS"}, Action::kRun, {"-5", "My", "BBS"}},
-      {{"1", "--json", "x", "-h"}, Action::kRun, {"1", "--json", "x", "-h"}},  // name words
       {{"-help"}, Action::kRun, {"-help"}},
+      // After DAYS, words that are not this program's options are name words.
+      {{"1", "-x", "--jsonx", "--log-file", "--"}, Action::kRun, {"1", "-x", "--jsonx", "--log-file", "--"}},
+      // After "--", every word after DAYS is a name word.
+      {{"--", "1", "--json", "x", "-h"}, Action::kRun, {"1", "--json", "x", "-h"}},
       // Options.
       {{"--help"}, Action::kHelp},
       {{"-h", "1"}, Action::kHelp},
@@ -39,6 +44,13 @@ TEST(ParseCommandLine, OptionsStandBeforeDaysAndOnlyThere) {
       {{"--csv=", "1"}, Action::kUsageError, {}, "", "", "--csv needs a file name"},
       {{"--json", "a"}, Action::kUsageError, {}, "", "", "DAYS is missing after the options"},
       {{"--"}, Action::kUsageError, {}, "", "", "DAYS is missing after the options"},
+      // This program's options after DAYS were meant as options.
+      {{"1", "--json", "x", "-h"}, Action::kUsageError, {}, "", "", "\"--json\" after DAYS: " + kBeforeDays},
+      {{"--csv", "c", "1", "B", "--html=p.html"}, Action::kUsageError, {}, "", "", "\"--html=p.html\" after DAYS: " + kBeforeDays},
+      {{"1", "B", "--rotated"}, Action::kUsageError, {}, "", "", "\"--rotated\" after DAYS: " + kBeforeDays},
+      {{"1", "--version"}, Action::kUsageError, {}, "", "", "\"--version\" after DAYS: " + kBeforeDays},
+      // --rotated is a flag.
+      {{"--rotated", "1", "B"}, Action::kRun, {"1", "B"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -55,6 +67,7 @@ TEST(ParseCommandLine, OptionsStandBeforeDaysAndOnlyThere) {
     };
     EXPECT_EQ(path("--json"), c.json);
     EXPECT_EQ(path("--csv"), c.csv);
+    EXPECT_EQ(line.rotated, !c.args.empty() && c.args[0] == "--rotated");
   }
 }
 

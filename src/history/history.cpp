@@ -1,5 +1,6 @@
 #include "history/history.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -29,6 +30,7 @@ constexpr const char* kCreateSchema =
 // A failure of the database, with SQLite's own words for it.
 struct DatabaseError {
   std::string reason;
+  int code = SQLITE_ERROR;  // SQLite's primary result code
 };
 
 // A connection, closed (and any transaction rolled back) when it goes.
@@ -94,7 +96,7 @@ class Database {
     if (db_ && sqlite3_errcode(db_) == SQLITE_BUSY) {
       reason += " (held by another program for more than " + std::to_string(kBusyMilliseconds / 1000) + " seconds)";
     }
-    throw DatabaseError{reason};
+    throw DatabaseError{reason, db_ ? (sqlite3_errcode(db_) & 0xff) : SQLITE_NOMEM};
   }
 
  private:
@@ -129,6 +131,30 @@ std::optional<std::string> SideFilesProblem(const std::string& database, const s
     if (st.st_nlink > 1) return path + suffix + " shares its file with another name";
   }
   return std::nullopt;
+}
+
+// A database SQLite finds damaged is not added to: new days written into
+// a torn file could be lost with it, or hide the damage until a backup of
+// the good file is gone too.
+void RequireIntact(Database& db, const std::string& path) {
+  const std::string advice = "; it was left as it was: restore it from a backup, or rescue its rows with: sqlite3 " +
+                             path + " .recover";
+  try {
+    Database::Statement check(db, "PRAGMA quick_check(1)");
+    if (check.Next() && check.Text(0) != "ok") {
+      // SQLite's finding, on one line: "*** in database main ***" and a
+      // line break come before the fault itself.
+      std::string finding = check.Text(0);
+      if (const size_t header = finding.find("***\n"); finding.starts_with("*** ") && header != std::string::npos) {
+        finding.erase(0, header + 4);
+      }
+      std::replace(finding.begin(), finding.end(), '\n', ' ');
+      throw DatabaseError{"the database is damaged (" + finding + ")", SQLITE_CORRUPT};
+    }
+  } catch (DatabaseError& error) {
+    if (error.code == SQLITE_CORRUPT) error.reason += advice;
+    throw;
+  }
 }
 
 void Record(Database& db, const Figures& figures) {
@@ -166,7 +192,9 @@ void Record(Database& db, const Figures& figures) {
 }  // namespace
 
 std::optional<std::string> RecordHistory(const Figures& figures, const std::string& path) {
-  if (!figures.complete) return "the run did not complete (status 1); nothing recorded";
+  if (!figures.complete) return "the figures are not complete (a file failure was told above); nothing recorded";
+  // Nothing counted is no day to record; the run has said so.
+  if (!figures.run.session_started) return std::nullopt;
   const std::string database = ResolvedPath(path);
   struct stat st;
   const bool exists = ::stat(database.c_str(), &st) == 0;
@@ -180,6 +208,7 @@ std::optional<std::string> RecordHistory(const Figures& figures, const std::stri
   }
   try {
     Database db(database, SQLITE_OPEN_READWRITE);
+    if (exists) RequireIntact(db, path);
     Record(db, figures);
   } catch (const DatabaseError& error) {
     if (!exists) ::unlink(database.c_str());  // as it was: no database

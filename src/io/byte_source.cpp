@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <unistd.h>
 #include <vector>
@@ -44,7 +46,7 @@ class GzipSource final : public ByteSource {
       return -std::exchange(pending_error_, 0);
     }
     if (ended_) return 0;
-    if (!ok_) return Stop(EIO);
+    if (!ok_) return Stop(Damaged("the decompressor could not start"));
     stream_.next_out = reinterpret_cast<Bytef*>(data);
     stream_.avail_out = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
     int error = 0;
@@ -58,11 +60,13 @@ class GzipSource final : public ByteSource {
           if (between_members_) {
             ended_ = true;
           } else {
-            error = EIO;
+            error = Damaged("it is cut short: the compressed data ends at byte " + std::to_string(file_bytes_) +
+                            " in the middle of a member");
           }
         } else {
           stream_.next_in = input_.data();
           stream_.avail_in = static_cast<uInt>(n);
+          file_bytes_ += static_cast<uint64_t>(n);
         }
         continue;
       }
@@ -75,7 +79,11 @@ class GzipSource final : public ByteSource {
         between_members_ = true;
         inflateReset(&stream_);
       } else if (result != Z_OK && result != Z_BUF_ERROR) {
-        error = EIO;  // not gzip data, or damaged: a bad block, CRC or length
+        // Not gzip data, or damaged: a bad block, CRC or length. zlib finds
+        // the fault where the data stops making sense, which for a check
+        // sum is just after it: the damage lies at or before that byte.
+        error = Damaged("the compressed data is damaged, found at byte " + std::to_string(Consumed()) + " (" +
+                        (stream_.msg ? stream_.msg : "bad data") + ")");
       }
     }
     const long produced = static_cast<long>(reinterpret_cast<char*>(stream_.next_out) - data);
@@ -89,6 +97,17 @@ class GzipSource final : public ByteSource {
 
  private:
   static constexpr size_t kInputBlock = 256 << 10;
+
+  std::string Damage() const override { return damage_; }
+
+  int Damaged(std::string where) {
+    damage_ = std::move(where);
+    return EIO;
+  }
+
+  // Bytes of the file taken in so far, counted from 0: the offset of the
+  // next byte inflate would look at.
+  uint64_t Consumed() const { return file_bytes_ - stream_.avail_in; }
 
   long Stop(int error) {
     ended_ = true;
@@ -108,7 +127,8 @@ class GzipSource final : public ByteSource {
       padded_ = true;
     }
     if (stream_.avail_in == 0 && padded_) return 0;  // more padding, or the end, follows
-    return EIO;                                      // a byte that begins no member
+    return Damaged("the compressed data is damaged, found at byte " + std::to_string(Consumed()) +
+                   " (a byte that begins no gzip member)");
   }
 
   const int fd_;
@@ -119,6 +139,8 @@ class GzipSource final : public ByteSource {
   bool between_members_ = false;
   bool padded_ = false;
   int pending_error_ = 0;
+  uint64_t file_bytes_ = 0;  // read from the file so far
+  std::string damage_;
 };
 
 }  // namespace

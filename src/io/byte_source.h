@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace vk {
 
@@ -18,6 +19,9 @@ class ByteSource {
   virtual long Read(char* data, size_t size) = 0;
   // Whether the bytes are decompressed: their number is not the file's size.
   virtual bool compressed() const = 0;
+  // After Read gave EIO for compressed data: where in the file the damage
+  // begins, in plain words. Empty otherwise.
+  virtual std::string Damage() const { return {}; }
 };
 
 // One read(2) into [data, data + size), retried when interrupted: the bytes

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace vk {
@@ -33,17 +34,40 @@ FileFailure FileError(int code, SourceLocation where) {
 
 namespace {
 
-bool FolderOfPathExists(const std::string& path) {
+std::string FolderOf(const std::string& path) {
   auto slash = path.rfind('/');
-  if (slash == std::string::npos) return true;  // the working directory
-  std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-  struct stat st;
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (slash == std::string::npos) return ".";  // the working directory
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-}  // namespace
+bool FolderOfPathExists(const std::string& path) {
+  struct stat st;
+  return ::stat(FolderOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
-FileFailure FileErrorFromErrno(int err, const std::string& path, SourceLocation where) {
+// What a system error means for a file, in the words a user would use.
+std::string CauseOf(int err, const std::string& path) {
+  switch (err) {
+    case ENOENT:
+      return FolderOfPathExists(path) ? "no such file" : "there is no folder " + FolderOf(path);
+    case ENOTDIR: return "a part of the path is not a folder";
+    case ENAMETOOLONG: return "the name is too long";
+    case EMFILE:
+    case ENFILE: return "too many files are open";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EROFS: return "the file system is read-only";
+    case EISDIR: return "that is a folder";
+    case EWOULDBLOCK: return "another program holds it open";
+    case ENOSPC: return "the disk is full";
+    case EDQUOT: return "the disk quota is used up";
+    case EFBIG: return "the file size limit (ulimit -f) was reached";
+  }
+  return std::strerror(err);
+}
+
+// The file failure of a system error, without its file.
+FileFailure FileErrorOf(int err, const std::string& path, SourceLocation where) {
   switch (err) {
     case ENOENT:
       return FileError(FolderOfPathExists(path) ? kFileNotFound : kInvalidFilename, where);
@@ -73,6 +97,12 @@ FileFailure FileErrorFromErrno(int err, const std::string& path, SourceLocation 
   char digits[16];
   std::snprintf(digits, sizeof digits, "%03d", err);
   return FileFailure(kUnmappedSystemError, std::string("Unknown Run-Time error : ") + digits, where, err);
+}
+
+}  // namespace
+
+FileFailure FileErrorFromErrno(int err, const std::string& path, SourceLocation where) {
+  return FileErrorOf(err, path, where).On(path, CauseOf(err, path));
 }
 
 RunError InvalidInteger(const std::string& text, SourceLocation where) {

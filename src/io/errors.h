@@ -20,6 +20,11 @@ struct SourceLocation {
 
 class RunError : public std::runtime_error {
  public:
+  // What the user should do about it, as one plain line after the fatal
+  // error report; empty when there is nothing better to say than the report.
+  const std::string& advice() const { return advice_; }
+  void set_advice(std::string advice) { advice_ = std::move(advice); }
+
   RunError(std::string class_name, const std::string& message,
            SourceLocation where = SourceLocation::Current())
       : std::runtime_error(message), class_name_(std::move(class_name)), where_(where) {}
@@ -30,6 +35,7 @@ class RunError : public std::runtime_error {
  private:
   std::string class_name_;
   SourceLocation where_;
+  std::string advice_;
 };
 
 // The file-failure codes the user sees (a system error is mapped onto them).
@@ -61,9 +67,21 @@ class FileFailure : public RunError {
   // The errno behind a kUnmappedSystemError; 0 otherwise.
   int system_error() const { return system_error_; }
 
+  // The file it happened on, as the program was given its name, and what
+  // went wrong in plain words. Both empty when the operation named no file.
+  const std::string& path() const { return path_; }
+  const std::string& cause() const { return cause_; }
+  FileFailure& On(std::string path, std::string cause) {
+    path_ = std::move(path);
+    cause_ = std::move(cause);
+    return *this;
+  }
+
  private:
   int code_;
   int system_error_;
+  std::string path_;
+  std::string cause_;
 };
 
 // The fixed error text of a file-failure code; codes without one give
@@ -73,8 +91,9 @@ std::string FileErrorText(int code);
 // A failure with one of the fixed codes.
 FileFailure FileError(int code, SourceLocation where = SourceLocation::Current());
 
-// Maps a system error number for an operation on `path` to a file failure.
-// ENOENT becomes "Invalid filename" when the folder of `path` is missing.
+// Maps a system error number for an operation on `path` to a file failure
+// on `path`, its cause in plain words. ENOENT becomes "Invalid filename"
+// when the folder of `path` is missing.
 FileFailure FileErrorFromErrno(int err, const std::string& path,
                                SourceLocation where = SourceLocation::Current());
 

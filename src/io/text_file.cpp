@@ -21,6 +21,10 @@ namespace {
 
 constexpr char kEndOfFileMark = 26;
 
+// Causes of failures that no system error names well.
+constexpr const char* kNotAPlainFile = "not a plain file (a symbolic link, FIFO, device or socket stands there)";
+constexpr const char* kNotOpen = "it was never opened, after a failure before";
+
 // Empties a file that holds something. A file that is already empty is
 // left alone: truncating it would have the file system write the file out
 // to disk when it is closed (a guard for files rewritten in place), and the
@@ -75,7 +79,9 @@ long long TextFile::OpenFd(int flags, int lock) {
     // reader, or a socket. Neither is a file this tool may use. EEXIST:
     // something took the name between the removal of a shared file and
     // the making of our own.
-    if ((err == ELOOP && refuse_links) || err == ENXIO || err == EEXIST) err = EACCES;
+    if ((err == ELOOP && refuse_links) || err == ENXIO || err == EEXIST) {
+      throw FileErrorFromErrno(EACCES, name_).On(name_, kNotAPlainFile);
+    }
     throw FileErrorFromErrno(err, name_);
   }
   struct stat st;
@@ -85,19 +91,26 @@ long long TextFile::OpenFd(int flags, int lock) {
   } else if (S_ISDIR(st.st_mode)) {
     err = EISDIR;
   } else if (!S_ISREG(st.st_mode)) {
-    err = EACCES;  // a FIFO, device or socket: nothing to read or write here
+    // A FIFO, device or socket: nothing to read or write here.
+    ::close(fd);
+    throw FileErrorFromErrno(EACCES, name_).On(name_, kNotAPlainFile);
   } else if ((flags & O_ACCMODE) != O_RDONLY && st.st_nlink > 1) {
     // Another name shares the file: written here, it would change there
     // too. A file we create anew is made a file of its own; one we would
     // add to is refused.
     ::close(fd);
-    if (!(flags & O_CREAT)) throw FileError(kAccessDenied);
+    if (!(flags & O_CREAT)) throw FileError(kAccessDenied).On(name_, "another name shares the file; it is not added to");
     if (::unlink(name_.c_str()) != 0) throw FileErrorFromErrno(errno, name_);
     return OpenFd(flags | O_EXCL, lock);
   } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     err = errno;
   } else if (::flock(fd, lock | LOCK_NB) != 0) {
     err = errno;
+    if (err == EWOULDBLOCK) {
+      ::close(fd);
+      throw FileErrorFromErrno(err, name_).On(name_, lock == LOCK_SH ? "another program holds it open for writing"
+                                                                    : "another program holds it open");
+    }
   } else if ((flags & O_CREAT) && !TruncateUnlessEmpty(fd)) {
     err = errno;  // emptied only once the lock is ours
   }
@@ -109,23 +122,24 @@ long long TextFile::OpenFd(int flags, int lock) {
   return static_cast<long long>(st.st_size);
 }
 
-void TextFile::OpenRead() {
+void TextFile::OpenRead(size_t block_size) {
   long long size = OpenFd(O_RDONLY, LOCK_SH);
   source_ = OpenByteSource(fd_);
   mode_ = Mode::kInput;
+  block_size = std::clamp<size_t>(block_size, 4096, kReadBlockSize);
   if (source_->compressed()) {
     // How much it holds is known only once it is read.
     opened_size_ = 0;
-    in_ = Block(kReadBlockSize);
-    read_ahead_ = true;
+    in_ = Block(block_size);
+    read_ahead_ = block_size == kReadBlockSize;
   } else {
     opened_size_ = size;
     // A small file gets a small buffer; it may still grow while being read.
-    size_t block = std::clamp<size_t>(static_cast<size_t>(size) + 1, 4096, kReadBlockSize);
+    size_t block = std::clamp<size_t>(static_cast<size_t>(size) + 1, 4096, block_size);
     in_ = Block(block);
     // A file of more than one block is read a block ahead on a second
     // thread, from its first read on.
-    read_ahead_ = size > static_cast<long long>(block);
+    read_ahead_ = block_size == kReadBlockSize && size > static_cast<long long>(block);
   }
   pos_ = end_ = mark_at_ = 0;
   block_offset_ = text_offset_ = 0;
@@ -149,13 +163,13 @@ void TextFile::OpenAppend() {
 }
 
 void TextFile::RequireInput() {
-  if (mode_ == Mode::kClosed) throw FileError(kFileNotOpen);
-  if (mode_ != Mode::kInput) throw FileError(kNotOpenForInput);
+  if (mode_ == Mode::kClosed) throw FileError(kFileNotOpen).On(name_, kNotOpen);
+  if (mode_ != Mode::kInput) throw FileError(kNotOpenForInput).On(name_, "it is open for writing, not reading");
 }
 
 void TextFile::RequireOutput() {
-  if (mode_ == Mode::kClosed) throw FileError(kFileNotOpen);
-  if (mode_ != Mode::kOutput) throw FileError(kNotOpenForOutput);
+  if (mode_ == Mode::kClosed) throw FileError(kFileNotOpen).On(name_, kNotOpen);
+  if (mode_ != Mode::kOutput) throw FileError(kNotOpenForOutput).On(name_, "it is open for reading, not writing");
 }
 
 bool TextFile::Fill() {
@@ -169,7 +183,11 @@ bool TextFile::Fill() {
     n = source_->Read(in_.data(), in_.size());
     mark_at_ = WatchedAt(in_.data(), n, kEndOfFileMark);
   }
-  if (n < 0) throw FileErrorFromErrno(static_cast<int>(-n), name_);
+  if (n < 0) {
+    FileFailure failure = FileErrorFromErrno(static_cast<int>(-n), name_);
+    if (std::string damage = source_->Damage(); !damage.empty()) failure.On(name_, damage);
+    throw failure;
+  }
   block_offset_ += end_;
   pos_ = 0;
   end_ = static_cast<size_t>(n);
@@ -394,7 +412,7 @@ void TextFile::Reset() {
 }
 
 void TextFile::Close() {
-  if (!is_open()) throw FileError(kFileNotOpen);
+  if (!is_open()) throw FileError(kFileNotOpen).On(name_, kNotOpen);
   int fd = fd_;
   if (mode_ == Mode::kOutput) {
     try {
@@ -410,7 +428,7 @@ void TextFile::Close() {
 }
 
 void TextFile::Erase() {
-  if (is_open()) throw FileError(kFileNotAssigned);
+  if (is_open()) throw FileError(kFileNotAssigned).On(name_, "it is still open after a failure before");
   if (::unlink(name_.c_str()) != 0) throw FileErrorFromErrno(errno, name_);
 }
 

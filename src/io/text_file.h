@@ -70,7 +70,10 @@ class TextFile {
   bool is_open() const { return mode_ != Mode::kClosed; }
 
   // Each open first closes the handle if it is open, writing out what it holds.
-  void OpenRead();
+  // Reads in blocks of `block_size` bytes (4 KiB to kReadBlockSize); a
+  // block smaller than the largest is read without a read-ahead thread,
+  // which suits a look at a file's first lines.
+  void OpenRead(size_t block_size = kReadBlockSize);
   void OpenWrite();   // creates the file, or empties one that exists (one shared by other names is replaced)
   void OpenAppend();  // the file must exist: "File not found" otherwise
 

@@ -40,6 +40,14 @@ std::optional<CivilDate> SessionDate(std::string_view text) {
   return date;
 }
 
+std::optional<CivilDate> SessionDayOf(std::string_view line) {
+  constexpr size_t at = kSessionDateColumn;
+  if (line.size() < at + kSessionDateLength || line[at + 3] != ' ' || line[at + 6] != ' ') return std::nullopt;
+  std::optional<CivilDate> day = SessionDate(line.substr(at, kSessionDateLength));
+  if (!day || line.find(kSessionMark) == std::string_view::npos) return std::nullopt;
+  return day;
+}
+
 void DayTracker::Open(CivilDate day, const ScanPosition& at) {
   DayFigures& opened = days_.emplace_back();
   opened.date = day;

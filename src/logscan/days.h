@@ -26,6 +26,11 @@ inline constexpr size_t kSessionDateLength = 11;
 // YYYY", English month names, a day of the calendar. None for anything else.
 std::optional<CivilDate> SessionDate(std::string_view text);
 
+// The day a line names when it is a session start of any day: " MUTIL "
+// in the line and a date as above from its 41st character. None for any
+// other line; most lines are told apart by two bytes.
+std::optional<CivilDate> SessionDayOf(std::string_view line);
+
 // How far the scan had come: its counts, and the bytes it had written to
 // each name list (incoming, outgoing, duplicates).
 struct ScanPosition {

@@ -26,15 +26,24 @@ bool IsSessionStart(std::string_view line, std::string_view logdate);
 
 // Offset in `text` of the first session-start line of `logdate`, or npos.
 // `text` holds whole lines, each ended by CR or LF (the last may lack its end).
-size_t FindSessionStart(std::string_view text, std::string_view logdate);
+// The session starts of other days before it are noted in `passed`.
+size_t FindSessionStart(std::string_view text, std::string_view logdate, SessionDaysSeen* passed = nullptr);
 
 // DATECHECK: sets the target date from today's date and the days back.
 void FixTargetDate(RunState& run);
 
-// LOGREAD: reads the log, writes the three name lists and counts what it
-// finds from the target day's first session start on. A file failure in
-// the scan is reported and ends the scan; closing a file that is not open
-// afterwards (the log was missing) is fatal.
+// Why nothing was counted when the target day's session start was not in
+// the logs, as one line for the user: the date text sought, the logs read
+// and the session days seen in them, or that the date text is in month
+// names the logs never use.
+std::string NoSessionProblem(const RunState& run);
+
+// LOGREAD: reads the logs, oldest first (logscan/log_order.h), writes the
+// three name lists and counts what it finds from the target day's first
+// session start on. A file failure is reported: one in reading a log ends
+// that log and the scan goes on with the next, any other ends the scan.
+// Closing a log that could not be opened afterwards is fatal, as a missing
+// log has always been.
 void ScanLog(RunState& run);
 
 }  // namespace vk

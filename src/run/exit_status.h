@@ -19,21 +19,34 @@ inline constexpr int kExitComplete = 0;
 //   lost;
 // - an output asked for (--json, --csv, --html) could not be written (an
 //   "Export:" line on standard error; the previous file stays);
-// - the history (--history) could not be recorded, or the run was not
-//   complete and recorded nothing (a "History:" line on standard error).
+// - the history (--history) could not be recorded (a "History:" line on
+//   standard error);
+// - no session start of the chosen day was in the logs: nothing was
+//   counted, which is not a quiet day (a "veskarune: no session" line on
+//   standard error).
+// The history records what it was asked to whenever the figures are
+// complete and the day's session was found, even when another output
+// failed, so status 1 does not mean the history is unchanged.
 // --help and --version whose text could not be written end with it too.
 inline constexpr int kExitDamaged = 1;
 
-// The options before DAYS are wrong: an unknown option, an option without
-// its file name, or options without DAYS after them. One line on standard
+// The options are wrong: an unknown option, an option without its file
+// name, options without DAYS after them, an option after DAYS, or an
+// output path that leads to a file of the run or to something that is not
+// a regular file. One line on standard
 // error; nothing was done and no file touched.
 inline constexpr int kExitUsage = 2;
 
+// Another run holds the working directory (EX_TEMPFAIL: try again later).
+// One line on standard error; nothing was touched.
+inline constexpr int kExitBusy = 75;
+
 // A fatal error ended the run at once: the first argument is not a number,
-// another run holds the directory, or a file failure in a step that cannot
-// go on (the log missing, a step without file error handling, a working
-// file that cannot be deleted). The fatal error report on standard error
-// names it and the step; the working files stay and no output is written.
+// or a file failure in a step that cannot go on (the log missing, a step
+// without file error handling, a working file that cannot be deleted). The
+// fatal error report on standard error names it and the step, and one plain
+// "veskarune:" line after it says what to do; the working files stay and no
+// output is written.
 inline constexpr int kExitFatal = 217;
 
 // Plus the signal's number (143 SIGTERM, 130 SIGINT, 129 SIGHUP): the

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "io/folders.h"
 #include "run/run_state.h"
 
 namespace vk {
@@ -18,10 +19,8 @@ std::optional<FileIdentity> IdentityAtName(const std::string& name) {
 }
 
 // The working directory's absolute path, ending with "/".
-std::string WorkingFolder() {
-  char* here = ::realpath(".", nullptr);
-  std::string folder = here ? here : ".";
-  std::free(here);
+std::string WorkingFolderWithSlash() {
+  const std::string folder = WorkingFolder();
   return folder == "/" ? folder : folder + "/";
 }
 
@@ -30,6 +29,12 @@ std::string WorkingFolder() {
 std::optional<std::string> OutputPathProblem(const std::string& path, const std::vector<std::string>& logs) {
   const std::string resolved = ResolvedPath(path);
   struct stat st;
+  // The path as the system opens it: /dev/stdout, /dev/fd/N and
+  // /proc/self/fd/N lead to what the descriptor holds (a pipe or a
+  // terminal too), which no chain of names read by hand can reach.
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    return "that is not a regular file";
+  }
   std::optional<FileIdentity> identity;
   if (::stat(resolved.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return "that is a directory";
@@ -42,7 +47,7 @@ std::optional<std::string> OutputPathProblem(const std::string& path, const std:
   for (const std::string& log : logs) {
     if (same(ResolvedPath(log), IdentityOf(log))) return "that is the log " + log;
   }
-  const std::string folder = WorkingFolder();
+  const std::string folder = WorkingFolderWithSlash();
   if (same(folder + kReport, IdentityAtName(kReport))) return std::string("that is the report ") + kReport;
   for (const char* name : kWorkingFileNames) {
     if (same(folder + name, IdentityAtName(name))) return std::string("that is the working file ") + name;

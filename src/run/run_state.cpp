@@ -34,14 +34,26 @@ void ConsoleLine(RunState& run, std::string_view text) {
   std::fwrite("\r\n", 1, 2, run.console);
 }
 
+namespace {
+
+// The console's error text names no file: standard error says which, and why.
+void NameTheFile(RunState& run, const FileFailure& failure) {
+  if (failure.path().empty()) return;
+  ErrorLine(run, "veskarune: " + failure.path() + ": " + failure.cause());
+}
+
+}  // namespace
+
 void ReportFileFailure(RunState& run, const FileFailure& failure) {
   run.damaged = true;
   ConsoleLine(run, "File Error - Please Check File EInOutError/" + std::string(failure.what()));
+  NameTheFile(run, failure);
 }
 
 void ReportFileHandlingError(RunState& run, const FileFailure& failure) {
   run.damaged = true;
   ConsoleLine(run, "File handling error occurred. Details: " + std::string(failure.what()));
+  NameTheFile(run, failure);
 }
 
 void ErrorLine(RunState& run, std::string_view text) {

@@ -100,6 +100,12 @@ struct DayFigures {
   std::vector<NameCount> groups[3];
 };
 
+// The days of the session starts a scan passed while it looked for the
+// target day's first one, in the order it read them.
+struct SessionDaysSeen {
+  std::optional<CivilDate> first, last;
+};
+
 struct RunState {
   // Input of the run: the arguments after the program name, the regional
   // settings, the clock, and where console text goes. main() sets them from
@@ -123,6 +129,10 @@ struct RunState {
   std::string target_date;       // "MMM DD YYYY" of the target day
   bool session_started = false;  // the target day's first session start has been seen
   ScanCounts counts;
+  // The logs the scan read, in the order it read them: the files given,
+  // oldest first, less those that could hold nothing of the target day.
+  std::vector<std::string> logs_read;
+  SessionDaysSeen sessions_before;  // before the target day's first session start
 
   WorkingFiles files;
 
@@ -155,9 +165,10 @@ std::string_view BbsName(const RunState& run);
 // Writes one console line ended with CR LF.
 void ConsoleLine(RunState& run, std::string_view text);
 
-// "File Error - Please Check File EInOutError/<text>"
+// "File Error - Please Check File EInOutError/<text>" on the console, then
+// "veskarune: FILE: cause" on standard error when the failure names a file.
 void ReportFileFailure(RunState& run, const FileFailure& failure);
-// "File handling error occurred. Details: <text>"
+// "File handling error occurred. Details: <text>", then the same line.
 void ReportFileHandlingError(RunState& run, const FileFailure& failure);
 // One line on standard error, ended with CR LF, after the console's lines
 // so far.

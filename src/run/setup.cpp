@@ -64,7 +64,15 @@ void StartRun(RunState& run) {
   run.files.BindAll(run.log_paths);
   const std::string first = run.args.empty() ? std::string() : run.args[0];
   std::optional<int32_t> days = ParseInt32(first);
-  if (!days) throw InvalidInteger(first);
+  if (!days) {
+    RunError error = InvalidInteger(first);
+    error.set_advice(run.args.empty()
+                         ? "DAYS is missing: give the days back first, then the BBS name words, such as: "
+                           "veskarune 1 My BBS"
+                         : "DAYS must be a whole number of days back, such as 1, and stands before the BBS name: "
+                           "veskarune [OPTIONS] DAYS BBS NAME WORDS");
+    throw error;
+  }
   run.days_back = *days;
   run.bbs_name = BbsFromWords(run.args);
   // Everything the later steps find starts afresh.
@@ -72,6 +80,8 @@ void StartRun(RunState& run) {
   run.target_day = CivilDate{};
   run.session_started = false;
   run.counts = ScanCounts{};
+  run.logs_read.clear();
+  run.sessions_before = SessionDaysSeen{};
   run.footer_time = LocalTime{};
   run.unknown_file_names.clear();
   run.incoming_groups.clear();
@@ -81,9 +91,7 @@ void StartRun(RunState& run) {
   run.damaged = false;
   // Before the first file is touched: a second run in this directory would
   // empty the lists and overwrite the report of this one.
-  if (run.directory_lock.Take(".") == DirectoryLock::Result::kHeldElsewhere) {
-    throw RunError("EInOutError", "Another run is using this directory");
-  }
+  if (run.directory_lock.Take(".") == DirectoryLock::Result::kHeldElsewhere) throw DirectoryBusy{};
 }
 
 }  // namespace vk

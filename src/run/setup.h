@@ -21,9 +21,14 @@ std::optional<int32_t> ParseInt32(std::string_view text);
 // Every name word, each preceded by one space; empty without name words.
 std::string BbsFromWords(const std::vector<std::string>& args);
 
+// Another run holds the working directory: this one stops before it
+// touches a file, and may be tried again later.
+struct DirectoryBusy {};
+
 // SETUP: binds the working files, reads the command line and takes the lock on the
 // working directory. A first argument that is not a number (or is missing)
-// is the fatal "EConvertError"; a directory another run holds is fatal too.
+// is the fatal "EConvertError", with advice on what to type; a directory
+// another run holds throws DirectoryBusy.
 void StartRun(RunState& run);
 
 }  // namespace vk

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,7 +126,7 @@ TEST(Manual, RendersWithoutWarningsAndHasEverySection) {
 TEST(Docs, TheSynopsisIsTheSameEverywhere) {
   const Documents docs;
   const std::string help = Synopsis(docs.help);
-  EXPECT_TRUE(help.starts_with("veskarune [--log file]... [--json file]")) << help;
+  EXPECT_TRUE(help.starts_with("veskarune [--log file]... [--rotated] [--json file]")) << help;
   for (const OutputFormat& f : OutputFormats()) {
     EXPECT_NE(help.find("[" + std::string(f.option) + " file]"), std::string::npos) << f.option;
   }
@@ -160,6 +161,7 @@ TEST(Docs, EveryExitStatusIsExplained) {
   const int statuses[] = {kExitComplete,
                           kExitDamaged,
                           kExitUsage,
+                          kExitBusy,
                           kExitFatal,
                           kExitSignalBase + SIGTERM,
                           kExitSignalBase + SIGINT,
@@ -185,7 +187,7 @@ TEST(Docs, EveryOptionIsExplained) {
     EXPECT_NE(options.find("       " + option + " file, " + option + "=file\n"), std::string::npos) << option;
     EXPECT_NE(docs.readme.find("`" + option + " FILE`"), std::string::npos) << option;
   }
-  for (const std::string option : {"-h, --help", "--version", "--"}) {
+  for (const std::string option : {"-h, --help", "--version", "--rotated", "--"}) {
     EXPECT_NE(help.find(" " + option + "  "), std::string::npos) << option;
     // The manual's tag stands on a line of its own, or, when it fits the
     // tag's column ("--"), starts its text's line.
@@ -209,8 +211,17 @@ TEST(Docs, EveryMessageIsExplained) {
       "Line sort: cannot write a scratch file for",
       "An unhandled exception occurred at $",
       "EInOutError: File not open",
-      "EInOutError: Another run is using this directory",
+      "veskarune: another run is using this directory",
       "is an invalid integer",
+      "veskarune: DAYS must be a whole number of days back, such as 1",
+      "veskarune: DAYS is missing:",
+      "veskarune: the log",
+      "veskarune: no session began on",
+      "LC_ALL=C",
+      "the compressed data is damaged, found at byte",
+      "it is cut short",
+      "the database is damaged",
+      ".recover",
       "that is the log",
       "writes there too",
       "that is a directory",
@@ -219,7 +230,7 @@ TEST(Docs, EveryMessageIsExplained) {
   };
   // The usage errors, as the parser words them.
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--x", "1"}, {"--json"}, {"--json", "day.json"}}) {
+           {"--x", "1"}, {"--json"}, {"--json", "day.json"}, {"1", "--json", "day.json"}}) {
     messages.push_back(ParseCommandLine(args).problem);
   }
   std::set<std::string> failures;
@@ -251,6 +262,31 @@ TEST(Docs, TheManualShowsTheSystemdExamples) {
     const std::string text = ReadFile(std::string(VESKARUNE_SOURCE_DIR) + "/examples/systemd/" + unit);
     EXPECT_NE(examples.find(Squeezed(text)), std::string::npos) << unit;
   }
+}
+
+
+// Every nightly line a sysop may copy reads the rotated logs, keeps the
+// log's month names and runs at the one time the timer has.
+TEST(Docs, EveryNightlyLineIsTheSame) {
+  const Documents docs;
+  const std::string manual = RenderedManual();
+  size_t lines = 0;
+  for (const std::string* text : {&docs.readme, &manual}) {
+    std::istringstream in(*text);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("* * *") == std::string::npos) continue;
+      ++lines;
+      EXPECT_TRUE(line.find_first_not_of(' ') == line.find("10 0 * * *  cd /bbs && LC_ALL=C veskarune --rotated "))
+          << line;
+    }
+  }
+  EXPECT_GE(lines, 3u);
+  const std::string service = ReadFile(std::string(VESKARUNE_SOURCE_DIR) + "/examples/systemd/veskarune.service");
+  for (const char* part : {"\nUser=", "\nEnvironment=LC_ALL=C\n", "veskarune --rotated "}) {
+    EXPECT_NE(service.find(part), std::string::npos) << part;
+  }
+  EXPECT_NE(ReadFile(std::string(VESKARUNE_SOURCE_DIR) + "/examples/systemd/veskarune.timer").find("00:10:00"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -25,13 +25,18 @@ TEST(Options, HelpVersionAndUsageErrorsTouchNoFile) {
   };
   const std::string see = "; see veskarune --help\n";
   const Case cases[] = {
-      {{"--help"}, 0, "Usage: veskarune [--log FILE]... [--json FILE]", ""},
+      {{"--help"}, 0, "Usage: veskarune [--log FILE]... [--rotated] [--json FILE]", ""},
       {{"-h", "0", "My", "BBS"}, 0, "Usage: veskarune", ""},
       {{"--version"}, 0, "Veskarune 1.00c\n", ""},
       {{"--frobnicate", "0"}, 2, "", "veskarune: unknown option \"--frobnicate\"" + see},
       {{"--json"}, 2, "", "veskarune: --json needs a file name" + see},
       {{"--csv=", "0"}, 2, "", "veskarune: --csv needs a file name" + see},
       {{"--json", "out.json"}, 2, "", "veskarune: DAYS is missing after the options" + see},
+      {{"0", "My", "--log", "x.log"}, 2, "",
+       "veskarune: \"--log\" after DAYS: options stand before DAYS (after \"--\" it is a name word)" + see},
+      {{"0", "My", "--rotated"}, 2, "",
+       "veskarune: \"--rotated\" after DAYS: options stand before DAYS (after \"--\" it is a name word)" + see},
+      {{"0", "-h"}, 2, "", "veskarune: \"-h\" after DAYS: options stand before DAYS (after \"--\" it is a name word)" + see},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -74,13 +79,16 @@ TEST(Options, WordsThatLookLikeOptionsKeepTheirPlaces) {
   const Case cases[] = {
       // After "--" a negative DAYS is a day ahead, as it always was.
       {{"--", "-1", "My", "BBS"}, "My BBS", "Mar 02 2017 to Mar 01 2017"},
-      // After DAYS every word is a name word.
-      {{"0", "--json", "x.json", "-h"}, "--json x.json -h", "Mar 01 2017 to Mar 01 2017"},
+      // After "--" every word after DAYS is a name word, options' names too.
+      {{"--", "0", "--json", "x.json", "-h"}, "--json x.json -h", "Mar 01 2017 to Mar 01 2017"},
+      // Words that only look like options are name words without it.
+      {{"0", "-x", "--jsonic", "--", "My"}, "-x --jsonic -- My", "Mar 01 2017 to Mar 01 2017"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     TempDir dir;
-    WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A")}));
+    WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A"),
+                                      "------------------ MUTIL v1.12 A48 Thu, Mar 02 2017"}));
     RunResult run = RunVeskarune(dir.path(), c.args);
     EXPECT_EQ(run.exit_status, 0);
     const std::string report = ReadFile("countech.rpt");
@@ -389,6 +397,7 @@ TEST(Export, BothStreamsIntoOneFileKeepTheirOrder) {
        kMyBbs,
        "Line sort: cannot create logread1.txt: Access denied\r\n"
        "File Error - Please Check File EInOutError/Access denied\r\n"
+       "veskarune: logread1.txt: that is a folder\r\n"
        "Line sort: cannot read logread.rpt: File not found\r\n" +
            Summary(1, 0, 0, 1)},
       {"an export that fails after the summary",

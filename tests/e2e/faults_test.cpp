@@ -14,10 +14,19 @@ namespace vk::test {
 namespace {
 
 // The second line of the fatal error report; the others carry addresses.
+// The lines that name a failed file come before the report.
 std::string FatalLine(const RunResult& run) {
-  size_t first = run.err.find("\r\n");
-  if (!run.err.starts_with("An unhandled exception occurred at $") || first == std::string::npos) return run.err;
+  const size_t report = run.err.find("An unhandled exception occurred at $");
+  const size_t first = run.err.find("\r\n", report);
+  if (report == std::string::npos || first == std::string::npos) return run.err;
   return run.err.substr(first + 2, run.err.find("\r\n", first + 2) - first - 2);
+}
+
+// The plain line after the fatal error report: what to do.
+std::string AdviceLine(const RunResult& run) {
+  const size_t end = run.err.rfind("\r\n\r\n");
+  if (end == std::string::npos || !run.err.ends_with("\r\n")) return "";
+  return run.err.substr(end + 4, run.err.size() - end - 6);
 }
 
 TEST(Fault, FilesHeldByOtherProcesses) {
@@ -79,7 +88,9 @@ TEST(Fault, FirstArgumentNotANumber) {
     EXPECT_EQ(run.out, "");
     std::string text = args.empty() ? "" : args[0];
     EXPECT_EQ(FatalLine(run), "EConvertError: \"" + text + "\" is an invalid integer");
-    EXPECT_TRUE(run.err.ends_with("\r\n\r\n"));
+    EXPECT_TRUE(AdviceLine(run).starts_with(args.empty() ? "veskarune: DAYS is missing: "
+                                                         : "veskarune: DAYS must be a whole number of days back"))
+        << run.err;
     EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"logs/", "logs/mutil.log"}));
   }
 }
@@ -113,6 +124,10 @@ TEST(Fault, ReadOnlyWorkingDirectory) {
   EXPECT_EQ(run.exit_status, 217);
   EXPECT_EQ(run.out, "File Error - Please Check File EInOutError/Access denied\r\n");
   EXPECT_EQ(FatalLine(run), "EInOutError: File not open");
+  EXPECT_TRUE(run.err.starts_with("veskarune: logread.txt: permission denied\r\n")) << run.err;
+  EXPECT_EQ(AdviceLine(run), "veskarune: the run stopped in LOGREAD at logread.txt: it was never opened, after a "
+                             "failure before; the working files are left to show how far it came: do not post the "
+                             "report");
   EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"logs/", "logs/mutil.log"}));
 }
 

@@ -59,11 +59,21 @@ TEST_P(GoldenRun, MatchesExpectedBytes) {
   }
   EXPECT_EQ(test::FilesBelow(dir.path()), Lines(expected / "files-left"));
   if (fs::exists(expected / "stderr-line2")) {
-    std::string second = run.err.substr(run.err.find("\r\n") + 2);
+    // The fatal report stands whole between the lines that name the
+    // failed file before it and say what to do after it.
+    const size_t report = run.err.find("An unhandled exception occurred at $");
+    ASSERT_NE(report, std::string::npos) << run.err;
+    std::string second = run.err.substr(run.err.find("\r\n", report) + 2);
     second = second.substr(0, second.find("\r\n") + 2);
     EXPECT_EQ(second, ReadFile(expected / "stderr-line2"));
-    EXPECT_TRUE(run.err.starts_with("An unhandled exception occurred at $")) << run.err;
-    EXPECT_TRUE(run.err.ends_with("\r\n\r\n")) << run.err;
+    const size_t end = run.err.find("\r\n\r\n", report);
+    ASSERT_NE(end, std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.substr(end + 4).starts_with("veskarune: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\r\n")) << run.err;
+    for (std::string_view before(run.err.data(), report); !before.empty();) {
+      EXPECT_TRUE(before.starts_with("veskarune: ")) << run.err;
+      before.remove_prefix(before.find("\r\n") + 2);
+    }
   }
   if (!log_before.empty()) {
     EXPECT_EQ(ReadFile(log), log_before);  // the log is never touched

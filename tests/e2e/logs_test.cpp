@@ -20,6 +20,7 @@ TEST(Logs, RotatedAndCompressedLogsAreReadAsOne) {
     std::vector<std::string> logs;  // --log options, in order
     int exit_status;
     std::string out;
+    std::string err = "";
   };
   const std::string denied = "File Error - Please Check File EInOutError/";
   const Case cases[] = {
@@ -29,12 +30,21 @@ TEST(Logs, RotatedAndCompressedLogsAreReadAsOne) {
        {"old.log.1", "logs/mutil.log"}, 0, Summary(2, 1, 0, 1)},
       {"a gzip of two members is one stream", [] { WriteFile("both.gz", Gzip(kDay1) + Gzip(kDay2)); },
        {"both.gz"}, 0, Summary(2, 1, 0, 1)},
-      // Today's log given first: its lines come before the day's session start.
-      {"the order given", [] { WriteFile("old.log", kDay1); WriteFile("logs/mutil.log", kDay2); },
-       {"logs/mutil.log", "old.log"}, 0, Summary(1, 1, 0, 0)},
+      // Today's log given first is still read after the older one.
+      {"newest first", [] { WriteFile("old.log", kDay1); WriteFile("logs/mutil.log", kDay2); },
+       {"logs/mutil.log", "old.log"}, 0, Summary(2, 1, 0, 1)},
       // What was read is counted; the damage is a read error of the log.
       {"a truncated gzip", [] { const std::string gz = Gzip(kDay1 + kDay2); WriteFile("cut.gz", gz.substr(0, gz.size() - 4)); },
-       {"cut.gz"}, 1, denied + "Unknown Run-Time error : 005\r\n" + Summary(2, 1, 0, 1)},
+       {"cut.gz"}, 1, denied + "Unknown Run-Time error : 005\r\n" + Summary(2, 1, 0, 1),
+       "veskarune: cut.gz: it is cut short: the compressed data ends at byte 156 in the middle of a member\r\n"},
+      // Damage inside: the byte named is where it was found.
+      {"a damaged gzip", [] {
+         std::string gz = Gzip(kDay1 + kDay2);
+         gz[gz.size() - 8] ^= 0x55;  // the check sum of the data
+         WriteFile("bad.gz", gz);
+       },
+       {"bad.gz"}, 1, denied + "Unknown Run-Time error : 005\r\n" + Summary(2, 1, 0, 1),
+       "veskarune: bad.gz: the compressed data is damaged, found at byte 156 (incorrect data check)\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -46,7 +56,7 @@ TEST(Logs, RotatedAndCompressedLogsAreReadAsOne) {
     RunResult run = RunVeskarune(dir.path(), args);
     EXPECT_EQ(run.exit_status, c.exit_status);
     EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, c.err);
   }
 }
 

@@ -14,11 +14,14 @@ TEST(Run, DayWithoutASessionGivesHeadingAndZeroTotals) {
   TempDir dir;
   WriteFile("logs/mutil.log", CrLf({kOtherDayStart, ImportLine("GENERAL"), ExportLine("GENERAL")}));
   RunResult run = RunVeskarune(dir.path(), kMyBbs);
-  EXPECT_EQ(run.exit_status, 0);
+  // Nothing counted is not a quiet day: the report is as it always was,
+  // and the status and one line say it is not to be posted.
+  EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(ReadFile("countech.rpt"),
             Report({}, "Totals:                                        0               0          0"));
   EXPECT_EQ(run.out, Summary(0, 0, 0, 0));
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "veskarune: no session began on \"Mar 01 2017\" in logs/mutil.log: their sessions run from "
+                     "Feb 28 2017 to Feb 28 2017; nothing was counted\r\n");
   EXPECT_EQ(FilesBelow("."), kReportAndLog);
 }
 
@@ -65,6 +68,7 @@ TEST(Run, AReportedFileFailureEndsWithStatusOne) {
   EXPECT_EQ(run.out, "File Error - Please Check File EInOutError/Access denied\r\n" + Summary(1, 0, 0, 1));
   EXPECT_EQ(run.err,
             "Line sort: cannot create logread1.txt: Access denied\r\n"
+            "veskarune: logread1.txt: that is a folder\r\n"
             "Line sort: cannot read logread.rpt: File not found\r\n");
   EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "logread1.txt/", "logs/", "logs/mutil.log"}));
 }
@@ -108,8 +112,9 @@ TEST(Run, RegionalSettingsInTheHeadingAndFooter) {
     options.lc_all = std::string(c.locale) + ".UTF-8";
     options.env = {{"LOCPATH", locales.path()}};
     RunResult run = RunVeskarune(dir.path(), kMyBbs, options);
-    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.exit_status, c.found ? 0 : 1);
     EXPECT_EQ(run.out, c.found ? Summary(1, 0, 0, 0) : Summary(0, 0, 0, 0));
+    EXPECT_EQ(run.err.find("run veskarune with LC_ALL=C") != std::string::npos, !c.found) << run.err;
     const std::string report = ReadFile("countech.rpt");
     EXPECT_NE(report.find(c.period), std::string::npos) << report;
     EXPECT_NE(report.find(std::string("\r\nReport generated: ") + c.generated + "\r\n"), std::string::npos) << report;

@@ -64,6 +64,7 @@ TEST(Safety, LinkedWorkingFilesAreRefusedWhereEachStepHandlesFailures) {
   const Case cases[] = {
       // the scan reports it; closing the list never opened is fatal
       {"logread.txt", 217, "File Error - Please Check File EInOutError/Access denied\r\n",
+       "veskarune: logread.txt: not a plain file (a symbolic link, FIFO, device or socket stands there)\r\n"
        "An unhandled exception occurred at $"},
       // a sort tells it on standard error and the run goes on
       {"logread1.txt", 1, "File Error - Please Check File EInOutError/Access denied\r\n",
@@ -141,12 +142,12 @@ TEST(Safety, ASecondRunInTheDirectoryStopsAtOnceAndTouchesNothing) {
     EXPECT_EQ(::flock(held, lock), 0);  // as a run in progress holds it
     RunResult run = RunVeskarune(dir.path(), kMyBbs);
     ::close(held);
-    EXPECT_EQ(run.exit_status, 217);
+    // Harmless and worth a retry: no fatal report, the status a scheduler
+    // reads as "try again later".
+    EXPECT_EQ(run.exit_status, 75);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.starts_with("An unhandled exception occurred at $")) << run.err;
-    EXPECT_NE(run.err.find("\r\nEInOutError: Another run is using this directory\r\n  $"), std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find("  SETUP,  line "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "veskarune: another run is using this directory (" + dir.path() +
+                           "); nothing was touched: try again later\r\n");
     EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "logread.txt", "logs/", "logs/mutil.log"}));
     EXPECT_EQ(ReadFile("countech.rpt"), "the first run's report\r\n");
     EXPECT_EQ(ReadFile("logread.txt"), "the first run's list\r\n");
@@ -243,7 +244,8 @@ TEST(Safety, AConsoleThatWentAwayFailsTheRunAfterItsWork) {
               std::string::npos)
         << report;
     EXPECT_TRUE(report.ends_with("Veskarune 1.00c\r\nQuelvane\r\n\r\n")) << report;
-    EXPECT_NE(ReadFile("day.json").find("\n  \"complete\": false,\n"), std::string::npos) << ReadFile("day.json");
+    // The figures are whole: only the console was lost, which the status says.
+    EXPECT_NE(ReadFile("day.json").find("\n  \"complete\": true,\n"), std::string::npos) << ReadFile("day.json");
   }
 }
 

@@ -114,7 +114,7 @@ TEST(History, WhatCannotBeRecordedLeavesTheDatabaseAsItWas) {
   pid_t holder = 0;
   const Case cases[] = {
       {"a run that is not complete", [] { fs::create_directory("logread1.txt"); },
-       "the run did not complete (status 1); nothing recorded"},
+       "the figures are not complete (a file failure was told above); nothing recorded"},
       {"held by another program", [&] { holder = HoldLocked("history.db"); },
        "database is locked (held by another program for more than 3 seconds)"},
       {"not SQLite", [] { WriteFile("history.db", "a diary, not a database\n"); }, "file is not a database"},

@@ -1,0 +1,243 @@
+// The mistakes of an unattended nightly run, each run end to end: the
+// status, the line on standard error, the report and console, and what the
+// history holds afterwards. A run that counted nothing, or could not read
+// what it was given, must never pass for a good day.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+#include "e2e_util.h"
+
+namespace vk::test {
+namespace {
+
+// Three days of a rotated log, run on 2 March 2017 after midnight for the
+// day before: the day before that in .2.gz, the day itself in .1.gz, and
+// today's first session in the log.
+const std::string kFeb28 = CrLf({kOtherDayStart, ImportLine("X"), ImportLine("X"), ImportLine("X")});
+const std::string kMar01 = CrLf({kSessionStart, ImportLine("A"), ImportLine("A"), ExportLine("B"), DupeLine("C")});
+const std::string kMar02 = CrLf({"------------------ MUTIL v1.12 A48 Thu, Mar 02 2017", ImportLine("D")});
+const char* const kAfterMidnight = "2017-03-02 00:10:00";
+
+void PlantRotatedLogs() {
+  WriteFile("logs/mutil.log.2.gz", Gzip(kFeb28));
+  WriteFile("logs/mutil.log.1.gz", Gzip(kMar01));
+  WriteFile("logs/mutil.log", kMar02);
+}
+
+// The report of a run for "My BBS" on 2 March 2017 of `period`.
+std::string ReportOf(const std::string& period, const std::vector<std::string>& body, const std::string& totals) {
+  std::string report = Report(body, totals);
+  const std::string planted = "Mar 01 2017 to Mar 01 2017";
+  report.replace(report.find(planted), planted.size(), period);
+  const std::string footer = "Report generated: 03/01/17 10:00:00";
+  report.replace(report.find(footer), footer.size(), "Report generated: 03/02/17 00:10:00");
+  return report;
+}
+
+// The whole of 1 March and the first session of 2 March, counted.
+const std::string kGoodReport =
+    ReportOf("Mar 01 2017 to Mar 02 2017",
+             {"A....................................... :    2   66.667%    0    0.000%",
+              "B....................................... :    0    0.000%    1  100.000%",
+              "C....................................... :" + std::string(42, ' ') + "1",
+              "D....................................... :    1   33.333%    0    0.000%"},
+             "Totals:                                        3               1          1");
+const std::string kGoodSummary = Summary(3, 1, 0, 1);
+const std::string kNothingReport =
+    ReportOf("Mar 01 2017 to Mar 02 2017", {}, "Totals:                                        0               0          0");
+
+// What the history holds: "date incoming outgoing duplicates" a line, by
+// date; "(none)" when there is no database file.
+std::string HistoryDays(const std::string& path) {
+  if (!FileExists(path)) return "(none)";
+  return CommandOutput("sqlite3 -separator ' ' " + path +
+                       " 'SELECT date, incoming, outgoing, duplicates FROM days ORDER BY date'")
+      .out;
+}
+
+// Holds the directory's run lock as another run would.
+class HeldDirectory {
+ public:
+  HeldDirectory() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) { ::flock(fd_, LOCK_EX | LOCK_NB); }
+  ~HeldDirectory() { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+TEST(Nightly, MistakesOfAnUnattendedRunAreNeverAGoodDay) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::vector<std::string> args;
+    int status;
+    std::string err;             // a pattern the whole of standard error matches
+    std::string out;             // the console; "-" for not checked
+    std::string report;          // the report; "-" for not checked, "" for none
+    std::string history;         // HistoryDays("h.db") afterwards
+    RunOptions options = {};
+  };
+  RunOptions pipe_out;
+  pipe_out.output = RunOptions::Output::kPipeWithoutReader;
+  const std::string mar01 = "2017-03-01 2 1 1\n2017-03-02 1 0 0\n";
+  const std::string no_session = "veskarune: no session began on \"Mar 01 2017\" in ";
+  const Case cases[] = {
+      {"the logs given newest first are read oldest first", PlantRotatedLogs,
+       {"--history", "h.db", "--log", "logs/mutil.log", "--log", "logs/mutil.log.1.gz", "--log", "logs/mutil.log.2.gz",
+        "1", "My", "BBS"},
+       0, "", kGoodSummary, kGoodReport, mar01},
+      {"--rotated finds them all", PlantRotatedLogs, {"--rotated", "--history", "h.db", "1", "My", "BBS"},
+       0, "", kGoodSummary, kGoodReport, mar01},
+      {"--rotated before the first rotation", [] { WriteFile("logs/mutil.log", kMar01 + kMar02); },
+       {"--rotated", "--history", "h.db", "1", "My", "BBS"}, 0, "", kGoodSummary, kGoodReport, mar01},
+      {"--rotated with the rotated log left plain",
+       [] { WriteFile("logs/mutil.log.1", kMar01); WriteFile("logs/mutil.log", kMar02); },
+       {"--rotated", "--history", "h.db", "1", "My", "BBS"}, 0, "", kGoodSummary, kGoodReport, mar01},
+      {"--log forgotten after the rotation", PlantRotatedLogs, {"--history", "h.db", "1", "My", "BBS"},
+       1, no_session + "logs/mutil.log: their sessions run from Mar 02 2017 to Mar 02 2017; nothing was counted\r\n",
+       Summary(0, 0, 0, 0), kNothingReport, "(none)"},
+      {"a day before the logs begin", PlantRotatedLogs, {"--rotated", "--history", "h.db", "5", "My", "BBS"},
+       1, "veskarune: no session began on \"Feb 25 2017\" in logs/mutil.log.2.gz, logs/mutil.log.1.gz, "
+          "logs/mutil.log: their sessions run from Feb 28 2017 to Mar 02 2017; nothing was counted\r\n",
+       Summary(0, 0, 0, 0), "-", "(none)"},
+      // The rotated logs end before the day's session: only the log is read.
+      {"a day ahead", PlantRotatedLogs, {"--rotated", "--history", "h.db", "--", "-1", "My", "BBS"},
+       1, "veskarune: no session began on \"Mar 03 2017\" in logs/mutil.log: their sessions run from Mar 02 2017 "
+          "to Mar 02 2017; nothing was counted\r\n",
+       Summary(0, 0, 0, 0), "-", "(none)"},
+      {"a log without a session start", [] { WriteFile("logs/mutil.log", CrLf({ImportLine("A")})); },
+       {"--history", "h.db", "1", "My", "BBS"},
+       1, no_session + "logs/mutil.log: they hold no session start; nothing was counted\r\n", Summary(0, 0, 0, 0),
+       kNothingReport, "(none)"},
+      // What came before the damage is counted, and the next log is read.
+      {"a damaged rotated log",
+       [] {
+         PlantRotatedLogs();
+         const std::string gz = Gzip(kMar01);
+         WriteFile("logs/mutil.log.1.gz", gz.substr(0, gz.size() - 4));
+       },
+       {"--rotated", "--history", "h.db", "1", "My", "BBS"},
+       1, "veskarune: logs/mutil.log.1.gz: it is cut short: the compressed data ends at byte [0-9]+ in the middle of a "
+          "member\r\nHistory: cannot record h.db: the figures are not complete .*\r\n",
+       "File Error - Please Check File EInOutError/Unknown Run-Time error : 005\r\n" + kGoodSummary, kGoodReport,
+       "(none)"},
+      {"a missing log", [] { std::filesystem::create_directory("logs"); }, {"1", "My", "BBS"},
+       217, "veskarune: logs/mutil.log: no such file\r\n(.*\r\n)+veskarune: the log logs/mutil.log could not be "
+            "opened in /.*: no such file; run veskarune in the BBS directory, or name the log with --log FILE\r\n",
+       "File Error - Please Check File EInOutError/File not found\r\n", "", "(none)"},
+      {"run outside the BBS directory", [] {}, {"1", "My", "BBS"},
+       217, "veskarune: logs/mutil.log: there is no folder logs\r\n(.*\r\n)+veskarune: the log logs/mutil.log "
+            "could not be opened in /.*: there is no folder logs; run veskarune in the BBS directory, or name the log "
+            "with --log FILE\r\n",
+       "File Error - Please Check File EInOutError/Invalid filename\r\n", "", "(none)"},
+      {"an option after DAYS", PlantRotatedLogs, {"1", "--json", "late.json", "My", "BBS"},
+       2, "veskarune: \"--json\" after DAYS: options stand before DAYS .*\n", "", "", "(none)"},
+      {"an option with its file after DAYS", PlantRotatedLogs, {"1", "My", "--html=page.html"},
+       2, "veskarune: \"--html=page.html\" after DAYS: .*\n", "", "", "(none)"},
+      {"an output's file taken for DAYS", PlantRotatedLogs, {"--json", "1", "My", "BBS"},
+       217, "An unhandled exception occurred at .*\r\nEConvertError: \"My\" is an invalid integer\r\n(.*\r\n)+"
+            "veskarune: DAYS must be a whole number of days back, such as 1, .*\r\n",
+       "", "", "(none)"},
+      {"nothing given", PlantRotatedLogs, {},
+       217, "An unhandled exception occurred at .*\r\nEConvertError: \"\" is an invalid integer\r\n(.*\r\n)+"
+            "veskarune: DAYS is missing: .*veskarune 1 My BBS\r\n",
+       "", "", "(none)"},
+      {"the name without DAYS", PlantRotatedLogs, {"My", "BBS"},
+       217, "(.*\r\n)+veskarune: DAYS must be a whole number of days back, such as 1, .*\r\n", "", "", "(none)"},
+      {"another run holds the directory", PlantRotatedLogs, {"--rotated", "--history", "h.db", "1", "My", "BBS"},
+       75, "veskarune: another run is using this directory \\(/.*\\); nothing was touched: try again later\r\n",
+       "", "", "(none)"},
+      {"the page to standard output, a pipe", PlantRotatedLogs,
+       {"--rotated", "--history", "h.db", "--html", "/dev/stdout", "1", "My", "BBS"},
+       2, "veskarune: --html /dev/stdout: that is not a regular file; see veskarune --help\n", "-", "", "(none)",
+       pipe_out},
+      // The history is recorded whatever another output did.
+      {"a page that cannot be written", PlantRotatedLogs,
+       {"--rotated", "--history", "h.db", "--html", "no/such/folder/page.html", "1", "My", "BBS"},
+       1, "Export: cannot write no/such/folder/page.html: .*\r\n", kGoodSummary, kGoodReport, mar01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    c.plant();
+    std::optional<HeldDirectory> held;
+    if (c.status == 75) held.emplace();
+    const std::vector<std::string> before = FilesBelow(".");
+    RunOptions options = c.options;
+    options.now = kAfterMidnight;
+    RunResult run = RunVeskarune(dir.path(), c.args, options);
+    EXPECT_EQ(run.exit_status, c.status);
+    EXPECT_TRUE(std::regex_match(run.err, std::regex(c.err))) << run.err;
+    if (c.out != "-") {
+      EXPECT_EQ(run.out, c.out);
+    }
+    if (c.report.empty()) {
+      EXPECT_FALSE(FileExists("countech.rpt"));
+    } else if (c.report != "-") {
+      EXPECT_EQ(ReadFile("countech.rpt"), c.report);
+    }
+    EXPECT_EQ(HistoryDays("h.db"), c.history);
+    if (c.status == 2 || c.status == 75) {
+      EXPECT_EQ(FilesBelow("."), before);
+    }
+  }
+}
+
+// A day recorded right is not overwritten by a run whose history cannot be
+// trusted: a database with a torn page is left byte for byte as it was.
+TEST(Nightly, ADamagedHistoryIsLeftAsItWas) {
+  TempDir dir;
+  PlantRotatedLogs();
+  RunOptions options;
+  options.now = kAfterMidnight;
+  ASSERT_EQ(RunVeskarune(dir.path(), {"--rotated", "--history", "h.db", "1", "My", "BBS"}, options).exit_status, 0);
+  // Many days, so that the database has pages past the first to tear.
+  std::string sql = "BEGIN;";
+  for (int d = 1; d <= 300; ++d) {
+    sql += "INSERT INTO echo_days VALUES('2016-01-01', 'ECHO" + std::to_string(d) + "', 1, 2, 3);";
+  }
+  ASSERT_EQ(CommandOutput("sqlite3 h.db \"" + sql + "COMMIT;\"").status, 0);
+  std::string bytes = ReadFile("h.db");
+  ASSERT_GT(bytes.size(), 3u * 4096);
+  for (size_t i = 2 * 4096 + 8; i < 3 * 4096; ++i) bytes[i] = '\x5a';  // a page torn past its header
+  WriteFile("h.db", bytes);
+  RunResult run = RunVeskarune(dir.path(), {"--rotated", "--history", "h.db", "1", "My", "BBS"}, options);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_TRUE(std::regex_match(run.err, std::regex("History: cannot record h.db: .*; it was left as it was: restore it "
+                                                    "from a backup, or rescue its rows with: sqlite3 h.db .recover\r\n")))
+      << run.err;
+  EXPECT_EQ(run.out, kGoodSummary);
+  EXPECT_EQ(ReadFile("h.db"), bytes);
+}
+
+// The month names of the user's locale are not the log's: the line says so
+// and what to do. The locale is built from its source into a private folder.
+TEST(Nightly, MonthNamesTheLogsNeverUse) {
+  if (::system("command -v localedef >/dev/null 2>&1") != 0) GTEST_SKIP() << "no localedef";
+  TempDir locales;
+  ASSERT_EQ(::system(("localedef -i de_DE -f UTF-8 " + locales.path() + "/de_DE.UTF-8 >/dev/null 2>&1").c_str()), 0)
+      << "localedef cannot build de_DE (scripts/setup installs the sources)";
+  TempDir dir;
+  PlantRotatedLogs();
+  RunOptions options;
+  options.now = "2017-03-02 00:10:00";
+  options.lc_all = "de_DE.UTF-8";
+  options.env = {{"LOCPATH", locales.path()}};
+  RunResult run = RunVeskarune(dir.path(), {"--rotated", "--history", "h.db", "1", "My", "BBS"}, options);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "veskarune: no session began on \"M\xC3\xA4r 01 2017\" in logs/mutil.log.2.gz, logs/mutil.log.1.gz, logs/mutil.log: "
+                     "the logs write English month names, never \"M\xC3\xA4r\"; run veskarune with LC_ALL=C; nothing "
+                     "was counted\r\n");
+  EXPECT_EQ(run.out, Summary(0, 0, 0, 0));
+  EXPECT_EQ(HistoryDays("h.db"), "(none)");
+}
+
+}  // namespace
+}  // namespace vk::test
