@@ -29,7 +29,7 @@ class PlainSource final : public ByteSource {
 
 class GzipSource final : public ByteSource {
  public:
-  explicit GzipSource(int fd) : fd_(fd), input_(kInputBlock) {
+  GzipSource(int fd, size_t read_size) : fd_(fd), input_(std::clamp<size_t>(read_size, 4096, kInputBlock)) {
     // 16 + the largest window: gzip members only, their headers and
     // trailers (CRC and length) checked.
     ok_ = inflateInit2(&stream_, 16 + MAX_WBITS) == Z_OK;
@@ -153,10 +153,10 @@ long ReadSome(int fd, char* data, size_t size) {
   return n < 0 ? -errno : n;
 }
 
-std::unique_ptr<ByteSource> OpenByteSource(int fd) {
+std::unique_ptr<ByteSource> OpenByteSource(int fd, size_t read_size) {
   unsigned char head[2];
   if (::pread(fd, head, 2, 0) == 2 && std::memcmp(head, kGzipMagic, 2) == 0) {
-    return std::make_unique<GzipSource>(fd);
+    return std::make_unique<GzipSource>(fd, read_size);
   }
   return std::make_unique<PlainSource>(fd);
 }

@@ -124,9 +124,9 @@ long long TextFile::OpenFd(int flags, int lock) {
 
 void TextFile::OpenRead(size_t block_size) {
   long long size = OpenFd(O_RDONLY, LOCK_SH);
-  source_ = OpenByteSource(fd_);
+  block_size = std::clamp<size_t>(block_size, kSmallestReadBlock, kReadBlockSize);
+  source_ = block_size == kReadBlockSize ? OpenByteSource(fd_) : OpenByteSource(fd_, block_size);
   mode_ = Mode::kInput;
-  block_size = std::clamp<size_t>(block_size, 4096, kReadBlockSize);
   if (source_->compressed()) {
     // How much it holds is known only once it is read.
     opened_size_ = 0;
@@ -135,7 +135,7 @@ void TextFile::OpenRead(size_t block_size) {
   } else {
     opened_size_ = size;
     // A small file gets a small buffer; it may still grow while being read.
-    size_t block = std::clamp<size_t>(static_cast<size_t>(size) + 1, 4096, block_size);
+    size_t block = std::clamp<size_t>(static_cast<size_t>(size) + 1, std::min<size_t>(4096, block_size), block_size);
     in_ = Block(block);
     // A file of more than one block is read a block ahead on a second
     // thread, from its first read on.

@@ -52,6 +52,7 @@ class TextFile {
   // read a block ahead on a second thread, and each hand-over costs a
   // wake-up.
   static constexpr size_t kReadBlockSize = 2 << 20;
+  static constexpr size_t kSmallestReadBlock = 512;
   static constexpr size_t kWriteBlockSize = 1 << 20;
 
   TextFile() = default;
@@ -70,7 +71,7 @@ class TextFile {
   bool is_open() const { return mode_ != Mode::kClosed; }
 
   // Each open first closes the handle if it is open, writing out what it holds.
-  // Reads in blocks of `block_size` bytes (4 KiB to kReadBlockSize); a
+  // Reads in blocks of `block_size` bytes (512 to kReadBlockSize); a
   // block smaller than the largest is read without a read-ahead thread,
   // which suits a look at a file's first lines.
   void OpenRead(size_t block_size = kReadBlockSize);

@@ -13,8 +13,9 @@ namespace vk {
 namespace {
 
 // A look at a file's head reads small blocks: the first session start is
-// usually its first line.
-constexpr size_t kLookBlock = 64 << 10;
+// usually its first line, and each block of a compressed log is inflated
+// whole.
+constexpr size_t kLookBlock = 512;
 
 }  // namespace
 

@@ -52,12 +52,14 @@ std::vector<std::string> RotatedLogsOf(const std::string& log) {
 
 std::vector<std::string> WithRotatedLogs(const std::vector<std::string>& logs) {
   std::vector<std::string> all;
+  std::vector<std::optional<FileIdentity>> identities;
   auto add = [&](const std::string& path) {
     const std::optional<FileIdentity> identity = IdentityOf(path);
-    for (const std::string& other : all) {
-      if (other == path || (identity && identity == IdentityOf(other))) return;
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (all[i] == path || (identity && identity == identities[i])) return;
     }
     all.push_back(path);
+    identities.push_back(identity);
   };
   for (const std::string& log : logs) {
     for (const std::string& rotated : RotatedLogsOf(log)) add(rotated);
