@@ -150,6 +150,7 @@ constexpr long long kMemoryLimitBytes = 4LL << 30;
   }
   if (!preload.empty()) ::setenv("LD_PRELOAD", preload.c_str(), 1);
   if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
+  for (int signal : options.ignored_signals) ::signal(signal, SIG_IGN);
   // Preloaded libraries come before a sanitizer runtime: let them. A
   // sanitizer reserves far more address space than it uses, so its own
   // resident-memory bound stands in for the address-space limit.

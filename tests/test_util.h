@@ -76,6 +76,8 @@ struct RunOptions {
   // after it returns.
   std::string stop_at_call;
   std::function<void(int pid)> when_stopped;
+  // Signals set to be ignored when the run starts, as nohup leaves SIGHUP.
+  std::vector<int> ignored_signals;
 };
 
 // Runs `body` in a child process and gives back what it returned, or none

@@ -54,6 +54,12 @@ TEST(Ownership, OutputPathsLeadingToFilesOfTheRunAreUsageErrors) {
       {{"--json", "a.json", "--csv", "a.json"}, nothing, "--json a.json: --csv writes there too"},
       {{"--json", "a.json", "--csv", "b.csv"}, [](const std::string&) { fs::create_symlink("a.json", "b.csv"); },
        "--json a.json: --csv writes there too"},
+      {{"--json", "a.json", "--csv", "b.csv"},
+       [](const std::string&) {
+         WriteFile("a.json", "{}\n");
+         fs::create_hard_link("a.json", "b.csv");
+       },
+       "--json a.json: --csv writes there too"},
       {{"--json", "sub"}, [](const std::string&) { fs::create_directory("sub"); }, "--json sub: that is a directory"},
       {{"--json", "fifo.json"}, [](const std::string&) { ASSERT_EQ(::mkfifo("fifo.json", 0644), 0); },
        "--json fifo.json: that is not a regular file"},
@@ -129,6 +135,22 @@ TEST(Ownership, APathThatChangesDuringTheRunIsRefusedWhenWritten) {
     // Nothing of the run's is left: no working file, no temporary file.
     EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "day.json", "logs/", "logs/mutil.log"}));
   }
+}
+
+// An output written moments ago is the user's file like any other: a name
+// that comes to share it while the next output is written is not replaced.
+TEST(Ownership, AnOutputJustWrittenIsKeptFromTheNext) {
+  TempDir dir;
+  WriteFile("logs/mutil.log", kLog);
+  RunOptions options;
+  options.stop_at_call = "fchmod:2";  // the CSV's new file, written: the JSON is in place
+  options.when_stopped = [&](int) { fs::create_hard_link("day.json", "day.csv"); };
+  RunResult run = RunVeskarune(dir.path(), {"--json", "day.json", "--csv", "day.csv", "0", "My", "BBS"}, options);
+  EXPECT_TRUE(run.stopped);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "Export: cannot write day.csv: Access denied\r\n");
+  EXPECT_TRUE(fs::equivalent("day.json", "day.csv"));
+  EXPECT_TRUE(ReadFile("day.csv").starts_with("{\n  \"bbs\": \"My BBS\""));
 }
 
 // Hard-link backups (cp -al, rsnapshot) share files by design: a hard link
@@ -267,6 +289,20 @@ TEST(Signals, EachSignalAtEachStageLeavesNothingOfTheRun) {
       EXPECT_EQ(ReadFile("countech.rpt"), report);
     }
   }
+  // A signal the caller set to be ignored (nohup and SIGHUP) stays
+  // ignored: the run completes.
+  TempDir dir;
+  WriteFile("logs/mutil.log", kLog);
+  RunOptions options;
+  options.ignored_signals = {SIGHUP};
+  options.stop_at_call = "open:logread1.txt";
+  options.when_stopped = [&](int pid) { ::kill(pid, SIGHUP); };
+  RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}, options);
+  EXPECT_TRUE(run.stopped);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(ReadFile("countech.rpt"), report);
+  EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "history.db", "logs/", "logs/mutil.log"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 //   STOP_AT_CALL=open:NAME    the first open of a path whose last part is NAME
 //   STOP_AT_CALL=rename:NAME  the first rename onto such a path
 //   STOP_AT_CALL=fchmod:      the first fchmod (an output's new file, written)
+//   STOP_AT_CALL=fchmod:N     the Nth fchmod (the Nth output's)
 // The call goes on once the process is continued.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -19,11 +20,18 @@ namespace {
 
 std::atomic<bool> stopped{false};
 
+std::atomic<int> fchmods{0};
+
 void StopIfChosen(const char* call, const char* path) {
   const char* chosen = getenv("STOP_AT_CALL");
   if (chosen == nullptr) return;
   const size_t n = strlen(call);
   if (strncmp(chosen, call, n) != 0 || chosen[n] != ':') return;
+  if (path == nullptr) {  // a call without a path: the suffix counts the calls
+    const int nth = chosen[n + 1] ? atoi(chosen + n + 1) : 1;
+    if (++fchmods == nth && !stopped.exchange(true)) raise(SIGSTOP);
+    return;
+  }
   const char* base = path ? strrchr(path, '/') : nullptr;
   base = base ? base + 1 : path ? path : "";
   if (strcmp(chosen + n + 1, base) != 0) return;
@@ -67,7 +75,7 @@ int rename(const char* from, const char* to) {
 }
 
 int fchmod(int fd, mode_t mode) {
-  StopIfChosen("fchmod", "");
+  StopIfChosen("fchmod", nullptr);
   return Next<int (*)(int, mode_t)>("fchmod")(fd, mode);
 }
 

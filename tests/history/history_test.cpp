@@ -154,3 +154,22 @@ TEST(History, WhatCannotBeRecordedLeavesTheDatabaseAsItWas) {
 
 }  // namespace
 }  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+// A first recording that fails leaves no database behind, not an empty
+// file: "left as it was" means no file where there was none.
+TEST(History, AFirstRecordingThatFailsLeavesNoFile) {
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A")}));
+  RunOptions options;
+  options.file_size_limit = 2048;  // the report fits; a database of a few pages does not
+  RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}, options);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_TRUE(run.err.starts_with("History: cannot record history.db: ")) << run.err;
+  EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "logs/", "logs/mutil.log"}));
+}
+
+}  // namespace
+}  // namespace vk::test

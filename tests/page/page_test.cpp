@@ -38,10 +38,10 @@ std::string Chromium(const std::string& arguments) {
   return out;
 }
 
-// The number of distinct pixels of a PNG file (8-bit RGB or RGBA, as
-// Chromium writes its screenshots); 0 when it cannot be read.
-size_t DistinctPixels(const std::string& png) {
-  if (png.size() < 8 || png.compare(1, 3, "PNG") != 0) return 0;
+// The distinct colours (0xRRGGBB) of a PNG file (8-bit RGB or RGBA, as
+// Chromium writes its screenshots); none when it cannot be read.
+std::set<uint32_t> Colours(const std::string& png) {
+  if (png.size() < 8 || png.compare(1, 3, "PNG") != 0) return {};
   uint32_t width = 0, height = 0;
   int channels = 0;
   std::string data;
@@ -54,20 +54,20 @@ size_t DistinctPixels(const std::string& png) {
     const std::string type = png.substr(at + 4, 4);
     if (type == "IHDR") {
       width = be32(at + 8), height = be32(at + 12);
-      if (png[at + 16] != 8) return 0;
+      if (png[at + 16] != 8) return {};
       channels = png[at + 17] == 6 ? 4 : png[at + 17] == 2 ? 3 : 0;
     } else if (type == "IDAT") {
       data += png.substr(at + 8, length);
     }
     at += 12 + length;
   }
-  if (channels == 0) return 0;
+  if (channels == 0) return {};
   const size_t stride = size_t{width} * channels;
   std::string raw((stride + 1) * height, '\0');
   uLongf size = raw.size();
   if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
                  data.size()) != Z_OK) {
-    return 0;
+    return {};
   }
   // Undo each row's filter, then count the pixels.
   std::vector<unsigned char> previous(stride), row(stride);
@@ -93,7 +93,24 @@ size_t DistinctPixels(const std::string& png) {
     for (size_t x = 0; x + 2 < stride; x += channels) pixels.insert(row[x] << 16 | row[x + 1] << 8 | row[x + 2]);
     previous.swap(row);
   }
-  return pixels.size();
+  return pixels;
+}
+
+// SHA-256 of a file in base64, as a content security policy names a hash:
+// worked out by sha256sum, not by the program's own code.
+std::string Sha256Base64OfFile(const std::string& path) {
+  const std::string hex = CommandOutput("sha256sum '" + path + "'").out.substr(0, 64);
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 2]);
+    for (size_t k = 0; k < 4; ++k) text += i + k <= bytes.size() ? kDigits[(group >> (18 - 6 * k)) & 63] : '=';
+  }
+  return text;
 }
 
 struct Row {
@@ -195,18 +212,74 @@ TEST(Page, TheSampleAsTheBrowserRendersIt) {
   EXPECT_NE(dom.find("<h2 id=\"quiet\">Quiet echoes</h2>"), std::string::npos);
   EXPECT_NE(dom.find("<h2 id=\"new\">New echoes</h2>"), std::string::npos);
 
-  // The screenshot shows the page, on a phone's width too.
+  // The style sheet is the one the page's policy allows, byte for byte:
+  // a browser drops any other.
+  const std::string html = ReadFile("page.html");
+  const size_t style = html.find("<style>") + 7;
+  WriteFile("style.css", html.substr(style, html.find("</style>") - style));
+  EXPECT_NE(html.find("style-src 'sha256-" + Sha256Base64OfFile("style.css") + "'"), std::string::npos);
+
+  // The screenshot shows the page in its own colours (its background, the
+  // incoming bars), on a phone's width too.
   for (const char* size : {"1000,2000", "390,844"}) {
     const std::string shot = dir.path() + "/shot.png";
     Chromium("--window-size=" + std::string(size) + " --screenshot='" + shot + "' 'file://" + page + "'");
-    EXPECT_GT(DistinctPixels(ReadFile(shot)), 50u) << size;
+    const std::set<uint32_t> colours = Colours(ReadFile(shot));
+    EXPECT_GT(colours.size(), 50u) << size;
+    EXPECT_TRUE(colours.count(0xfbfbf8)) << size << ": not the page's background";
+    EXPECT_TRUE(colours.count(0x2f6fbd)) << size << ": not the incoming bars' colour";
   }
+}
+
+// Many echoes: the page and the JSON go out a piece at a time, and each
+// piece once: one document, one row or entry per echo, a size in bounds.
+TEST(Page, ThreeThousandEchoesOnePageOneExport) {
+  TempDir dir;
+  std::vector<std::string> log = {kSessionStart};
+  for (int i = 0; i < 3000; ++i) log.push_back(ImportLine("ECHO_WITH_A_LONGER_NAME_" + std::to_string(i)));
+  WriteFile("logs/mutil.log", CrLf(log));
+  RunResult run = RunVeskarune(dir.path(), {"--html", "page.html", "--json", "day.json", "0", "My", "BBS"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const std::string page = ReadFile("page.html");
+  EXPECT_EQ(Count(page, "<!DOCTYPE html>"), 1u);
+  EXPECT_EQ(TidyFindings("page.html"), "");
+  EXPECT_EQ(TableRows(page).size(), 3000u);
+  EXPECT_GT(page.size(), 256u << 10);  // more than one piece
+  EXPECT_LT(page.size(), 2u << 20);
+  const std::string json = ReadFile("day.json");
+  EXPECT_EQ(nlohmann::json::parse(json)["echoes"].size(), 3000u);
+  EXPECT_LT(json.size(), 1u << 20);
 }
 
 // Names from the log are hostile: they come through as text and add no
 // element, bytes that are not UTF-8 become U+FFFD, and the page is valid.
 // A run that found no session of its day, or that did not complete, says so.
 TEST(Page, HostileNamesComeThroughAsText) {
+  // A BBS name that closes the title and opens a redirect: the title is
+  // text, and the head holds the page's own elements only.
+  {
+    TempDir dir;
+    WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A")}));
+    RunResult run = RunVeskarune(dir.path(), {"--html", "page.html", "0", "</title><meta", "http-equiv=\"refresh\"",
+                                              "content=\"0;url=https://example.invalid/\">"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(TidyFindings("page.html"), "");
+    const std::string dom = Chromium("--dump-dom 'file://" + dir.path() + "/page.html'");
+    const size_t head = dom.find("<head>"), end = dom.find("</head>");
+    ASSERT_NE(end, std::string::npos) << dom;
+    std::string inside = dom.substr(head + 6, end - head - 6);
+    inside = std::regex_replace(inside, std::regex("<style>[^<]*</style>"), "");
+    const std::string title = "<title>&lt;/title&gt;&lt;meta http-equiv=\"refresh\" "
+                              "content=\"0;url=https://example.invalid/\"&gt;: echomail from 2017-03-01 to "
+                              "2017-03-01</title>";
+    EXPECT_NE(inside.find(title), std::string::npos) << inside;
+    inside.erase(inside.find(title), title.size());
+    EXPECT_EQ(Count(inside, "refresh"), 0u) << inside;
+    EXPECT_EQ(std::regex_replace(inside, std::regex("<meta [^>]*>|\\s"), "M").find_first_not_of('M'),
+              std::string::npos)
+        << inside;
+    EXPECT_EQ(Count(inside, "<meta "), 3u) << inside;
+  }
   TempDir dir;
   // A name ends at a space: the attribute-injection takes slashes instead.
   const std::vector<std::string> names = {"<script>alert(1)</script>", "\"><img/src=x/onerror=alert(1)>",

@@ -1,0 +1,146 @@
+// What the page says of the history, read from the page the reader gets:
+// the recorded days' chart, each echo's line and its figure, the quiet and
+// the new echoes, held against rows planted in the history.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../e2e/e2e_util.h"
+
+namespace vk::test {
+namespace {
+
+// One row of echo_days, planted before the run.
+struct Planted {
+  const char* date;
+  const char* echo;
+  int incoming, outgoing;
+};
+
+std::string Sql(const std::string& query) {
+  return CommandOutput("sqlite3 -separator '|' history.db \"" + query + "\" 2>&1").out;
+}
+
+// Plants the rows, each day's row the sum of its echoes'.
+void Plant(const std::vector<Planted>& rows) {
+  std::string sql = "BEGIN;";
+  for (const Planted& r : rows) {
+    sql += "INSERT INTO echo_days VALUES('" + std::string(r.date) + "','" + r.echo + "'," +
+           std::to_string(r.incoming) + "," + std::to_string(r.outgoing) + ",0);";
+  }
+  sql += "INSERT OR REPLACE INTO days SELECT date, 1, SUM(incoming), SUM(outgoing), 0, 0, '2017-03-01T00:00:00' "
+         "FROM echo_days GROUP BY date;COMMIT;";
+  ASSERT_EQ(Sql(sql), "");
+}
+
+// Every match of `pattern`'s first group in `text`.
+std::vector<std::string> All(const std::string& text, const std::string& pattern) {
+  std::vector<std::string> found;
+  const std::regex re(pattern);
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), re); m != std::sregex_iterator(); ++m) {
+    found.push_back((*m)[1]);
+  }
+  return found;
+}
+
+// The part of the page from `from` to the next "</section>".
+std::string Section(const std::string& page, const std::string& from) {
+  const size_t at = page.find(from);
+  return at == std::string::npos ? "" : page.substr(at, page.find("</section>", at) - at);
+}
+
+// A history of 41 recorded days before the run's day (2016-06-01, then
+// 2017-01-20 to 2017-02-28), the run's day 2017-03-01 recorded by the run:
+// the last 30 recorded days run from 2017-01-31 to 2017-03-01.
+TEST(PageHistory, WhatThePageSaysOfTheHistory) {
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("OLDNEW"), ImportLine("FRESH"),
+                                    ImportLine("FIRSTDAY"), ExportLine("OUTONLY"), ImportLine("BIGOUT"),
+                                    ExportLine("BIGOUT"), ExportLine("BIGOUT"), ExportLine("BIGOUT")}));
+  ASSERT_EQ(RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}).exit_status, 0);
+  std::vector<Planted> rows = {
+      {"2016-06-01", "OLDNEW", 5, 0},    // seen long ago and today: neither quiet nor new
+      {"2016-06-01", "OLDONLY", 3, 0},   // seen long ago only: quiet
+      {"2017-01-30", "BEFORE", 2, 0},    // last seen the day before the window: quiet
+      {"2017-01-31", "EDGE", 2, 0},      // last seen on the window's first day: not quiet
+      {"2017-01-31", "FIRSTDAY", 7, 0},  // the window's first day counts in its line
+      {"2017-02-10", "OUTONLY", 0, 4},   // outgoing only: its line is not flat
+  };
+  std::vector<std::string> dates;
+  for (int day = 20; day <= 31 + 28; ++day) {
+    const int month = day <= 31 ? 1 : 2, dom = day <= 31 ? day : day - 31;
+    char date[16];
+    std::snprintf(date, sizeof date, "2017-%02d-%02d", month, dom);
+    dates.push_back(date);
+  }
+  for (const std::string& date : dates) rows.push_back({date.c_str(), "DAILY", 1, 0});
+  Plant(rows);
+  RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--html", "page.html", "0", "My", "BBS"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const std::string page = ReadFile("page.html");
+
+  // The recorded days' chart: the last 30, oldest first.
+  const std::string chart = Section(page, "<h2 id=\"recorded\">");
+  EXPECT_NE(chart.find(">The last 30 recorded days</h2>"), std::string::npos) << chart;
+  const std::vector<std::string> columns = All(chart, "<g class=\"column\"><title>([0-9-]+):");
+  ASSERT_EQ(columns.size(), 30u);
+  EXPECT_EQ(columns.front(), "2017-01-31");
+  EXPECT_EQ(columns.back(), "2017-03-01");
+
+  // Each echo's line: as many points as days, and the figure beside it the
+  // echo's incoming and outgoing messages in the window, from the history.
+  std::map<std::string, std::string> expected;
+  for (const std::string& row :
+       All(Sql("SELECT echo || ':' || SUM(incoming + outgoing) FROM echo_days WHERE date >= '2017-01-31' "
+               "GROUP BY echo"),
+           "([^\\n]+)\\n")) {
+    expected[row.substr(0, row.find(':'))] = row.substr(row.find(':') + 1);
+  }
+  const std::regex spark("aria-label=\"([A-Z]+): ([0-9]+) messages in the last 30 recorded days\"><polyline "
+                         "points=\"([^\"]*)\"");
+  std::map<std::string, std::string> shown;
+  for (auto m = std::sregex_iterator(page.begin(), page.end(), spark); m != std::sregex_iterator(); ++m) {
+    shown[(*m)[1]] = (*m)[2];
+    EXPECT_EQ(All(std::string((*m)[3]) + " ", "([0-9.,]+) ").size(), 30u) << (*m)[1];
+  }
+  EXPECT_EQ(shown.size(), 5u);  // one per echo of the run's day
+  for (const auto& [echo, figure] : shown) EXPECT_EQ(figure, expected[echo]) << echo;
+  EXPECT_EQ(shown["OUTONLY"], "5");
+  EXPECT_EQ(shown["FIRSTDAY"], "8");
+
+  // Quiet: traffic in the history, none in the window; new: first seen on
+  // the run's day.
+  const std::string quiet = Section(page, "<h2 id=\"quiet\">");
+  EXPECT_EQ(All(quiet, "<li>([A-Z]+) "), (std::vector<std::string>{"BEFORE", "OLDONLY"}));
+  EXPECT_NE(quiet.find("OLDONLY <span class=\"more\">(last <time datetime=\"2016-06-01\">"), std::string::npos);
+  const std::string fresh = Section(page, "<h2 id=\"new\">");
+  EXPECT_EQ(All(fresh, "<li>([A-Z]+)</li>"), (std::vector<std::string>{"BIGOUT", "FRESH"}));
+
+  // The busiest echoes' bars: the longest, incoming and outgoing together,
+  // spans the chart's length, and none runs past it.
+  const std::string busiest = Section(page, "<h2 id=\"busiest\">");
+  const std::regex bar("<rect class=\"in\"[^>]* width=\"([0-9.]+)\"[^>]*/><rect class=\"out\"[^>]* width=\"([0-9.]+)\"");
+  double longest = 0;
+  for (auto m = std::sregex_iterator(busiest.begin(), busiest.end(), bar); m != std::sregex_iterator(); ++m) {
+    longest = std::max(longest, std::stod((*m)[1]) + std::stod((*m)[2]));
+  }
+  EXPECT_DOUBLE_EQ(longest, 480.0);
+}
+
+// A fresh history: every echo of the run's day is new, none is quiet.
+TEST(PageHistory, AFreshHistoryHasOnlyNewEchoes) {
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A"), ExportLine("B")}));
+  RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--html", "page.html", "0", "My", "BBS"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const std::string page = ReadFile("page.html");
+  EXPECT_EQ(All(Section(page, "<h2 id=\"new\">"), "<li>([A-Z]+)</li>"), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(All(Section(page, "<h2 id=\"quiet\">"), "<li>([A-Z]+) "), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vk::test
