@@ -100,11 +100,51 @@ std::string Gzip(const std::string& text) {
 
 namespace {
 
+// A run as another user cannot reach files of a clone in a private folder
+// (a 0700 home, a CI checkout): the binary and the libraries preloaded
+// into it are copied once to a folder anyone may read, and run from there.
+class SharedCopies {
+ public:
+  ~SharedCopies() {
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+  // The path of a copy of `path` that every user can read and run.
+  std::string Of(const std::string& path) {
+    if (folder_.empty()) {
+      std::string pattern = (fs::temp_directory_path() / "veskarune-shared-XXXXXX").string();
+      if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+      folder_ = pattern;
+      fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+    }
+    const fs::path copy = fs::path(folder_) / fs::path(path).filename();
+    if (!fs::exists(copy)) {
+      fs::copy_file(path, copy);
+      fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    }
+    return copy.string();
+  }
+
+ private:
+  std::string folder_;
+};
+
+SharedCopies shared_copies;
+
 constexpr int kTimeBoundSeconds = 120;
 constexpr long long kMemoryLimitBytes = 4LL << 30;
 
+// What a run execs and preloads, as paths the run's user can reach.
+struct RunFiles {
+  std::string binary = VESKARUNE_BINARY;
+  std::string faketime = VESKARUNE_LIBFAKETIME;
+  std::string stop_at_call = VESKARUNE_STOP_AT_CALL;
+};
+
 [[noreturn]] void ExecInChild(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options,
-                              const std::string& out_path, const std::string& err_path) {
+                              const RunFiles& files, const std::string& out_path, const std::string& err_path) {
   ::setpgid(0, 0);  // the harness kills the whole group on a hang
   if (::chdir(dir.c_str()) != 0) ::_exit(126);
   int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -141,11 +181,11 @@ constexpr long long kMemoryLimitBytes = 4LL << 30;
   // semaphores, which a killed run could leave behind, are not used.
   std::string preload;
   if (!options.now.empty()) {
-    preload = VESKARUNE_LIBFAKETIME;
+    preload = files.faketime;
     ::setenv("FAKETIME", options.now.c_str(), 1);
   }
   if (!options.stop_at_call.empty()) {
-    preload += (preload.empty() ? "" : ":") + std::string(VESKARUNE_STOP_AT_CALL);
+    preload += (preload.empty() ? "" : ":") + files.stop_at_call;
     ::setenv("STOP_AT_CALL", options.stop_at_call.c_str(), 1);
   }
   if (!preload.empty()) ::setenv("LD_PRELOAD", preload.c_str(), 1);
@@ -172,7 +212,7 @@ constexpr long long kMemoryLimitBytes = 4LL << 30;
       ::_exit(126);
     }
   }
-  std::vector<std::string> argv_text = {VESKARUNE_BINARY};
+  std::vector<std::string> argv_text = {files.binary};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());
@@ -224,8 +264,14 @@ unsigned UnprivilegedUserWhenRoot() {
 RunResult RunVeskarune(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options) {
   std::string out_path = dir + "/../" + fs::path(dir).filename().string() + ".out";
   std::string err_path = out_path + ".err";
+  RunFiles files;
+  if (options.user != 0) {
+    files.binary = shared_copies.Of(files.binary);
+    files.faketime = shared_copies.Of(files.faketime);
+    files.stop_at_call = shared_copies.Of(files.stop_at_call);
+  }
   pid_t pid = ::fork();
-  if (pid == 0) ExecInChild(dir, args, options, out_path, err_path);
+  if (pid == 0) ExecInChild(dir, args, options, files, out_path, err_path);
   ::setpgid(pid, pid);  // also here: the child may not have run yet
   RunResult result;
   int status = 0;
