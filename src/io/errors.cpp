@@ -8,20 +8,8 @@
 namespace vk {
 
 std::string FileErrorText(int code) {
-  switch (code) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "Access denied";
-    case 6: return "Invalid file handle";
-    case 15: return "Invalid drive specified";
-    case 100: return "Read past end of file";
-    case 101: return "Disk Full";
-    case 102: return "File not assigned";
-    case 103: return "File not open";
-    case 104: return "File not open for input";
-    case 105: return "File not open for output";
-    case 106: return "Invalid input";
+  for (const FileCodeText& entry : kFileCodeTexts) {
+    if (entry.code == code) return entry.text;
   }
   char digits[16];
   std::snprintf(digits, sizeof digits, "%03d", code);

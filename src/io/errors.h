@@ -45,15 +45,39 @@ enum FileCode : int {
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
   kInvalidHandle = 6,
+  kInvalidDrive = 15,    // no drive letters here: never raised
+  kReadPastEnd = 100,    // a read past the end gives an empty line instead
   kDiskFull = 101,
   kFileNotAssigned = 102,
   kFileNotOpen = 103,
   kNotOpenForInput = 104,
   kNotOpenForOutput = 105,
+  kInvalidInput = 106,   // no step reads numbers from a file
   // A system error the table does not name: its text carries the system's
   // own number, which may equal one of the codes above (EIO is 5), so the
   // code says only that it is none of them.
   kUnmappedSystemError = -1,
+};
+
+// Each code and the text the user sees for it: the one table of both.
+struct FileCodeText {
+  FileCode code;
+  const char* text;
+};
+inline constexpr FileCodeText kFileCodeTexts[] = {
+    {kFileNotFound, "File not found"},
+    {kInvalidFilename, "Invalid filename"},
+    {kTooManyOpenFiles, "Too many open files"},
+    {kAccessDenied, "Access denied"},
+    {kInvalidHandle, "Invalid file handle"},
+    {kInvalidDrive, "Invalid drive specified"},
+    {kReadPastEnd, "Read past end of file"},
+    {kDiskFull, "Disk Full"},
+    {kFileNotAssigned, "File not assigned"},
+    {kFileNotOpen, "File not open"},
+    {kNotOpenForInput, "File not open for input"},
+    {kNotOpenForOutput, "File not open for output"},
+    {kInvalidInput, "Invalid input"},
 };
 
 // A failed file operation. Guarding steps catch exactly this type; anything

@@ -6,7 +6,7 @@
 #include "history/history.h"
 #include "page/charts.h"
 #include "page/html_text.h"
-#include "page/sha256.h"
+#include "page/style.h"
 #include "run/program.h"
 #include "tally/rows.h"
 
@@ -18,34 +18,10 @@ constexpr size_t kBusiest = 25;      // echoes in the bar chart
 constexpr size_t kHistoryDays = 30;  // days of the history shown
 constexpr size_t kPiece = 256 << 10;  // the page goes out a piece this size at a time
 
-// The style sheet, named by its hash in the page's content security policy:
-// under that policy nothing else may style the page, and nothing at all
-// may run or be fetched. Colours for dark mode come from the reader's
-// preference.
-constexpr std::string_view kStyle =
-    ":root{color-scheme:light dark;--fg:#1d2433;--bg:#fbfbf8;--muted:#5d6677;--in:#2f6fbd;--out:#d9801b;"
-    "--dup:#c0392b;--grid:#d9dde3;--band:#eef1f4}\n"
-    "@media (prefers-color-scheme:dark){:root{--fg:#e6e8ec;--bg:#15181d;--muted:#a0a9b8;--in:#5b9be6;"
-    "--out:#f0a545;--dup:#ff6b5b;--grid:#353b45;--band:#1f242b}}\n"
-    "body{margin:0 auto;max-width:62rem;padding:1rem;font:15px/1.45 system-ui,sans-serif;color:var(--fg);"
-    "background:var(--bg)}\n"
-    "h1{font-size:1.6rem;margin:.3rem 0}h2{font-size:1.2rem;margin:1.8rem 0 .5rem}\n"
-    ".period,.more,.made,footer{color:var(--muted)}\n"
-    ".note{border-left:4px solid var(--dup);padding:.4rem .8rem;background:var(--band)}\n"
-    ".totals{display:flex;flex-wrap:wrap;gap:.5rem 2rem;margin:1rem 0;padding:0;list-style:none;color:var(--muted)}"
-    ".totals b{display:block;color:var(--fg);font-size:1.5rem;font-variant-numeric:tabular-nums}\n"
-    ".key{color:var(--muted);font-size:.9rem}.key span{margin-left:.8em}.key .in{color:var(--in)}"
-    ".key .out{color:var(--out)}.key .dupes{color:var(--dup)}\n"
-    "svg{display:block;max-width:100%;height:auto}svg text{fill:var(--fg);font:12px system-ui,sans-serif}"
-    "rect.in{fill:var(--in)}rect.out{fill:var(--out)}rect.dupes{fill:var(--dup)}"
-    ".spark{display:inline;vertical-align:middle}.spark polyline{fill:none;stroke:var(--in);stroke-width:1.5}\n"
-    ".scroll{overflow-x:auto}table{border-collapse:collapse;min-width:100%;font-variant-numeric:tabular-nums}"
-    "th,td{padding:.25rem .6rem;text-align:right;white-space:nowrap;border-bottom:1px solid var(--grid)}"
-    "th:first-child,td:first-child{text-align:left;white-space:normal;overflow-wrap:anywhere;min-width:9rem;"
-    "max-width:24rem}"
-    "tbody tr:nth-child(even){background:var(--band)}\n"
-    "ul.echoes{columns:16rem;padding-left:1.2rem}\n";
-
+// The style sheet (page/style.css) and its hash, made when the program is
+// built: the page's content security policy names the sheet by that hash,
+// so nothing else may style the page, and nothing at all may run or be
+// fetched. Colours for dark mode come from the reader's preference.
 // The page text, given on a piece at a time.
 class Page {
  public:
@@ -280,7 +256,7 @@ void WriteHtml(const Figures& figures, const PieceSink& write) {
   page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'sha256-"
-       << Sha256Base64(kStyle) << "'\">\n<title>";
+       << kStyleSha256Base64 << "'\">\n<title>";
   page.Escaped(title);
   page << ": echomail from " << first << " to " << last << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n";
   WriteHeader(page, figures, title, first, last);

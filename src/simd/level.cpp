@@ -116,9 +116,17 @@ std::span<const SimdLevel> UsableLevels() {
   return usable;
 }
 
+SimdLevel ChosenLevel(const char* name, std::span<const SimdLevel> usable) {
+  for (SimdLevel level : usable) {
+    if (name != nullptr && LevelName(level) == name) return level;
+  }
+  return usable.front();
+}
+
 SimdLevel ActiveLevel() {
+  static const SimdLevel chosen = ChosenLevel(std::getenv(kLevelVariable), UsableLevels());
   const int level = forced.load(std::memory_order_relaxed);
-  return level >= 0 ? static_cast<SimdLevel>(level) : UsableLevels().front();
+  return level >= 0 ? static_cast<SimdLevel>(level) : chosen;
 }
 
 ForcedLevel::ForcedLevel(SimdLevel level) {

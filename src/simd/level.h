@@ -55,8 +55,17 @@ bool ProcessorHas(std::string_view feature);
 // The levels this processor runs, best first; asked once.
 std::span<const SimdLevel> UsableLevels();
 
-// The level the kernels run at: the best usable one, or the one a test
-// forced.
+// The environment variable that chooses the level of a run: a level's
+// name ("avx512", "avx2", "sse2", "plain"). Read once.
+inline constexpr const char kLevelVariable[] = "VESKARUNE_SIMD";
+
+// The level `name` chooses among `usable` (best first): the one of that
+// name, or the best when the name is none of them (unknown, or a level
+// this processor lacks) or there is no name.
+SimdLevel ChosenLevel(const char* name, std::span<const SimdLevel> usable);
+
+// The level the kernels run at: the one a test forced, else the one the
+// environment chose, else the best usable one.
 SimdLevel ActiveLevel();
 
 // For tests: while it lives, ActiveLevel() is `level`, which must be

@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <tuple>
 
+#include "simd/level.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;
@@ -33,10 +36,18 @@ std::vector<std::string> GoldenCases() {
   return names;
 }
 
-class GoldenRun : public testing::TestWithParam<std::string> {};
+// Each worked run at each processor level this machine runs, chosen with
+// the program's own environment variable.
+class GoldenRun : public testing::TestWithParam<std::tuple<std::string, SimdLevel>> {};
+
+std::vector<SimdLevel> Levels() {
+  const std::span<const SimdLevel> usable = UsableLevels();
+  return {usable.begin(), usable.end()};
+}
 
 TEST_P(GoldenRun, MatchesExpectedBytes) {
-  const fs::path golden = fs::path(VESKARUNE_GOLDEN_DIR) / GetParam();
+  const auto& [name, level] = GetParam();
+  const fs::path golden = fs::path(VESKARUNE_GOLDEN_DIR) / name;
   test::TempDir dir;
   if (fs::exists(golden / "input")) {
     fs::copy(golden / "input", dir.path(), fs::copy_options::recursive);
@@ -49,7 +60,10 @@ TEST_P(GoldenRun, MatchesExpectedBytes) {
   const std::string log = fs::path(dir.path()) / "logs/mutil.log";
   const std::string log_before = fs::exists(log) ? ReadFile(log) : "";
 
-  test::RunResult run = test::RunVeskarune(dir.path(), Lines(golden / "args"), Lines(golden / "now").at(0));
+  test::RunOptions options;
+  options.now = Lines(golden / "now").at(0);
+  options.env = {{kLevelVariable, std::string(LevelName(level))}};
+  test::RunResult run = test::RunVeskarune(dir.path(), Lines(golden / "args"), options);
 
   const fs::path expected = golden / "expected";
   EXPECT_EQ(run.exit_status, std::stoi(ReadFile(expected / "exit")));
@@ -90,9 +104,18 @@ TEST(Golden, FolderIsThere) {
   GTEST_SKIP() << "no worked runs in " VESKARUNE_GOLDEN_DIR;
 }
 
-INSTANTIATE_TEST_SUITE_P(Golden, GoldenRun, testing::ValuesIn(GoldenCases()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param;
+// The levels the runs above cannot cover on this processor, named.
+TEST(Golden, LevelsOfThisProcessor) {
+  for (SimdLevel level : kAllLevels) {
+    const bool runs = std::find(Levels().begin(), Levels().end(), level) != Levels().end();
+    std::cout << "level " << LevelName(level) << (runs ? ": the worked runs run at it\n"
+                                                       : ": not run, this processor lacks it\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, GoldenRun, testing::Combine(testing::ValuesIn(GoldenCases()), testing::ValuesIn(Levels())),
+                         [](const testing::TestParamInfo<std::tuple<std::string, SimdLevel>>& info) {
+                           std::string name = std::get<0>(info.param) + "_" + std::string(LevelName(std::get<1>(info.param)));
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "e2e_util.h"
+#include "simd/level.h"
 
 namespace vk::test {
 namespace {
@@ -122,15 +123,22 @@ TEST(Run, RegionalSettingsInTheHeadingAndFooter) {
 }
 
 // The sample BBS directory of the README, its report checked by hand against
-// an independent count of the same log.
+// an independent count of the same log, at each processor level this
+// machine runs.
 TEST(Run, SampleBbsDirectory) {
-  TempDir dir;
-  std::filesystem::copy(VESKARUNE_SOURCE_DIR "/examples/bbs", dir.path(), std::filesystem::copy_options::recursive);
-  RunResult run = RunVeskarune(dir.path(), {"3", "Quiet", "Harbour", "BBS"}, "2026-12-12 09:30:00");
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(ReadFile("countech.rpt"), ReadFile(VESKARUNE_SOURCE_DIR "/tests/e2e/sample/countech.rpt"));
-  EXPECT_EQ(run.out, ReadFile(VESKARUNE_SOURCE_DIR "/tests/e2e/sample/stdout"));
-  EXPECT_EQ(FilesBelow("."), kReportAndLog);
+  for (SimdLevel level : UsableLevels()) {
+    SCOPED_TRACE(LevelName(level));
+    TempDir dir;
+    std::filesystem::copy(VESKARUNE_SOURCE_DIR "/examples/bbs", dir.path(), std::filesystem::copy_options::recursive);
+    RunOptions options;
+    options.now = "2026-12-12 09:30:00";
+    options.env = {{kLevelVariable, std::string(LevelName(level))}};
+    RunResult run = RunVeskarune(dir.path(), {"3", "Quiet", "Harbour", "BBS"}, options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(ReadFile("countech.rpt"), ReadFile(VESKARUNE_SOURCE_DIR "/tests/e2e/sample/countech.rpt"));
+    EXPECT_EQ(run.out, ReadFile(VESKARUNE_SOURCE_DIR "/tests/e2e/sample/stdout"));
+    EXPECT_EQ(FilesBelow("."), kReportAndLog);
+  }
 }
 
 }  // namespace

@@ -355,6 +355,10 @@ TEST(TextFileErrors, DiskFullOnWriteAndOnClose) {
 TEST(FileErrorText, FixedTextsAndUnknownCodes) {
   EXPECT_EQ(FileErrorText(2), "File not found");
   EXPECT_EQ(FileErrorText(103), "File not open");
+  // The codes no step raises keep their texts too.
+  EXPECT_EQ(FileErrorText(15), "Invalid drive specified");
+  EXPECT_EQ(FileErrorText(100), "Read past end of file");
+  EXPECT_EQ(FileErrorText(106), "Invalid input");
   EXPECT_EQ(FileErrorText(7), "Unknown Run-Time error : 007");
   EXPECT_EQ(FileErrorText(1234), "Unknown Run-Time error : 1234");
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "page/sha256.h"
 
 namespace vk {
 namespace {
@@ -27,15 +26,6 @@ TEST(HtmlText, HostileNamesBecomeText) {
       {std::string("N\0L\x1B\x7F", 5), "N\xEF\xBF\xBDL\xEF\xBF\xBD\xEF\xBF\xBD"},  // control characters
   };
   for (const Case& c : cases) EXPECT_EQ(HtmlText(c.name), c.html) << testing::PrintToString(c.name);
-}
-
-TEST(Sha256, KnownDigests) {
-  EXPECT_EQ(Sha256Base64(""), "47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=");
-  EXPECT_EQ(Sha256Base64("abc"), "ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=");
-  // Two blocks, and a length at a block's edge.
-  EXPECT_EQ(Sha256Base64("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
-            "JI1qYdIGOLjlwCaTDD5gOaM85Flk/yFn9uzt1BnbBsE=");
-  EXPECT_EQ(Sha256Base64(std::string(64, 'a')), "/+BU/nrgy23GXDr5th1SCfQ5hR20PQulmXM33xVGaOs=");
 }
 
 }  // namespace

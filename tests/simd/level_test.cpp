@@ -14,6 +14,23 @@ using Levels = std::vector<SimdLevel>;
 constexpr SimdLevel kAvx512 = SimdLevel::kAvx512, kAvx2 = SimdLevel::kAvx2, kSse2 = SimdLevel::kSse2,
                     kPlain = SimdLevel::kPlain;
 
+// VESKARUNE_SIMD names a level the processor runs, or is passed over.
+TEST(SimdLevels, ChosenByTheEnvironment) {
+  const Levels usable = {kAvx2, kSse2, kPlain};
+  const struct {
+    const char* name;
+    SimdLevel level;
+  } cases[] = {
+      {nullptr, kAvx2}, {"avx2", kAvx2}, {"sse2", kSse2}, {"plain", kPlain},
+      {"avx512", kAvx2},  // the processor lacks it: the best one
+      {"AVX2", kAvx2},    // names are lower case
+      {"", kAvx2},        {"fast", kAvx2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChosenLevel(c.name, usable), c.level) << (c.name ? c.name : "(none)");
+  }
+}
+
 TEST(SimdLevels, ChosenFromTheProcessorsFeatures) {
   struct Case {
     std::set<std::string> features;
