@@ -98,7 +98,7 @@ const char* ShortFileName(const char* path) {
 }
 
 void WriteFatalReport(RunState& run, const Step& step, const std::string& class_name,
-                      const std::string& message, const SourceLocation* where) {
+                      const std::string& message, const std::source_location* where) {
   std::fflush(run.console);
   auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(step.function));
   std::FILE* err = run.errors;
@@ -106,7 +106,7 @@ void WriteFatalReport(RunState& run, const Step& step, const std::string& class_
   std::fprintf(err, "%s: %s\r\n", class_name.c_str(), message.c_str());
   if (where) {
     std::fprintf(err, "  $%08X  %s,  line %u of %s\r\n", address, step.name,
-                 where->line, ShortFileName(where->file));
+                 where->line(), ShortFileName(where->file_name()));
   } else {
     std::fprintf(err, "  $%08X  %s\r\n", address, step.name);
   }

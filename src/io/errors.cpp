@@ -16,7 +16,7 @@ std::string FileErrorText(int code) {
   return std::string("Unknown Run-Time error : ") + digits;
 }
 
-FileFailure FileError(int code, SourceLocation where) {
+FileFailure FileError(int code, std::source_location where) {
   return FileFailure(code, FileErrorText(code), where);
 }
 
@@ -55,7 +55,7 @@ std::string CauseOf(int err, const std::string& path) {
 }
 
 // The file failure of a system error, without its file.
-FileFailure FileErrorOf(int err, const std::string& path, SourceLocation where) {
+FileFailure FileErrorOf(int err, const std::string& path, std::source_location where) {
   switch (err) {
     case ENOENT:
       return FileError(FolderOfPathExists(path) ? kFileNotFound : kInvalidFilename, where);
@@ -89,11 +89,11 @@ FileFailure FileErrorOf(int err, const std::string& path, SourceLocation where) 
 
 }  // namespace
 
-FileFailure FileErrorFromErrno(int err, const std::string& path, SourceLocation where) {
+FileFailure FileErrorFromErrno(int err, const std::string& path, std::source_location where) {
   return FileErrorOf(err, path, where).On(path, CauseOf(err, path));
 }
 
-RunError InvalidInteger(const std::string& text, SourceLocation where) {
+RunError InvalidInteger(const std::string& text, std::source_location where) {
   return RunError("EConvertError", "\"" + text + "\" is an invalid integer", where);
 }
 

@@ -3,20 +3,11 @@
 // the place where it was raised for the report's location line.
 #pragma once
 
+#include <source_location>
 #include <stdexcept>
 #include <string>
 
 namespace vk {
-
-// Where an error was raised; the default argument takes the caller's place.
-struct SourceLocation {
-  const char* file = "";
-  unsigned line = 0;
-
-  static constexpr SourceLocation Current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
-    return SourceLocation{file, line};
-  }
-};
 
 class RunError : public std::runtime_error {
  public:
@@ -26,15 +17,16 @@ class RunError : public std::runtime_error {
   void set_advice(std::string advice) { advice_ = std::move(advice); }
 
   RunError(std::string class_name, const std::string& message,
-           SourceLocation where = SourceLocation::Current())
+           std::source_location where = std::source_location::current())
       : std::runtime_error(message), class_name_(std::move(class_name)), where_(where) {}
 
   const std::string& class_name() const { return class_name_; }
-  const SourceLocation& where() const { return where_; }
+  // Where it was raised, for the fatal error report's location line.
+  const std::source_location& where() const { return where_; }
 
  private:
   std::string class_name_;
-  SourceLocation where_;
+  std::source_location where_;
   std::string advice_;
 };
 
@@ -84,7 +76,7 @@ inline constexpr FileCodeText kFileCodeTexts[] = {
 // else escaping a step is fatal.
 class FileFailure : public RunError {
  public:
-  FileFailure(int code, std::string text, SourceLocation where = SourceLocation::Current(), int system_error = 0)
+  FileFailure(int code, std::string text, std::source_location where = std::source_location::current(), int system_error = 0)
       : RunError("EInOutError", text, where), code_(code), system_error_(system_error) {}
 
   int code() const { return code_; }
@@ -113,16 +105,16 @@ class FileFailure : public RunError {
 std::string FileErrorText(int code);
 
 // A failure with one of the fixed codes.
-FileFailure FileError(int code, SourceLocation where = SourceLocation::Current());
+FileFailure FileError(int code, std::source_location where = std::source_location::current());
 
 // Maps a system error number for an operation on `path` to a file failure
 // on `path`, its cause in plain words. ENOENT becomes "Invalid filename"
 // when the folder of `path` is missing.
 FileFailure FileErrorFromErrno(int err, const std::string& path,
-                               SourceLocation where = SourceLocation::Current());
+                               std::source_location where = std::source_location::current());
 
 // "EConvertError": the first argument is not a number.
 RunError InvalidInteger(const std::string& text,
-                        SourceLocation where = SourceLocation::Current());
+                        std::source_location where = std::source_location::current());
 
 }  // namespace vk
