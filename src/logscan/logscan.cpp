@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "logscan/days.h"
-#include "logscan/log_order.h"
 #include "io/folders.h"
+#include "logscan/days.h"
 #include "logscan/line_scan.h"
+#include "logscan/log_order.h"
 #include "simd/byte_search.h"
 
 namespace vk {
