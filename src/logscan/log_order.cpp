@@ -41,6 +41,29 @@ std::optional<CivilDate> FirstSessionDay(const std::string& path) {
   return std::nullopt;
 }
 
+SessionDaysSeen SessionDaysIn(const std::vector<std::string>& paths) {
+  SessionDaysSeen seen;
+  for (const std::string& path : paths) {
+    TextFile file(path, TextFile::Links::kFollow);
+    try {
+      file.OpenRead();
+      for (std::string_view lines; file.NextLines(lines);) {
+        for (size_t start = 0; start < lines.size();) {
+          const size_t end = start + FindFirstOf(lines.data() + start, lines.size() - start, '\r', '\n');
+          if (std::optional<CivilDate> day = SessionDayOf(lines.substr(start, end - start))) {
+            if (!seen.first) seen.first = day;
+            seen.last = day;
+          }
+          start = end + 1;
+        }
+      }
+    } catch (const FileFailure&) {
+      // Told when the file was read for the count.
+    }
+  }
+  return seen;
+}
+
 std::vector<size_t> ReadingOrder(const std::vector<std::optional<CivilDate>>& first_days, CivilDate target) {
   // A file with a day begins a group; the files without one that follow
   // it join its group. Files without a day before any with one lead.

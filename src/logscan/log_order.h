@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "io/regional.h"
+#include "run/run_state.h"
 
 namespace vk {
 
@@ -26,6 +27,11 @@ std::optional<CivilDate> FirstSessionDayIn(std::string_view text);
 // opened or read: such a file is read in the order given, where its own
 // failure is told.
 std::optional<CivilDate> FirstSessionDay(const std::string& path);
+
+// The first and the last session day, in the order read, of the files at
+// `paths` (read decompressed when gzip). A file that cannot be read is read
+// as far as it goes: its failure has been told already.
+SessionDaysSeen SessionDaysIn(const std::vector<std::string>& paths);
 
 // The files to read, as indexes into `first_days` (each file's first
 // session day, in the order given), oldest first: ordered by that day, a

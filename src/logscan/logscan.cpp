@@ -49,17 +49,10 @@ bool IsSessionStart(std::string_view line, std::string_view logdate) {
   return date == logdate && Find(line, kSessionMark) != std::string_view::npos;
 }
 
-size_t FindSessionStart(std::string_view text, std::string_view logdate, SessionDaysSeen* passed) {
+size_t FindSessionStart(std::string_view text, std::string_view logdate) {
   for (size_t start = 0; start < text.size();) {
     size_t end = start + FindFirstOf(text.data() + start, text.size() - start, '\r', '\n');
-    const std::string_view line = text.substr(start, end - start);
-    if (IsSessionStart(line, logdate)) return start;
-    if (passed) {
-      if (std::optional<CivilDate> day = SessionDayOf(line)) {
-        if (!passed->first) passed->first = day;
-        passed->last = day;
-      }
-    }
+    if (IsSessionStart(text.substr(start, end - start), logdate)) return start;
     start = end + 1;
   }
   return std::string_view::npos;
@@ -79,7 +72,7 @@ std::string NoSessionProblem(const RunState& run) {
   const std::string month = run.target_date.substr(0, run.target_date.find(' '));
   if (std::find(english.short_months.begin(), english.short_months.end(), month) == english.short_months.end()) {
     line += "the logs write English month names, never \"" + month + "\"; run veskarune with LC_ALL=C";
-  } else if (const SessionDaysSeen& seen = run.sessions_before; seen.first) {
+  } else if (const SessionDaysSeen& seen = run.sessions_seen; seen.first) {
     line += "their sessions run from " + DateText(english, *seen.first) + " to " + DateText(english, *seen.last);
   } else {
     line += "they hold no session start";
@@ -143,7 +136,7 @@ void ScanLog(RunState& run) {
         // Once the session start is seen it stays seen, whatever day later
         // lines belong to; the start line itself is scanned like any other.
         if (!run.session_started) {
-          size_t start = FindSessionStart(lines, run.target_date, &run.sessions_before);
+          size_t start = FindSessionStart(lines, run.target_date);
           if (start == std::string_view::npos) continue;
           run.session_started = true;
           lines.remove_prefix(start);
@@ -176,6 +169,10 @@ void ScanLog(RunState& run) {
   f.incoming_names.Close();
   f.outgoing_names.Close();
   f.duplicate_names.Close();
+  // Nothing counted: the days the logs do hold, for the user. Read again
+  // only on this rare path, so that the search for the day stays as
+  // cheap as it was.
+  if (!run.session_started) run.sessions_seen = SessionDaysIn(run.logs_read);
 }
 
 }  // namespace vk

@@ -26,8 +26,7 @@ bool IsSessionStart(std::string_view line, std::string_view logdate);
 
 // Offset in `text` of the first session-start line of `logdate`, or npos.
 // `text` holds whole lines, each ended by CR or LF (the last may lack its end).
-// The session starts of other days before it are noted in `passed`.
-size_t FindSessionStart(std::string_view text, std::string_view logdate, SessionDaysSeen* passed = nullptr);
+size_t FindSessionStart(std::string_view text, std::string_view logdate);
 
 // DATECHECK: sets the target date from today's date and the days back.
 void FixTargetDate(RunState& run);

@@ -100,8 +100,8 @@ struct DayFigures {
   std::vector<NameCount> groups[3];
 };
 
-// The days of the session starts a scan passed while it looked for the
-// target day's first one, in the order it read them.
+// The days of the first and the last session start in the logs, in the
+// order they were read.
 struct SessionDaysSeen {
   std::optional<CivilDate> first, last;
 };
@@ -132,7 +132,7 @@ struct RunState {
   // The logs the scan read, in the order it read them: the files given,
   // oldest first, less those that could hold nothing of the target day.
   std::vector<std::string> logs_read;
-  SessionDaysSeen sessions_before;  // before the target day's first session start
+  SessionDaysSeen sessions_seen;  // in logs_read; found only when the target day's was not
 
   WorkingFiles files;
 

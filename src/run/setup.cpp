@@ -81,7 +81,7 @@ void StartRun(RunState& run) {
   run.session_started = false;
   run.counts = ScanCounts{};
   run.logs_read.clear();
-  run.sessions_before = SessionDaysSeen{};
+  run.sessions_seen = SessionDaysSeen{};
   run.footer_time = LocalTime{};
   run.unknown_file_names.clear();
   run.incoming_groups.clear();
