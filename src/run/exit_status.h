@@ -33,8 +33,8 @@ inline constexpr int kExitDamaged = 1;
 // The options are wrong: an unknown option, an option without its file
 // name, options without DAYS after them, an option after DAYS, or an
 // output path that leads to a file of the run or to something that is not
-// a regular file. One line on standard
-// error; nothing was done and no file touched.
+// a regular file. One line on standard error; nothing was done and no
+// file touched.
 inline constexpr int kExitUsage = 2;
 
 // Another run holds the working directory (EX_TEMPFAIL: try again later).
