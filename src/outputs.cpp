@@ -14,6 +14,8 @@ const OutputFormat kOutputs[] = {
     {"--json", "also write the figures, by echo and by day, as JSON", "Export: cannot write", true, true,
      WriteJsonExport},
     {"--csv", "also write the figures of each echo as CSV", "Export: cannot write", false, false, WriteCsvExport},
+    {"--days-csv", "also write each day's figures of each echo as CSV", "Export: cannot write", false, true,
+     WriteDaysCsvExport},
     {"--history", "record each day's figures in the SQLite database FILE", "History: cannot record", false, true,
      RecordHistory},
     {"--html", "also write a page of the figures as HTML", "Export: cannot write", false, true, WriteHtmlPage},

@@ -103,13 +103,30 @@ std::string JsonExport(const Figures& figures) {
   return std::move(json.text());
 }
 
+namespace {
+
+// An echo's fields of a CSV line after its name, with the line's end.
+std::string CsvCounts(const EchoFigures& e) {
+  return "," + std::to_string(e.incoming) + "," + std::to_string(e.outgoing) + "," + std::to_string(e.duplicates) +
+         "\r\n";
+}
+
+}  // namespace
+
 std::string CsvExport(const std::vector<EchoFigures>& echoes) {
   std::string csv = "echo,incoming,outgoing,duplicates\r\n";
-  for (const EchoFigures& e : echoes) {
-    csv += CsvField(e.name) + "," + std::to_string(e.incoming) + "," + std::to_string(e.outgoing) + "," +
-           std::to_string(e.duplicates) + "\r\n";
-  }
+  for (const EchoFigures& e : echoes) csv += CsvField(e.name) + CsvCounts(e);
   return csv;
+}
+
+void DaysCsvExport(const Figures& figures, const PieceSink& sink) {
+  sink("date,echo,incoming,outgoing,duplicates\r\n");
+  for (size_t d = 0; d < figures.run.days.size() && d < figures.day_echoes.size(); ++d) {
+    const std::string date = IsoDate(figures.run.days[d].date);
+    std::string lines;
+    for (const EchoFigures& e : figures.day_echoes[d]) lines += date + "," + CsvField(e.name) + CsvCounts(e);
+    sink(lines);
+  }
 }
 
 std::optional<std::string> WriteJsonExport(const Figures& figures, const std::string& path) {
@@ -121,6 +138,10 @@ std::optional<std::string> WriteJsonExport(const Figures& figures, const std::st
 
 std::optional<std::string> WriteCsvExport(const Figures& figures, const std::string& path) {
   return WriteOutputFile(figures, path, [&](const PieceSink& sink) { sink(CsvExport(figures.echoes)); });
+}
+
+std::optional<std::string> WriteDaysCsvExport(const Figures& figures, const std::string& path) {
+  return WriteOutputFile(figures, path, [&](const PieceSink& sink) { DaysCsvExport(figures, sink); });
 }
 
 }  // namespace vk

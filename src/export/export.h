@@ -19,9 +19,16 @@ std::string JsonExport(const Figures& figures);
 // every line, and a field holding a comma, quote, CR or LF is quoted.
 std::string CsvExport(const std::vector<EchoFigures>& echoes);
 
-// The writers of --json and --csv, as the table of outputs calls them: the
-// reason when the file could not be written.
+// "date,echo,incoming,outgoing,duplicates", then a line per day and echo
+// with traffic that day, the days in date order, each day's echoes as the
+// CSV has them: every line says its day, so files of several nights
+// appended never mix. Given to `sink` a day at a time.
+void DaysCsvExport(const Figures& figures, const PieceSink& sink);
+
+// The writers of --json, --csv and --days-csv, as the table of outputs
+// calls them: the reason when the file could not be written.
 std::optional<std::string> WriteJsonExport(const Figures& figures, const std::string& path);
 std::optional<std::string> WriteCsvExport(const Figures& figures, const std::string& path);
+std::optional<std::string> WriteDaysCsvExport(const Figures& figures, const std::string& path);
 
 }  // namespace vk

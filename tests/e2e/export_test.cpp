@@ -357,6 +357,32 @@ TEST(Export, TheExactTextOfASmallExport) {
   EXPECT_EQ(ReadFile("day.csv"), CrLf({"echo,incoming,outgoing,duplicates", "A,1,1,1", "\"SAY\"\"HI\",1,0,0"}));
 }
 
+// The days CSV: every line says its day, so the files of several nights
+// appended one after another never mix; a day lists its echoes with
+// traffic; a run that found no session writes the heading alone.
+TEST(Export, EachDaysFiguresAsCsv) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> log;
+    std::string csv;
+  };
+  const Case cases[] = {
+      {"two days",
+       {kSessionStart, ImportLine("SAY\"HI"), ImportLine("A"), ExportLine("A"),
+        "------------------ MUTIL v1.12 A48 Thu, Mar 02 2017", DupeLine("A"), ExportLine("B,C")},
+       CrLf({"date,echo,incoming,outgoing,duplicates", "2017-03-01,A,1,1,0", "2017-03-01,\"SAY\"\"HI\",1,0,0",
+             "2017-03-02,A,0,0,1", "2017-03-02,\"B,C\",0,1,0"})},
+      {"no session of the day", {kOtherDayStart, ImportLine("A")}, CrLf({"date,echo,incoming,outgoing,duplicates"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile("logs/mutil.log", CrLf(c.log));
+    RunVeskarune(dir.path(), {"--days-csv", "days.csv", "--json", "day.json", "0", "My", "BBS"});
+    EXPECT_EQ(ReadFile("days.csv"), c.csv);
+  }
+}
+
 // A write that fails part-way (here a file-size limit the report stays
 // under but the long export does not) leaves yesterday's export byte for
 // byte and no temporary file.
