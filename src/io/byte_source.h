@@ -30,8 +30,8 @@ long ReadSome(int fd, char* data, size_t size);
 
 // The source of an open, regular file, read from its start. Raises nothing:
 // a failure to look at the file's first bytes is the first Read's. A
-// compressed file is read from the disk in blocks of about `read_size`
-// bytes: a look at its head needs far less than a whole read.
+// compressed file is read from the disk in blocks of `read_size` bytes,
+// 4 KiB to 256 KiB: a look at its head needs far less than a whole read.
 std::unique_ptr<ByteSource> OpenByteSource(int fd, size_t read_size = 256 << 10);
 
 }  // namespace vk

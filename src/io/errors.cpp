@@ -1,4 +1,5 @@
 #include "io/errors.h"
+#include "io/folders.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,12 +22,6 @@ FileFailure FileError(int code, std::source_location where) {
 }
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";  // the working directory
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 bool FolderOfPathExists(const std::string& path) {
   struct stat st;

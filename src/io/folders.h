@@ -1,11 +1,17 @@
 // Folders: where the run is, and what a folder holds.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace vk {
+
+// The folder part of `path`: "." for a bare name, "/" for a name in the
+// root, else everything before the last "/".
+std::string FolderOf(const std::string& path);
+
+// The last part of `path`, after its last "/".
+std::string BaseNameOf(const std::string& path);
 
 // The working directory's absolute path ("." when it cannot be told).
 std::string WorkingFolder();

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "io/errors.h"
+#include "io/folders.h"
 #include "io/interrupt.h"
 #include "io/write_behind.h"
 
@@ -20,16 +21,6 @@ mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
-}
-
-std::string Folder(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -49,17 +40,17 @@ std::string ResolvedPath(const std::string& path) {
     const ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
     if (n < 0) break;
     target[n] = '\0';
-    at = target[0] == '/' ? std::string(target) : Folder(at) + "/" + target;
+    at = target[0] == '/' ? std::string(target) : FolderOf(at) + "/" + target;
   }
-  char* folder = ::realpath(Folder(at).c_str(), nullptr);
+  char* folder = ::realpath(FolderOf(at).c_str(), nullptr);
   if (folder == nullptr) return path;
   std::string resolved(folder);
   std::free(folder);
-  return (resolved == "/" ? "" : resolved) + "/" + BaseName(at);
+  return (resolved == "/" ? "" : resolved) + "/" + BaseNameOf(at);
 }
 
 FileReplacement::FileReplacement(const std::string& path) : target_(ResolvedPath(path)) {
-  temp_ = Folder(target_) + "/." + BaseName(target_) + ".XXXXXX";
+  temp_ = FolderOf(target_) + "/." + BaseNameOf(target_) + ".XXXXXX";
   fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) {
     temp_.clear();

@@ -125,7 +125,7 @@ long long TextFile::OpenFd(int flags, int lock) {
 void TextFile::OpenRead(size_t block_size) {
   long long size = OpenFd(O_RDONLY, LOCK_SH);
   block_size = std::clamp<size_t>(block_size, kSmallestReadBlock, kReadBlockSize);
-  source_ = block_size == kReadBlockSize ? OpenByteSource(fd_) : OpenByteSource(fd_, block_size);
+  source_ = OpenByteSource(fd_, block_size);
   mode_ = Mode::kInput;
   if (source_->compressed()) {
     // How much it holds is known only once it is read.

@@ -17,15 +17,27 @@ namespace {
 // whole.
 constexpr size_t kLookBlock = 512;
 
+// Calls `seen` with the day of each session start in `text` (whole lines,
+// each ended by CR or LF, the last perhaps not), in order, until it
+// returns false.
+template <typename Seen>
+void ForEachSessionDay(std::string_view text, Seen seen) {
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = start + FindFirstOf(text.data() + start, text.size() - start, '\r', '\n');
+    if (std::optional<CivilDate> day = SessionDayOf(text.substr(start, end - start)); day && !seen(*day)) return;
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 std::optional<CivilDate> FirstSessionDayIn(std::string_view text) {
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = start + FindFirstOf(text.data() + start, text.size() - start, '\r', '\n');
-    if (std::optional<CivilDate> day = SessionDayOf(text.substr(start, end - start))) return day;
-    start = end + 1;
-  }
-  return std::nullopt;
+  std::optional<CivilDate> first;
+  ForEachSessionDay(text, [&](CivilDate day) {
+    first = day;
+    return false;
+  });
+  return first;
 }
 
 std::optional<CivilDate> FirstSessionDay(const std::string& path) {
@@ -48,14 +60,11 @@ SessionDaysSeen SessionDaysIn(const std::vector<std::string>& paths) {
     try {
       file.OpenRead();
       for (std::string_view lines; file.NextLines(lines);) {
-        for (size_t start = 0; start < lines.size();) {
-          const size_t end = start + FindFirstOf(lines.data() + start, lines.size() - start, '\r', '\n');
-          if (std::optional<CivilDate> day = SessionDayOf(lines.substr(start, end - start))) {
-            if (!seen.first) seen.first = day;
-            seen.last = day;
-          }
-          start = end + 1;
-        }
+        ForEachSessionDay(lines, [&](CivilDate day) {
+          if (!seen.first) seen.first = day;
+          seen.last = day;
+          return true;
+        });
       }
     } catch (const FileFailure&) {
       // Told when the file was read for the count.

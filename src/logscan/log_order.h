@@ -18,8 +18,8 @@
 namespace vk {
 
 // The day of the first session start in `text` (whole lines, each ended by
-// CR or LF, the last perhaps not), and where the lines after it begin; or
-// none. Any session day counts, not just the chosen one.
+// CR or LF, the last perhaps not), or none. Any session day counts, not
+// just the chosen one.
 std::optional<CivilDate> FirstSessionDayIn(std::string_view text);
 
 // The day of the first session start in the file at `path` (read

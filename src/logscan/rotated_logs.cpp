@@ -35,12 +35,10 @@ std::optional<std::pair<int, std::string>> RotationRank(std::string_view name, s
 }  // namespace
 
 std::vector<std::string> RotatedLogsOf(const std::string& log) {
-  const size_t slash = log.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : log.substr(0, slash);
-  const std::string prefix = slash == std::string::npos ? "" : log.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? log : log.substr(slash + 1);
+  const std::string base = BaseNameOf(log);
+  const std::string prefix = log.substr(0, log.size() - base.size());  // the folder as given, with its "/"
   std::vector<std::pair<std::pair<int, std::string>, std::string>> found;
-  for (const std::string& name : NamesInFolder(folder)) {
+  for (const std::string& name : NamesInFolder(FolderOf(log))) {
     std::optional<std::pair<int, std::string>> rank = RotationRank(name, base);
     if (rank && IsRegularFile(prefix + name)) found.push_back({*rank, name});
   }
