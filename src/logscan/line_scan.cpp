@@ -199,12 +199,16 @@ class Scanner {
           // "UT" of " MUTIL ", which begins two bytes before.
           if (session_line_ != line_start && i >= 2 && MarkAt(i - 2, kSessionMark)) {
             session_line_ = line_start;
-            // The date text from the line's 41st character; a line end among
-            // those bytes is no part of a date.
-            const size_t at = line_start + kSessionDateColumn;
-            days_->SessionLine(
-                at + kSessionDateLength <= n_ ? SessionDate(std::string_view(p_ + at, kSessionDateLength)) : std::nullopt,
-                PositionAtLineStart(line_start, i - 2));
+            // The date text from the line's 41st character, when the line
+            // reaches that far: a shorter line's bytes there are the next
+            // line's, which may well hold a date.
+            const size_t end = line_start + kSessionDateColumn + kSessionDateLength;
+            const bool long_enough =
+                end <= n_ && FindFirstOf(p_ + line_start, end - line_start, '\r', '\n') == end - line_start;
+            days_->SessionLine(long_enough ? SessionDate(std::string_view(p_ + end - kSessionDateLength,
+                                                                          kSessionDateLength))
+                                           : std::nullopt,
+                               PositionAtLineStart(line_start, i - 2));
           }
         }
         break;

@@ -86,6 +86,11 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
       {"markers before MUTIL in a session line", {Start("Mar 01 2017"), kImport, mixed, kExport},
        {{"2017-03-01", 1, 1, 0, 0, 0}, {"2017-03-02", 1, 1, 1, 0, 1}}},
       {"no session of the day", {Start("Feb 28 2017"), kImport}, {}},
+      // The line ends before the 41st character; a date stands where the
+      // next line would put it, and is not this line's.
+      {"a session line too short for a date",
+       {Start("Mar 01 2017"), kImport, "------------------ MUTIL v1.12 A48 ", "d, Mar 02 2017", kImport},
+       {{"2017-03-01", 1, 2, 0, 0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
