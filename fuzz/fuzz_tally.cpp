@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "export/figures.h"
+#include "figures_of_run.h"
 #include "fuzz_util.h"
 #include "run/setup.h"
 #include "sequence.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "run/program.h"
+#include "figures/program.h"
 
 namespace vk {
 

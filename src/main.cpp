@@ -6,7 +6,7 @@
 
 #include "command_line.h"
 #include "io/interrupt.h"
-#include "io/regional.h"
+#include "io/locale.h"
 #include "io/standard_streams.h"
 #include "logscan/rotated_logs.h"
 #include "run/exit_status.h"
@@ -61,6 +61,6 @@ int main(int argc, char** argv) {
   }
   run.console_lost = console_lost;
   run.args = std::move(line.run_args);
-  run.regional = vk::Regional::FromLocale();
+  run.regional = vk::RegionalFromLocale();
   return End(vk::RunAllSteps(run, line.outputs));
 }

@@ -1,6 +1,7 @@
 #include "outputs.h"
 
 #include "export/export.h"
+#include "figures_of_run.h"
 #include "history/history.h"
 #include "page/page.h"
 #include "io/interrupt.h"
@@ -10,15 +11,18 @@ namespace vk {
 
 namespace {
 
+// The history comes before the page, which shows what it recorded.
 const OutputFormat kOutputs[] = {
     {"--json", "also write the figures, by echo and by day, as JSON", "Export: cannot write", true, true,
-     WriteJsonExport},
-    {"--csv", "also write the figures of each echo as CSV", "Export: cannot write", false, false, WriteCsvExport},
+     HistoryUse::kNone, WriteJsonExport},
+    {"--csv", "also write the figures of each echo as CSV", "Export: cannot write", false, false, HistoryUse::kNone,
+     WriteCsvExport},
     {"--days-csv", "also write each day's figures of each echo as CSV", "Export: cannot write", false, true,
-     WriteDaysCsvExport},
+     HistoryUse::kNone, WriteDaysCsvExport},
     {"--history", "record each day's figures in the SQLite database FILE", "History: cannot record", false, true,
-     RecordHistory},
-    {"--html", "also write a page of the figures as HTML", "Export: cannot write", false, true, WriteHtmlPage},
+     HistoryUse::kRecords, RecordHistory},
+    {"--html", "also write a page of the figures as HTML", "Export: cannot write", false, true, HistoryUse::kReads,
+     WriteHtmlPage},
 };
 
 // Why `request` may not be written: its own path, or another output's.
@@ -53,9 +57,10 @@ std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requ
 bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete) {
   if (requests.empty()) return true;
   const std::vector<std::string>& logs = run.log_paths;
-  Figures figures = FiguresOf(run, complete);
+  const Figures figures = FiguresOfRun(run, complete);
+  std::string history_path;
   for (const OutputRequest& request : requests) {
-    if (request.format->write == RecordHistory) figures.history_path = request.path;  // the page shows it
+    if (request.format->history == HistoryUse::kRecords) history_path = request.path;
   }
   bool written = true;
   for (const OutputFormat& format : kOutputs) {
@@ -65,12 +70,13 @@ bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, boo
       // Asked again: a path may have changed while the run went on.
       std::optional<std::string> problem = RequestProblem(request, requests, logs);
       if (!problem) {
-        figures.keep = FilesOfTheRun(logs);
+        OutputTarget target{request.path, FilesOfTheRun(logs)};
+        if (format.history == HistoryUse::kReads) target.history_path = history_path;
         for (const OutputRequest& other : requests) {
           if (&other == &request) continue;
-          if (std::optional<FileIdentity> identity = IdentityOf(other.path)) figures.keep.push_back(*identity);
+          if (std::optional<FileIdentity> identity = IdentityOf(other.path)) target.keep.push_back(*identity);
         }
-        problem = format.write(figures, request.path);
+        problem = format.write(figures, target);
       }
       if (problem) {
         ErrorLine(run, std::string(format.failure) + " " + request.path + ": " + *problem);

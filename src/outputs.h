@@ -15,10 +15,15 @@
 #include <string_view>
 #include <vector>
 
-#include "export/figures.h"
+#include "figures/figures.h"
+#include "figures/output_target.h"
 #include "run/run_state.h"
 
 namespace vk {
+
+// How an output stands to the history: the history itself, or an output
+// that reads it and so is written after it.
+enum class HistoryUse { kNone, kRecords, kReads };
 
 struct OutputFormat {
   std::string_view option;   // "--json"; "--json=FILE" works too
@@ -26,9 +31,10 @@ struct OutputFormat {
   std::string_view failure;  // "Export: cannot write": followed by " FILE: reason"
   bool lists_unknown_files;  // it needs the names of the unknown inbound files
   bool by_day;               // it needs each day's figures
-  // Writes the figures to `path`. Returns the reason when it could not;
-  // what stood at `path` is then as it was.
-  std::optional<std::string> (*write)(const Figures& figures, const std::string& path);
+  HistoryUse history;
+  // Writes the figures to the target's path. Returns the reason when it
+  // could not; what stood there is then as it was.
+  std::optional<std::string> (*write)(const Figures& figures, const OutputTarget& target);
 };
 
 // Every output, in the order --help lists them and the run writes them.

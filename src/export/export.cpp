@@ -25,11 +25,11 @@ void WriteEchoes(JsonWriter& json, const std::vector<EchoFigures>& echoes) {
 
 // The four numbers of the console summary, as the totals and each day
 // give them; the keys of an object begun by the caller.
-void WriteCounts(JsonWriter& json, const ScanCounts& counts) {
+void WriteCounts(JsonWriter& json, const Totals& counts) {
   json.Key("incoming");
-  json.Number(counts.imports);
+  json.Number(counts.incoming);
   json.Key("outgoing");
-  json.Number(counts.exports);
+  json.Number(counts.outgoing);
   json.Key("duplicates");
   json.Number(counts.duplicates);
   json.Key("unknown_files");
@@ -48,46 +48,40 @@ std::string CsvField(std::string_view text) {
 
 // The JSON object of the run's figures, into `json`.
 void WriteJson(const Figures& figures, JsonWriter& json) {
-  const RunState& run = figures.run;
   json.BeginObject();
   json.Key("bbs");
-  json.String(BbsName(run));
+  json.String(figures.bbs);
   json.Key("target_date");
-  json.String(IsoDate(run.target_day));
+  json.String(IsoDate(figures.first_day));
   json.Key("generated");
-  json.String(IsoDateTime(run.footer_time));
+  json.String(IsoDateTime(figures.generated));
   json.Key("complete");
   json.Bool(figures.complete);
   json.Key("totals");
   json.BeginObject();
-  WriteCounts(json, run.counts);
+  WriteCounts(json, figures.totals);
   json.EndObject();
   json.Key("echoes");
   WriteEchoes(json, figures.echoes);
   json.Key("unknown_files");
   json.BeginArray();
-  const std::string_view names = run.unknown_file_names;  // each ended by a LF
-  for (size_t start = 0, end; start < names.size(); start = end + 1) {
-    end = names.find('\n', start);
-    json.String(names.substr(start, end - start));
-  }
+  for (const std::string& name : figures.unknown_files) json.String(name);
   json.EndArray();
   // After every key the export has always had: whether the day's session
   // was found, and the days.
   json.Key("session_found");
-  json.Bool(run.session_started);
+  json.Bool(figures.session_found);
   json.Key("days");
   json.BeginArray();
-  for (size_t d = 0; d < run.days.size(); ++d) {
-    const DayFigures& day = run.days[d];
+  for (const DayOfFigures& day : figures.days) {
     json.BeginObject();
     json.Key("date");
     json.String(IsoDate(day.date));
     json.Key("sessions");
     json.Number(day.sessions);
-    WriteCounts(json, day.counts);
+    WriteCounts(json, day.totals);
     json.Key("echoes");
-    WriteEchoes(json, figures.day_echoes[d]);
+    WriteEchoes(json, day.echoes);
     json.EndObject();
   }
   json.EndArray();
@@ -121,27 +115,27 @@ std::string CsvExport(const std::vector<EchoFigures>& echoes) {
 
 void DaysCsvExport(const Figures& figures, const PieceSink& sink) {
   sink("date,echo,incoming,outgoing,duplicates\r\n");
-  for (size_t d = 0; d < figures.run.days.size() && d < figures.day_echoes.size(); ++d) {
-    const std::string date = IsoDate(figures.run.days[d].date);
+  for (const DayOfFigures& day : figures.days) {
+    const std::string date = IsoDate(day.date);
     std::string lines;
-    for (const EchoFigures& e : figures.day_echoes[d]) lines += date + "," + CsvField(e.name) + CsvCounts(e);
+    for (const EchoFigures& e : day.echoes) lines += date + "," + CsvField(e.name) + CsvCounts(e);
     sink(lines);
   }
 }
 
-std::optional<std::string> WriteJsonExport(const Figures& figures, const std::string& path) {
-  return WriteOutputFile(figures, path, [&](const PieceSink& sink) {
+std::optional<std::string> WriteJsonExport(const Figures& figures, const OutputTarget& target) {
+  return target.Replace([&](const PieceSink& sink) {
     JsonWriter json(sink);
     WriteJson(figures, json);
   });
 }
 
-std::optional<std::string> WriteCsvExport(const Figures& figures, const std::string& path) {
-  return WriteOutputFile(figures, path, [&](const PieceSink& sink) { sink(CsvExport(figures.echoes)); });
+std::optional<std::string> WriteCsvExport(const Figures& figures, const OutputTarget& target) {
+  return target.Replace([&](const PieceSink& sink) { sink(CsvExport(figures.echoes)); });
 }
 
-std::optional<std::string> WriteDaysCsvExport(const Figures& figures, const std::string& path) {
-  return WriteOutputFile(figures, path, [&](const PieceSink& sink) { DaysCsvExport(figures, sink); });
+std::optional<std::string> WriteDaysCsvExport(const Figures& figures, const OutputTarget& target) {
+  return target.Replace([&](const PieceSink& sink) { DaysCsvExport(figures, sink); });
 }
 
 }  // namespace vk

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "export/figures.h"
+#include "figures/figures.h"
+#include "figures/output_target.h"
 
 namespace vk {
 
@@ -27,8 +28,8 @@ void DaysCsvExport(const Figures& figures, const PieceSink& sink);
 
 // The writers of --json, --csv and --days-csv, as the table of outputs
 // calls them: the reason when the file could not be written.
-std::optional<std::string> WriteJsonExport(const Figures& figures, const std::string& path);
-std::optional<std::string> WriteCsvExport(const Figures& figures, const std::string& path);
-std::optional<std::string> WriteDaysCsvExport(const Figures& figures, const std::string& path);
+std::optional<std::string> WriteJsonExport(const Figures& figures, const OutputTarget& target);
+std::optional<std::string> WriteCsvExport(const Figures& figures, const OutputTarget& target);
+std::optional<std::string> WriteDaysCsvExport(const Figures& figures, const OutputTarget& target);
 
 }  // namespace vk

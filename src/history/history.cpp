@@ -158,32 +158,30 @@ void RequireIntact(Database& db, const std::string& path) {
 }
 
 void Record(Database& db, const Figures& figures) {
-  const RunState& run = figures.run;
   db.Execute("BEGIN IMMEDIATE");
   if (SchemaOf(db) == 0) db.Execute(kCreateSchema);
   Database::Statement forget(db, "DELETE FROM echo_days WHERE date = ?1");
   Database::Statement day(db, "INSERT OR REPLACE INTO days VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   Database::Statement echo(db, "INSERT INTO echo_days VALUES(?1, ?2, ?3, ?4, ?5)");
-  const std::string recorded = IsoDateTime(run.footer_time);
-  for (size_t d = 0; d < run.days.size(); ++d) {
-    const DayFigures& figures_of_day = run.days[d];
+  const std::string recorded = IsoDateTime(figures.generated);
+  for (const DayOfFigures& figures_of_day : figures.days) {
     const std::string date = IsoDate(figures_of_day.date);
     forget.Bind(1, date).Run();
     day.Bind(1, date)
         .Bind(2, figures_of_day.sessions)
-        .Bind(3, figures_of_day.counts.imports)
-        .Bind(4, figures_of_day.counts.exports)
-        .Bind(5, figures_of_day.counts.duplicates)
-        .Bind(6, figures_of_day.counts.unknown_files)
+        .Bind(3, figures_of_day.totals.incoming)
+        .Bind(4, figures_of_day.totals.outgoing)
+        .Bind(5, figures_of_day.totals.duplicates)
+        .Bind(6, figures_of_day.totals.unknown_files)
         .Bind(7, recorded)
         .Run();
-    for (const EchoFigures& e : figures.day_echoes[d]) {
+    for (const EchoFigures& e : figures_of_day.echoes) {
       echo.Bind(1, date).Bind(2, e.name).Bind(3, e.incoming).Bind(4, e.outgoing).Bind(5, e.duplicates).Run();
     }
   }
-  if (!run.days.empty()) {
+  if (!figures.days.empty()) {
     Database::Statement bbs(db, "INSERT OR REPLACE INTO meta VALUES('bbs', ?1)");
-    bbs.Bind(1, BbsName(run)).Run();
+    bbs.Bind(1, figures.bbs).Run();
   }
   StopIfInterrupted();  // a signal now: the transaction is rolled back as the connection goes
   db.Execute("COMMIT");
@@ -191,10 +189,11 @@ void Record(Database& db, const Figures& figures) {
 
 }  // namespace
 
-std::optional<std::string> RecordHistory(const Figures& figures, const std::string& path) {
+std::optional<std::string> RecordHistory(const Figures& figures, const OutputTarget& target) {
+  const std::string& path = target.path;
   if (!figures.complete) return "the figures are not complete (a file failure was told above); nothing recorded";
   // Nothing counted is no day to record; the run has said so.
-  if (!figures.run.session_started) return std::nullopt;
+  if (!figures.session_found) return std::nullopt;
   const std::string database = ResolvedPath(path);
   struct stat st;
   const bool exists = ::stat(database.c_str(), &st) == 0;

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "export/figures.h"
+#include "figures/figures.h"
+#include "figures/output_target.h"
 
 namespace vk {
 
@@ -26,7 +27,7 @@ namespace vk {
 // other day. A run that was not complete records nothing. Returns the reason
 // when nothing was recorded; the database is then as it was. A new database
 // is made with the umask, like the report.
-std::optional<std::string> RecordHistory(const Figures& figures, const std::string& path);
+std::optional<std::string> RecordHistory(const Figures& figures, const OutputTarget& target);
 
 // One day of the history.
 struct HistoryDay {

@@ -3,6 +3,7 @@
 // new one, never half of one, and the old one stays when writing fails.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,5 +55,15 @@ class FileReplacement {
   std::string temp_;
   int fd_ = -1;
 };
+
+// Takes a text a piece at a time, in order.
+using PieceSink = std::function<void(std::string_view)>;
+
+// Replaces the file `path` leads to with the text `write` gives its sink,
+// never over one of `keep`; a long text is never held whole. Returns the
+// reason when the file could not be written; what stood at `path` is then
+// as it was. An Interruption passes through.
+std::optional<std::string> ReplaceFileWith(const std::string& path, std::span<const FileIdentity> keep,
+                                           const std::function<void(const PieceSink&)>& write);
 
 }  // namespace vk

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "io/regional.h"
+#include "calendar/regional.h"
 #include "run/run_state.h"
 
 namespace vk {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "io/regional.h"
+#include "calendar/regional.h"
 #include "run/run_state.h"
 
 namespace vk {

@@ -7,8 +7,8 @@
 #include "page/charts.h"
 #include "page/html_text.h"
 #include "page/style.h"
-#include "run/program.h"
-#include "tally/rows.h"
+#include "figures/program.h"
+#include "figures/share.h"
 
 namespace vk {
 
@@ -49,36 +49,16 @@ class Page {
   std::string text_;
 };
 
-std::string Share(int64_t count, int64_t total) {
-  if (count == 0) return "0.000%";
-  std::string text = ShareText(vk::Share(count, total));
-  text.erase(0, text.find_first_not_of(' '));
-  return text + "%";
-}
-
-// The echoes by traffic: incoming and outgoing together, most first; ties
-// in the line sort's order, which the list is in already.
-std::vector<const EchoFigures*> ByTraffic(const std::vector<EchoFigures>& echoes) {
-  std::vector<const EchoFigures*> order;
-  order.reserve(echoes.size());
-  for (const EchoFigures& e : echoes) order.push_back(&e);
-  std::stable_sort(order.begin(), order.end(), [](const EchoFigures* a, const EchoFigures* b) {
-    return a->incoming + a->outgoing > b->incoming + b->outgoing;
-  });
-  return order;
-}
-
 void WriteHeader(Page& page, const Figures& figures, std::string_view title, const std::string& first,
                  const std::string& last) {
-  const RunState& run = figures.run;
   page << "<header>\n<h1>";
   page.Escaped(title);
   page << "</h1>\n<p class=\"period\">Echomail traffic from <time datetime=\"" << first << "\">" << first
        << "</time> to <time datetime=\"" << last << "\">" << last << "</time>. Made <time datetime=\""
-       << IsoDateTime(run.footer_time) << "\">" << IsoDate(run.footer_time.date) << " "
-       << IsoDateTime(run.footer_time).substr(11) << "</time>.</p>\n";
-  if (!run.session_started) {
-    page << "<p class=\"note\">No session of " << IsoDate(run.target_day)
+       << IsoDateTime(figures.generated) << "\">" << IsoDate(figures.generated.date) << " "
+       << IsoDateTime(figures.generated).substr(11) << "</time>.</p>\n";
+  if (!figures.session_found) {
+    page << "<p class=\"note\">No session of " << IsoDate(figures.first_day)
          << " was found in the log: nothing was counted. This is not a quiet day.</p>\n";
   }
   if (!figures.complete) {
@@ -86,10 +66,10 @@ void WriteHeader(Page& page, const Figures& figures, std::string_view title, con
             "short.</p>\n";
   }
   page << "<ul class=\"totals\">\n";
-  const std::pair<const char*, int64_t> totals[] = {{"Incoming", run.counts.imports},
-                                                    {"Outgoing", run.counts.exports},
-                                                    {"Duplicates", run.counts.duplicates},
-                                                    {"Unknown files", run.counts.unknown_files}};
+  const std::pair<const char*, int64_t> totals[] = {{"Incoming", figures.totals.incoming},
+                                                    {"Outgoing", figures.totals.outgoing},
+                                                    {"Duplicates", figures.totals.duplicates},
+                                                    {"Unknown files", figures.totals.unknown_files}};
   for (const auto& [what, count] : totals) {
     page << "<li>" << what << " <b>" << std::to_string(count) << "</b></li>\n";
   }
@@ -122,11 +102,11 @@ void WriteBusiest(Page& page, const std::vector<const EchoFigures*>& order) {
 }
 
 void WriteDays(Page& page, const Figures& figures) {
-  const std::vector<DayFigures>& days = figures.run.days;
+  const std::vector<DayOfFigures>& days = figures.days;
   if (days.size() < 2) return;
   std::vector<ChartBar> columns;
-  for (const DayFigures& day : days) {
-    columns.push_back(ChartBar{IsoDate(day.date), day.counts.imports, day.counts.exports, day.counts.duplicates});
+  for (const DayOfFigures& day : days) {
+    columns.push_back(ChartBar{IsoDate(day.date), day.totals.incoming, day.totals.outgoing, day.totals.duplicates});
   }
   page << "<section aria-labelledby=\"days\">\n<h2 id=\"days\">Each day</h2>\n" << kKey;
   AppendColumnChart(page.text(), "Messages of each day of the period", columns);
@@ -161,7 +141,6 @@ std::map<std::string, std::vector<int64_t>> EchoLines(const HistoryView& history
 
 void WriteTable(Page& page, const Figures& figures, const std::vector<const EchoFigures*>& order,
                 const HistoryView* history) {
-  const RunState& run = figures.run;
   page << "<section aria-labelledby=\"every\">\n<h2 id=\"every\">Every echo</h2>\n<div class=\"scroll\">\n<table>\n"
           "<thead><tr><th scope=\"col\">Echo</th><th scope=\"col\">Incoming</th><th scope=\"col\">Share</th>"
           "<th scope=\"col\">Outgoing</th><th scope=\"col\">Share</th><th scope=\"col\">Duplicates</th>";
@@ -176,8 +155,8 @@ void WriteTable(Page& page, const Figures& figures, const std::vector<const Echo
   for (const EchoFigures* e : order) {
     page << "<tr><td>";
     page.Escaped(e->name);
-    page << "</td><td>" << std::to_string(e->incoming) << "</td><td>" << Share(e->incoming, run.counts.imports)
-         << "</td><td>" << std::to_string(e->outgoing) << "</td><td>" << Share(e->outgoing, run.counts.exports)
+    page << "</td><td>" << std::to_string(e->incoming) << "</td><td>" << SharePercent(e->incoming, figures.totals.incoming)
+         << "</td><td>" << std::to_string(e->outgoing) << "</td><td>" << SharePercent(e->outgoing, figures.totals.outgoing)
          << "</td><td>" << std::to_string(e->duplicates) << "</td>";
     if (history) {
       const auto line = lines.find(e->name);
@@ -241,14 +220,13 @@ void WriteQuietAndNew(Page& page, const Figures& figures, const HistoryView& his
 
 }  // namespace
 
-void WriteHtml(const Figures& figures, const PieceSink& write) {
-  const RunState& run = figures.run;
-  const std::string first = run.days.empty() ? IsoDate(run.target_day) : IsoDate(run.days.front().date);
-  const std::string last = run.days.empty() ? first : IsoDate(run.days.back().date);
-  const std::string_view title = BbsName(run).empty() ? "Echomail traffic" : BbsName(run);
+void WriteHtml(const Figures& figures, const std::string& history_path, const PieceSink& write) {
+  const std::string first = IsoDate(figures.first_day);
+  const std::string last = IsoDate(figures.last_day);
+  const std::string_view title = figures.bbs.empty() ? "Echomail traffic" : std::string_view(figures.bbs);
   std::string history_problem;
   std::optional<HistoryView> history;
-  if (!figures.history_path.empty()) history = ReadHistory(figures.history_path, kHistoryDays, history_problem);
+  if (!history_path.empty()) history = ReadHistory(history_path, kHistoryDays, history_problem);
   // The history's parts are shown once it has recorded a day.
   const HistoryView* recorded = history && !history->recent.empty() ? &*history : nullptr;
 
@@ -276,8 +254,8 @@ void WriteHtml(const Figures& figures, const PieceSink& write) {
   page.Flush();
 }
 
-std::optional<std::string> WriteHtmlPage(const Figures& figures, const std::string& path) {
-  return WriteOutputFile(figures, path, [&](const PieceSink& sink) { WriteHtml(figures, sink); });
+std::optional<std::string> WriteHtmlPage(const Figures& figures, const OutputTarget& target) {
+  return target.Replace([&](const PieceSink& sink) { WriteHtml(figures, target.history_path, sink); });
 }
 
 }  // namespace vk

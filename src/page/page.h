@@ -12,15 +12,17 @@
 #include <optional>
 #include <string>
 
-#include "export/figures.h"
+#include "figures/figures.h"
+#include "figures/output_target.h"
 
 namespace vk {
 
-// The page, given to `write` a piece at a time.
-void WriteHtml(const Figures& figures, const PieceSink& write);
+// The page, given to `write` a piece at a time; with the history at
+// `history_path` (none when empty).
+void WriteHtml(const Figures& figures, const std::string& history_path, const PieceSink& write);
 
 // The writer of --html, as the table of outputs calls it: the reason when
 // the page could not be written.
-std::optional<std::string> WriteHtmlPage(const Figures& figures, const std::string& path);
+std::optional<std::string> WriteHtmlPage(const Figures& figures, const OutputTarget& target);
 
 }  // namespace vk

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/program.h"
+#include "figures/program.h"
 #include "run/run_state.h"
 
 namespace vk {

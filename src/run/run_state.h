@@ -13,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "figures/figures.h"
 #include "io/directory_lock.h"
 #include "io/errors.h"
-#include "io/regional.h"
+#include "io/locale.h"
 #include "io/text_file.h"
 
 namespace vk {
@@ -68,14 +69,6 @@ struct WorkingFiles {
 struct NameCount {
   std::string name;
   int64_t count = 0;
-};
-
-// One echo's figures under its exact name, for the outputs.
-struct EchoFigures {
-  std::string name;
-  int64_t incoming = 0;
-  int64_t outgoing = 0;
-  int64_t duplicates = 0;
 };
 
 // What the log scan counted.

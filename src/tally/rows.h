@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "figures/share.h"
 #include "tally/row_layout.h"
 
 namespace vk {
@@ -19,12 +20,6 @@ std::string_view NameFieldPadding(size_t length);
 // `text` right-aligned in `width` columns; a wider text is never cut.
 std::string RightAligned(std::string_view text, size_t width);
 std::string RightAligned(int64_t count, size_t width);
-
-// count / total * 1000 / 10 in extended precision, stored as a double.
-double Share(int64_t count, int64_t total);
-
-// The share written with three decimals, right-aligned in 8 columns.
-std::string ShareText(double share);
 
 // Column (from 1) of the first "%" in the row, or 0 when there is none.
 size_t FirstPercentColumn(std::string_view row);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "figures_of_run.h"
 #include "test_util.h"
 
 namespace vk {
@@ -30,7 +31,9 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   // The last name holds the edges of the bytes copied as they are:
   // space and tilde are, the control byte below space is escaped.
   run.unknown_file_names = "B2C55523.PKT\nB2C55523.PKT\nSAY\"\\\x01\xC9.PKT\n~ \x1F\n";
-  const nlohmann::json json = nlohmann::json::parse(JsonExport(Figures{run, echoes, false}));
+  Figures figures = FiguresOfRun(run, false);
+  figures.echoes = echoes;
+  const nlohmann::json json = nlohmann::json::parse(JsonExport(figures));
   EXPECT_EQ(json["bbs"], "Quiet Harbour BBS");
   EXPECT_EQ(json["target_date"], "2026-12-09");
   EXPECT_EQ(json["generated"], "2026-12-12T09:30:00");
@@ -50,15 +53,18 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   run.days.resize(2);
   run.days[0].date = {2026, 12, 9};
   run.days[1].date = {2026, 12, 10};
-  Figures with_days{run, echoes, false};
-  with_days.day_echoes = {echoes, {}};
+  Figures with_days = FiguresOfRun(run, false);
+  with_days.echoes = echoes;
+  with_days.days[0].echoes = echoes;
   const std::string text = JsonExport(with_days);
   EXPECT_EQ(nlohmann::json::parse(text)["days"][1]["date"], "2026-12-10");
   EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2) + "\n");
   run.unknown_file_names.clear();
   run.days.clear();
   run.session_started = false;
-  const std::string empty = JsonExport(Figures{run, echoes, true});
+  Figures without_days = FiguresOfRun(run, true);
+  without_days.echoes = echoes;
+  const std::string empty = JsonExport(without_days);
   EXPECT_NE(empty.find("\n  \"unknown_files\": [],\n  \"session_found\": false,\n  \"days\": []\n}\n"),
             std::string::npos)
       << empty;

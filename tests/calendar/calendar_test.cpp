@@ -1,4 +1,5 @@
-#include "io/regional.h"
+#include "calendar/calendar.h"
+#include "calendar/regional.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,26 @@ TEST(Calendar, DayCountsRoundTripAcrossEras) {
   EXPECT_EQ(WeekdayFromDays(DaysFromCivil({1969, 12, 28})), 0);
 }
 
+// Dates as a user types them on the command line: only whole, real days.
+TEST(Calendar, IsoDatesOfTheCalendarOnly) {
+  struct Case {
+    const char* text;
+    std::optional<CivilDate> date;
+  };
+  const Case cases[] = {
+      {"2026-12-13", CivilDate{2026, 12, 13}}, {"2024-02-29", CivilDate{2024, 2, 29}},
+      {"0001-01-01", CivilDate{1, 1, 1}},      {"9999-12-31", CivilDate{9999, 12, 31}},
+      {"2025-02-29", std::nullopt},            {"2026-13-01", std::nullopt},
+      {"2026-00-10", std::nullopt},            {"2026-04-31", std::nullopt},
+      {"0000-01-01", std::nullopt},            {"2026-1-01", std::nullopt},
+      {"2026-01-01x", std::nullopt},           {"2026/01/01", std::nullopt},
+      {"+026-01-01", std::nullopt},            {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseIsoDate(c.text), c.date) << c.text;
+  EXPECT_EQ(AddDays({2024, 2, 28}, 1), (CivilDate{2024, 2, 29}));
+  EXPECT_EQ(AddDays({2024, 3, 1}, -1), (CivilDate{2024, 2, 29}));
+}
+
 TEST(DateText, MonthAbbreviationDayAndYear) {
   Regional english = Regional::English();
   EXPECT_EQ(DateText(english, {2017, 3, 1}), "Mar 01 2017");
@@ -24,20 +45,6 @@ TEST(DateText, MonthAbbreviationDayAndYear) {
   Regional other = english;
   other.short_months[2] = "mars";
   EXPECT_EQ(DateText(other, {2017, 3, 1}), "mars 01 2017");
-}
-
-TEST(ShortDatePattern, TranslatedFromTheLocaleFormat) {
-  struct Case {
-    const char* d_fmt;
-    const char* pattern;
-  };
-  const Case cases[] = {
-      {"%m/%d/%y", "mm/dd/yy"},   {"%d.%m.%Y", "dd.mm.yyyy"}, {"%Y-%m-%d", "yyyy-mm-dd"},
-      {"%D", "mm/dd/yy"},         {"%F", "yyyy-mm-dd"},       {"%e %b %Y", "d mmm yyyy"},
-      {"%A %d %B", "dddd dd mmmm"}, {"%d/%m/%Y%Ey", "m/d/yy"}, {"", "m/d/yy"},
-      {"%d de %m", "dd \"d\"\"e\" mm"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ShortDatePatternFromStrftime(c.d_fmt), c.pattern) << c.d_fmt;
 }
 
 TEST(ShortDateTime, PatternLettersSeparatorsAndMidnight) {

@@ -1,9 +1,18 @@
-#include "export/figures.h"
+#include "figures_of_run.h"
 
-#include "io/errors.h"
+#include <algorithm>
+
 #include "sort/line_order.h"
 
 namespace vk {
+
+namespace {
+
+Totals TotalsOf(const ScanCounts& counts) {
+  return {counts.imports, counts.exports, counts.duplicates, counts.unknown_files};
+}
+
+}  // namespace
 
 std::vector<EchoFigures> MergedEchoFigures(const std::vector<NameCount>& incoming,
                                            const std::vector<NameCount>& outgoing,
@@ -32,24 +41,27 @@ std::vector<EchoFigures> EchoFiguresOf(const RunState& run) {
   return MergedEchoFigures(run.incoming_groups, run.outgoing_groups, run.duplicate_groups);
 }
 
-Figures FiguresOf(const RunState& run, bool complete) {
-  Figures figures{run, EchoFiguresOf(run), complete};
+Figures FiguresOfRun(const RunState& run, bool complete) {
+  Figures figures;
+  figures.bbs = BbsName(run);
+  figures.first_day = run.days.empty() ? run.target_day : run.days.front().date;
+  figures.last_day = run.days.empty() ? figures.first_day : run.days.back().date;
+  figures.generated = run.footer_time;
+  figures.session_found = run.session_started;
+  figures.complete = complete;
+  figures.totals = TotalsOf(run.counts);
+  figures.echoes = EchoFiguresOf(run);
+  const std::string_view names = run.unknown_file_names;  // each ended by a LF
+  for (size_t start = 0; start < names.size();) {
+    const size_t end = std::min(names.find('\n', start), names.size());
+    figures.unknown_files.emplace_back(names.substr(start, end - start));
+    start = end + 1;
+  }
   for (const DayFigures& day : run.days) {
-    figures.day_echoes.push_back(MergedEchoFigures(day.groups[0], day.groups[1], day.groups[2]));
+    figures.days.push_back(DayOfFigures{day.date, true, day.sessions, TotalsOf(day.counts),
+                                        MergedEchoFigures(day.groups[0], day.groups[1], day.groups[2])});
   }
   return figures;
-}
-
-std::optional<std::string> WriteOutputFile(const Figures& figures, const std::string& path,
-                                           const std::function<void(const PieceSink&)>& write) {
-  try {
-    FileReplacement file(path);
-    write([&](std::string_view piece) { file.Write(piece); });
-    file.Commit(figures.keep);
-  } catch (const FileFailure& failure) {
-    return failure.what();
-  }
-  return std::nullopt;
 }
 
 }  // namespace vk

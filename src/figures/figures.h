@@ -1,0 +1,91 @@
+// The figures the outputs show, as one value: the BBS, the days the figures
+// cover, the totals, each day and each echo. A nightly run builds one from
+// what it counted (figures_of_run.h, beside the run's steps); a period
+// report builds one from the history (history/period.h). JSON, CSV, the
+// page and the history are written from this value alone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/calendar.h"
+
+namespace vk {
+
+// One echo's figures under its exact name.
+struct EchoFigures {
+  std::string name;
+  int64_t incoming = 0;
+  int64_t outgoing = 0;
+  int64_t duplicates = 0;
+
+  int64_t traffic() const { return incoming + outgoing; }
+};
+
+// The four numbers of the console summary.
+struct Totals {
+  int64_t incoming = 0;
+  int64_t outgoing = 0;
+  int64_t duplicates = 0;
+  int64_t unknown_files = 0;
+
+  Totals& operator+=(const Totals& other);
+};
+
+// One calendar day of the figures.
+struct DayOfFigures {
+  CivilDate date{};
+  bool recorded = true;  // false: a day of a period that the history lacks
+  int64_t sessions = 0;
+  Totals totals;
+  std::vector<EchoFigures> echoes;  // the echoes with traffic that day
+};
+
+struct Figures {
+  std::string bbs;  // may be empty
+  // The days the figures cover: a nightly run's target day to the last
+  // day it saw (the target day alone when it saw none); a period's first
+  // and last calendar day.
+  CivilDate first_day{}, last_day{};
+  LocalTime generated{};      // when the figures were made
+  bool session_found = true;  // false: the target day's session start was not in the logs
+  bool complete = true;       // false: a failure was told and the figures may be short
+  Totals totals;
+  std::vector<EchoFigures> echoes;         // each echo once, names in the line sort's order
+  std::vector<std::string> unknown_files;  // the unknown inbound files' names, when kept
+  std::vector<DayOfFigures> days;          // oldest first
+};
+
+// What a period report shows beside its figures: the period of the same
+// length before it, and each echo's first and last day of traffic.
+struct EchoSpan {
+  std::string name;
+  CivilDate first{}, last{};  // up to the period's last day
+};
+
+struct PeriodFigures {
+  std::string name;  // "week", "month", "2026-11" or "2026-11-01..2026-11-07", as asked
+  Figures figures;   // days: every calendar day of the period, in order
+  Totals before_totals;
+  std::vector<EchoFigures> before_echoes;  // the period before, each echo once
+  int64_t before_days_recorded = 0;
+  std::vector<EchoSpan> spans;  // every echo the history has seen by the period's end
+  int quiet_days = 30;          // quiet: traffic before, none in this many days up to the end
+};
+
+// The days of `figures` the history holds.
+int64_t DaysRecorded(const Figures& figures);
+
+// The echoes by traffic (incoming and outgoing together), most first; ties
+// keep the order they are given in.
+std::vector<const EchoFigures*> ByTraffic(const std::vector<EchoFigures>& echoes);
+
+// Echoes of `spans` first seen on or after `first` (the period's new
+// ones), and those with traffic before but none in the `quiet_days` days
+// ending at `last`; each list in name order.
+std::vector<const EchoSpan*> NewEchoes(const std::vector<EchoSpan>& spans, CivilDate first);
+std::vector<const EchoSpan*> QuietEchoes(const std::vector<EchoSpan>& spans, CivilDate last, int quiet_days);
+
+}  // namespace vk
