@@ -15,13 +15,25 @@ bool IsOption(std::string_view arg) { return arg.starts_with("--") || arg == "-h
 bool IsProgramOption(std::string_view arg) {
   if (arg == "-h") return true;
   const std::string_view name = arg.substr(0, arg.find('='));
-  for (std::string_view option : {"--help", "--version", "--log", "--rotated"}) {
+  for (std::string_view option : {"--help", "--version", "--log", "--rotated", "--period", "--top", "--quiet-days"}) {
     if (name == option) return true;
   }
   for (const OutputFormat& f : OutputFormats()) {
     if (name == f.option) return true;
   }
   return false;
+}
+
+// A whole number from `least` to `most`, as --top and --quiet-days take.
+std::optional<int64_t> NumberIn(std::string_view text, int64_t least, int64_t most) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < least || value > most) return std::nullopt;
+  return value;
 }
 
 CommandLine UsageError(std::string problem) {
@@ -31,11 +43,29 @@ CommandLine UsageError(std::string problem) {
   return line;
 }
 
+// A period report's command line, checked: the history is its only source,
+// so it takes no DAYS, name words or logs.
+CommandLine PeriodReportLine(CommandLine line, size_t words) {
+  if (words > 0) return UsageError("--period takes no DAYS or name words: the BBS name is the history's");
+  if (!line.logs.empty() || line.rotated) return UsageError("--period reads the history, never a log");
+  bool history = false;
+  for (const OutputRequest& request : line.outputs) {
+    if (request.format->history == HistoryUse::kRecords) history = true;
+    if (request.format->write_period == nullptr && request.format->history != HistoryUse::kRecords) {
+      return UsageError(std::string(request.format->option) + " is not an output of a period report");
+    }
+  }
+  if (!history) return UsageError("--period needs --history FILE, the history to read");
+  line.action = CommandLine::Action::kPeriodReport;
+  return line;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   bool help = false, version = false, ended = false;
+  std::string seen_period_option;  // --top or --quiet-days, which need --period
   size_t i = 0;
   for (; i < args.size() && IsOption(args[i]); ++i) {
     const std::string& arg = args[i];
@@ -74,6 +104,27 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.logs.push_back(std::move(path));
       continue;
     }
+    if (names("--period")) {
+      if (!file_of("--period", line.period)) return UsageError("--period needs a period: week, month, YYYY-MM or a range");
+      continue;
+    }
+    if (names("--top") || names("--quiet-days")) {
+      const std::string option = arg.substr(0, arg.find('='));
+      std::string value;
+      file_of(option, value);
+      const std::optional<int64_t> number = NumberIn(value, 1, option == "--top" ? 1000000 : 36500);
+      if (!number) {
+        return UsageError(option + (option == "--top" ? " needs a number of echoes, 1 or more"
+                                                      : " needs a number of days from 1 to 36500"));
+      }
+      if (option == "--top") {
+        line.top = static_cast<size_t>(*number);
+      } else {
+        line.quiet_days = static_cast<int>(*number);
+      }
+      seen_period_option = option;
+      continue;
+    }
     const OutputFormat* format = nullptr;
     for (const OutputFormat& f : OutputFormats()) {
       if (names(f.option)) format = &f;
@@ -92,6 +143,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.action = CommandLine::Action::kVersion;
     return line;
   }
+  if (!line.period.empty()) return PeriodReportLine(std::move(line), args.size() - i);
+  if (!seen_period_option.empty()) return UsageError(seen_period_option + " is for a period report: add --period");
+  for (const OutputRequest& request : line.outputs) {
+    if (request.format->write == nullptr) {
+      return UsageError(std::string(request.format->option) + " is for a period report: add --period");
+    }
+  }
   if (i > 0 && i == args.size()) return UsageError("DAYS is missing after the options");
   // An option among the name words was meant as one: taken as a word, it
   // would title the report and do nothing.
@@ -107,11 +165,29 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 namespace {
 
 // The first synopsis line, its words wrapped under the first at 79 columns.
+std::string Wrapped(const std::string& head, const std::vector<std::string>& words);
+
 std::string SynopsisText() {
   std::vector<std::string> words = {"[--log FILE]...", "[--rotated]"};
-  for (const OutputFormat& f : OutputFormats()) words.push_back(std::string("[").append(f.option).append(" FILE]"));
+  for (const OutputFormat& f : OutputFormats()) {
+    if (f.write) words.push_back(std::string("[").append(f.option).append(" FILE]"));
+  }
   for (const char* word : {"[--]", "DAYS", "BBS", "NAME", "WORDS"}) words.push_back(word);
-  const std::string head = "Usage: veskarune";
+  return Wrapped("Usage: veskarune", words);
+}
+
+// The synopsis of a period report.
+std::string PeriodSynopsisText() {
+  std::vector<std::string> words = {"--history FILE", "--period PERIOD"};
+  for (const OutputFormat& f : OutputFormats()) {
+    if (f.write_period) words.push_back(std::string("[").append(f.option).append(" FILE]"));
+  }
+  for (const char* word : {"[--top N]", "[--quiet-days N]"}) words.push_back(word);
+  return Wrapped("       veskarune", words);
+}
+
+// `head` and the words, wrapped under the head at 79 columns.
+std::string Wrapped(const std::string& head, const std::vector<std::string>& words) {
   std::string text = head, line = head;
   for (const std::string& word : words) {
     if (line.size() + 1 + word.size() > 79) {
@@ -143,7 +219,16 @@ std::string UsageText() {
                         line("", "mutil.log-YYYYMMDD[.gz]");
   for (const OutputFormat& f : OutputFormats()) options += line("      " + std::string(f.option) + " FILE", f.help);
   options += line("      --", "end of the options: DAYS and the name words follow");
-  return SynopsisText() +
+  std::string period_options =
+      line("      --period PERIOD", "report a period from the history (--history FILE)") +
+      line("", "alone, with no DAYS, name words or logs: week (the 7") +
+      line("", "days ending yesterday), month (the last whole month),") +
+      line("", "YYYY-MM, or YYYY-MM-DD..YYYY-MM-DD; the report goes to") +
+      line("", "standard output, CR LF, at most 79 columns") +
+      line("      --top N", "with --period: show the N busiest echoes") +
+      line("      --quiet-days N", "with --period: an echo with traffic before and none") +
+      line("", "in the last N days of the period is quiet (30)");
+  return SynopsisText() + PeriodSynopsisText() +
          "       veskarune --help | --version\n"
          "Counts echomail from the first mail utility session of a chosen day to the\n"
          "end of the log: the messages imported, exported and duplicated per echo,\n"
@@ -155,7 +240,7 @@ std::string UsageText() {
          "ago. The other words are the BBS name.\n"
          "\n"
          "Options stand before DAYS; each with a file may be written --json=FILE too:\n" +
-         options +
+         options + period_options +
          "\n"
          "Exit status:\n"
          "  0      the run completed\n"

@@ -1,5 +1,6 @@
 // The options that may stand before DAYS: --help, --version, --log,
-// --rotated, and one per output of the table of outputs. An argument is an option when it begins
+// --rotated, and one per output of the table of outputs; and those of a
+// period report, which takes no DAYS: --period, --top and --quiet-days. An argument is an option when it begins
 // with "--" or is exactly "-h"; "--" alone ends the options. Everything
 // from DAYS on is left to the run as it stands, so a negative DAYS and name
 // words that look like options keep their meaning.
@@ -13,13 +14,18 @@
 namespace vk {
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  enum class Action { kRun, kPeriodReport, kHelp, kVersion, kUsageError };
   Action action = Action::kRun;
   std::string problem;                 // kUsageError: what is wrong, for one line
   std::vector<OutputRequest> outputs;  // one per output asked for; the last path given wins
   std::vector<std::string> logs;       // --log, in the order given; none: the default log
   bool rotated = false;                // --rotated: each log's rotated logs are read too
   std::vector<std::string> run_args;   // DAYS and the name words
+  // A period report (--period): the period as given, the busiest echoes
+  // shown (0: all) and the days without traffic that make an echo quiet.
+  std::string period;
+  size_t top = 0;
+  int quiet_days = 30;
 };
 
 // Reads the options off the front of the arguments (those after the program

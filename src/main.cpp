@@ -9,6 +9,7 @@
 #include "io/locale.h"
 #include "io/standard_streams.h"
 #include "logscan/rotated_logs.h"
+#include "period_run.h"
 #include "run/exit_status.h"
 #include "run/run_state.h"
 #include "sequence.h"
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
       return Print(vk::VersionText(), console_lost);
     case vk::CommandLine::Action::kUsageError:
       return UsageError(line.problem);
+    case vk::CommandLine::Action::kPeriodReport:
+      if (std::optional<std::string> problem = vk::OutputsProblem(line.outputs, {})) return UsageError(*problem);
+      return End(vk::RunPeriodReport(line, vk::LocalNow(), console_lost));
     case vk::CommandLine::Action::kRun:
       break;
   }

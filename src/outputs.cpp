@@ -1,6 +1,9 @@
 #include "outputs.h"
 
+#include <cstdio>
+
 #include "export/export.h"
+#include "export/period_report.h"
 #include "figures_of_run.h"
 #include "history/history.h"
 #include "page/page.h"
@@ -11,18 +14,21 @@ namespace vk {
 
 namespace {
 
-// The history comes before the page, which shows what it recorded.
+// The history comes before the page, which shows what it recorded. With
+// --period the history is read, never written, and the CSV is by day.
 const OutputFormat kOutputs[] = {
     {"--json", "also write the figures, by echo and by day, as JSON", "Export: cannot write", true, true,
-     HistoryUse::kNone, WriteJsonExport},
-    {"--csv", "also write the figures of each echo as CSV", "Export: cannot write", false, false, HistoryUse::kNone,
-     WriteCsvExport},
+     HistoryUse::kNone, WriteJsonExport, WritePeriodJson},
+    {"--csv", "also write the figures of each echo as CSV (with --period: of each day and echo)",
+     "Export: cannot write", false, false, HistoryUse::kNone, WriteCsvExport, WritePeriodCsv},
     {"--days-csv", "also write each day's figures of each echo as CSV", "Export: cannot write", false, true,
-     HistoryUse::kNone, WriteDaysCsvExport},
-    {"--history", "record each day's figures in the SQLite database FILE", "History: cannot record", false, true,
-     HistoryUse::kRecords, RecordHistory},
+     HistoryUse::kNone, WriteDaysCsvExport, nullptr},
+    {"--history", "record each day's figures in the SQLite database FILE (with --period: read them from it)",
+     "History: cannot record", false, true, HistoryUse::kRecords, RecordHistory, nullptr},
     {"--html", "also write a page of the figures as HTML", "Export: cannot write", false, true, HistoryUse::kReads,
-     WriteHtmlPage},
+     WriteHtmlPage, WritePeriodPage},
+    {"--text", "with --period: also write the period report to FILE", "Export: cannot write", false, true,
+     HistoryUse::kNone, nullptr, WritePeriodText},
 };
 
 // Why `request` may not be written: its own path, or another output's.
@@ -54,10 +60,13 @@ std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requ
   return std::nullopt;
 }
 
-bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete) {
-  if (requests.empty()) return true;
-  const std::vector<std::string>& logs = run.log_paths;
-  const Figures figures = FiguresOfRun(run, complete);
+namespace {
+
+// Writes each output asked for, in the table's order, with `write`; each
+// failure goes to `tell` as one line. Returns false when there was one.
+template <typename Write, typename Tell>
+bool WriteEach(const std::vector<OutputRequest>& requests, const std::vector<std::string>& logs, Write write,
+               Tell tell) {
   std::string history_path;
   for (const OutputRequest& request : requests) {
     if (request.format->history == HistoryUse::kRecords) history_path = request.path;
@@ -76,15 +85,36 @@ bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, boo
           if (&other == &request) continue;
           if (std::optional<FileIdentity> identity = IdentityOf(other.path)) target.keep.push_back(*identity);
         }
-        problem = format.write(figures, target);
+        problem = write(format, target);
       }
       if (problem) {
-        ErrorLine(run, std::string(format.failure) + " " + request.path + ": " + *problem);
+        tell(std::string(format.failure) + " " + request.path + ": " + *problem);
         written = false;
       }
     }
   }
   return written;
+}
+
+}  // namespace
+
+bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete) {
+  if (requests.empty()) return true;
+  const Figures figures = FiguresOfRun(run, complete);
+  return WriteEach(
+      requests, run.log_paths,
+      [&](const OutputFormat& format, const OutputTarget& target) { return format.write(figures, target); },
+      [&](const std::string& line) { ErrorLine(run, line); });
+}
+
+bool WritePeriodOutputs(const PeriodFigures& period, const std::vector<OutputRequest>& requests) {
+  return WriteEach(
+      requests, {},
+      [&](const OutputFormat& format, const OutputTarget& target) -> std::optional<std::string> {
+        if (format.history == HistoryUse::kRecords) return std::nullopt;  // the source: read, never written
+        return format.write_period(period, target);
+      },
+      [](const std::string& line) { std::fprintf(stderr, "veskarune: %s\n", line.c_str()); });
 }
 
 }  // namespace vk

@@ -33,8 +33,11 @@ struct OutputFormat {
   bool by_day;               // it needs each day's figures
   HistoryUse history;
   // Writes the figures to the target's path. Returns the reason when it
-  // could not; what stood there is then as it was.
+  // could not; what stood there is then as it was. None: not an output of
+  // a nightly run.
   std::optional<std::string> (*write)(const Figures& figures, const OutputTarget& target);
+  // The same for a period report (--period); none: not an output of one.
+  std::optional<std::string> (*write_period)(const PeriodFigures& period, const OutputTarget& target);
 };
 
 // Every output, in the order --help lists them and the run writes them.
@@ -56,5 +59,9 @@ std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requ
 // done. Each failure is told with one line on standard error; returns false
 // when there was one. Throws Interruption when a signal was noted.
 bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete);
+
+// The same for a period report: every output but the history, which is
+// its source. A failure is told on standard error.
+bool WritePeriodOutputs(const PeriodFigures& period, const std::vector<OutputRequest>& requests);
 
 }  // namespace vk

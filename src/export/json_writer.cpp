@@ -88,6 +88,11 @@ void JsonWriter::Bool(bool value) {
   text_ += value ? "true" : "false";
 }
 
+void JsonWriter::Null() {
+  BeforeValue();
+  text_ += "null";
+}
+
 void JsonWriter::String(std::string_view text) {
   BeforeValue();
   AppendString(text);

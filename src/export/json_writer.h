@@ -28,6 +28,7 @@ class JsonWriter {
 
   void Number(int64_t value);
   void Bool(bool value);
+  void Null();
   // Bytes from the log: a byte that is not part of valid UTF-8 becomes
   // U+FFFD.
   void String(std::string_view text);

@@ -73,6 +73,7 @@ struct PeriodFigures {
   int64_t before_days_recorded = 0;
   std::vector<EchoSpan> spans;  // every echo the history has seen by the period's end
   int quiet_days = 30;          // quiet: traffic before, none in this many days up to the end
+  size_t top = 0;               // the busiest echoes shown; 0: every one
 };
 
 // The days of `figures` the history holds.

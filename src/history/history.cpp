@@ -8,117 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "history/database.h"
 #include "io/interrupt.h"
 #include "io/replace_file.h"
 
 namespace vk {
 
 namespace {
-
-constexpr int kSchemaVersion = 1;
-// A database another process holds locked this long is given up on.
-constexpr int kBusyMilliseconds = 3000;
-
-constexpr const char* kCreateSchema =
-    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
-    "CREATE TABLE days(date TEXT PRIMARY KEY, sessions INTEGER, incoming INTEGER, outgoing INTEGER,"
-    " duplicates INTEGER, unknown_files INTEGER, recorded TEXT);"
-    "CREATE TABLE echo_days(date TEXT, echo TEXT, incoming INTEGER, outgoing INTEGER, duplicates INTEGER,"
-    " PRIMARY KEY (date, echo));"
-    "INSERT INTO meta VALUES('schema', '1');";
-
-// A failure of the database, with SQLite's own words for it.
-struct DatabaseError {
-  std::string reason;
-  int code = SQLITE_ERROR;  // SQLite's primary result code
-};
-
-// A connection, closed (and any transaction rolled back) when it goes.
-class Database {
- public:
-  Database(const std::string& path, int flags) {
-    const int result = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
-    if (result != SQLITE_OK) Fail();
-    sqlite3_busy_timeout(db_, kBusyMilliseconds);
-  }
-  ~Database() { sqlite3_close_v2(db_); }
-  Database(const Database&) = delete;
-  Database& operator=(const Database&) = delete;
-
-  void Execute(const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
-  }
-
-  // A statement, stepped by Next() and finalized when it goes.
-  class Statement {
-   public:
-    Statement(Database& db, const char* sql) : db_(db) {
-      if (sqlite3_prepare_v2(db.db_, sql, -1, &statement_, nullptr) != SQLITE_OK) db.Fail();
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& Bind(int index, std::string_view text) {
-      sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-      return *this;
-    }
-    Statement& Bind(int index, int64_t value) {
-      sqlite3_bind_int64(statement_, index, value);
-      return *this;
-    }
-    // True while there is a row.
-    bool Next() {
-      const int result = sqlite3_step(statement_);
-      if (result == SQLITE_ROW) return true;
-      if (result != SQLITE_DONE) db_.Fail();
-      return false;
-    }
-    // Steps a statement that returns no rows, and readies it for the next.
-    void Run() {
-      Next();
-      sqlite3_reset(statement_);
-      sqlite3_clear_bindings(statement_);
-    }
-    std::string Text(int column) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-      return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_, column))) : std::string();
-    }
-    int64_t Number(int column) { return sqlite3_column_int64(statement_, column); }
-
-   private:
-    Database& db_;
-    sqlite3_stmt* statement_ = nullptr;
-  };
-
-  [[noreturn]] void Fail() {
-    std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    if (db_ && sqlite3_errcode(db_) == SQLITE_BUSY) {
-      reason += " (held by another program for more than " + std::to_string(kBusyMilliseconds / 1000) + " seconds)";
-    }
-    throw DatabaseError{reason, db_ ? (sqlite3_errcode(db_) & 0xff) : SQLITE_NOMEM};
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
-// The schema version the database holds, 0 for a database with no table at
-// all (new); a database of another program's is refused.
-int SchemaOf(Database& db) {
-  Database::Statement tables(db, "SELECT count(*), count(CASE WHEN name = 'meta' THEN 1 END) FROM sqlite_master");
-  tables.Next();
-  if (tables.Number(0) == 0) return 0;
-  if (tables.Number(1) == 0) throw DatabaseError{"not a history of this program (it holds other tables)"};
-  Database::Statement schema(db, "SELECT value FROM meta WHERE key = 'schema'");
-  if (!schema.Next()) throw DatabaseError{"not a history of this program (no schema version)"};
-  const std::string version = schema.Text(0);
-  if (version != std::to_string(kSchemaVersion)) {
-    throw DatabaseError{"schema version " + version + "; this program writes version " +
-                        std::to_string(kSchemaVersion)};
-  }
-  return kSchemaVersion;
-}
 
 // The files SQLite keeps beside the database must be its own: a link or
 // any other thing at one of those names is never written through. Told by
@@ -159,7 +55,14 @@ void RequireIntact(Database& db, const std::string& path) {
 
 void Record(Database& db, const Figures& figures) {
   db.Execute("BEGIN IMMEDIATE");
-  if (SchemaOf(db) == 0) db.Execute(kCreateSchema);
+  switch (SchemaOf(db)) {
+    case 0:
+      db.Execute(CreateSchemaSql());
+      break;
+    case 1:  // upgraded with the days: both or neither
+      db.Execute(UpgradeSchemaSql());
+      break;
+  }
   Database::Statement forget(db, "DELETE FROM echo_days WHERE date = ?1");
   Database::Statement day(db, "INSERT OR REPLACE INTO days VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   Database::Statement echo(db, "INSERT INTO echo_days VALUES(?1, ?2, ?3, ?4, ?5)");

@@ -1,15 +1,6 @@
 // The history: a SQLite database that a daily job grows, so the figures of
-// the days outlive the log. Schema version 1, for users to query with
-// sqlite3:
-//   meta(key TEXT PRIMARY KEY, value TEXT)   "schema" = "1", "bbs" = the BBS
-//                                            name of the last run that
-//                                            recorded days
-//   days(date TEXT PRIMARY KEY, sessions, incoming, outgoing, duplicates,
-//        unknown_files INTEGER, recorded TEXT)
-//                                            date YYYY-MM-DD, recorded the
-//                                            run's clock YYYY-MM-DDTHH:MM:SS
-//   echo_days(date TEXT, echo TEXT, incoming, outgoing, duplicates INTEGER,
-//             PRIMARY KEY (date, echo))      echo: the name's exact bytes
+// the days outlive the log. Its schema, for users to query with sqlite3, is
+// in history/database.h.
 #pragma once
 
 #include <map>

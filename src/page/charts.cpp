@@ -88,12 +88,18 @@ void AppendColumnChart(std::string& out, std::string_view title, const std::vect
     const double x = step * static_cast<double>(i) + (step - width) / 2;
     const double in = static_cast<double>(column.incoming) * scale, outgoing = static_cast<double>(column.outgoing) * scale;
     const double base = kTop + kHeight;
-    out += "<g class=\"column\"><title>";
+    out += column.missing ? "<g class=\"column missing\"><title>" : "<g class=\"column\"><title>";
     AppendHtmlText(out, column.label);
-    out += ": " + Parts(column) + "</title><rect class=\"in\" x=\"" + Length(x) + "\" y=\"" + Length(base - in) +
-           "\" width=\"" + Length(width) + "\" height=\"" + Length(in) + "\"/><rect class=\"out\" x=\"" + Length(x) +
-           "\" y=\"" + Length(base - in - outgoing) + "\" width=\"" + Length(width) + "\" height=\"" + Length(outgoing) +
-           "\"/>";
+    if (column.missing) {
+      // No figures: a dashed mark where the column would stand.
+      out += ": not recorded</title><rect class=\"gap\" x=\"" + Length(x) + "\" y=\"" + Length(base - 6) +
+             "\" width=\"" + Length(width) + "\" height=\"6\"/>";
+    } else {
+      out += ": " + Parts(column) + "</title><rect class=\"in\" x=\"" + Length(x) + "\" y=\"" + Length(base - in) +
+             "\" width=\"" + Length(width) + "\" height=\"" + Length(in) + "\"/><rect class=\"out\" x=\"" +
+             Length(x) + "\" y=\"" + Length(base - in - outgoing) + "\" width=\"" + Length(width) + "\" height=\"" +
+             Length(outgoing) + "\"/>";
+    }
     if (i % every == 0) {
       out += "<text x=\"" + Length(x + width / 2) + "\" y=\"" + std::to_string(kTop + kHeight + 16) +
              "\" text-anchor=\"middle\">";

@@ -14,13 +14,15 @@ namespace vk {
 struct ChartBar {
   std::string label;  // bytes from the log: escaped when written
   int64_t incoming = 0, outgoing = 0, duplicates = 0;
+  bool missing = false;  // a day without a record: a gap, named as such
 };
 
 // Horizontal bars, one group per bar, lengths in proportion to the largest
 // incoming plus outgoing.
 void AppendBarChart(std::string& out, std::string_view title, const std::vector<ChartBar>& bars);
 
-// Columns, one per bar (a day), incoming and outgoing stacked.
+// Columns, one per bar (a day), incoming and outgoing stacked; a missing
+// day is an empty place with a mark under it.
 void AppendColumnChart(std::string& out, std::string_view title, const std::vector<ChartBar>& columns);
 
 // A small line of `values` (one per day), labelled for a screen reader.

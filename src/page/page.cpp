@@ -49,6 +49,21 @@ class Page {
   std::string text_;
 };
 
+// The document's head: the style sheet alone is allowed, by its hash.
+void WriteHead(Page& page, std::string_view title, const std::string& first, const std::string& last) {
+  page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'sha256-"
+       << kStyleSha256Base64 << "'\">\n<title>";
+  page.Escaped(title);
+  page << ": echomail from " << first << " to " << last << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n";
+}
+
+void WriteFoot(Page& page) {
+  page << "</main>\n<footer>\n<p>Made by " << PROG << " " << VER << ".</p>\n</footer>\n</body>\n</html>\n";
+  page.Flush();
+}
+
 void WriteHeader(Page& page, const Figures& figures, std::string_view title, const std::string& first,
                  const std::string& last) {
   page << "<header>\n<h1>";
@@ -106,7 +121,8 @@ void WriteDays(Page& page, const Figures& figures) {
   if (days.size() < 2) return;
   std::vector<ChartBar> columns;
   for (const DayOfFigures& day : days) {
-    columns.push_back(ChartBar{IsoDate(day.date), day.totals.incoming, day.totals.outgoing, day.totals.duplicates});
+    columns.push_back(ChartBar{IsoDate(day.date), day.totals.incoming, day.totals.outgoing, day.totals.duplicates,
+                               !day.recorded});
   }
   page << "<section aria-labelledby=\"days\">\n<h2 id=\"days\">Each day</h2>\n" << kKey;
   AppendColumnChart(page.text(), "Messages of each day of the period", columns);
@@ -231,12 +247,7 @@ void WriteHtml(const Figures& figures, const std::string& history_path, const Pi
   const HistoryView* recorded = history && !history->recent.empty() ? &*history : nullptr;
 
   Page page(write);
-  page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'sha256-"
-       << kStyleSha256Base64 << "'\">\n<title>";
-  page.Escaped(title);
-  page << ": echomail from " << first << " to " << last << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n";
+  WriteHead(page, title, first, last);
   WriteHeader(page, figures, title, first, last);
   page << "<main>\n";
   const std::vector<const EchoFigures*> order = ByTraffic(figures.echoes);
@@ -250,12 +261,130 @@ void WriteHtml(const Figures& figures, const std::string& history_path, const Pi
   if (recorded) WriteHistoryChart(page, *recorded);
   WriteTable(page, figures, order, recorded);
   if (recorded) WriteQuietAndNew(page, figures, *recorded, first);
-  page << "</main>\n<footer>\n<p>Made by " << PROG << " " << VER << ".</p>\n</footer>\n</body>\n</html>\n";
-  page.Flush();
+  WriteFoot(page);
 }
 
 std::optional<std::string> WriteHtmlPage(const Figures& figures, const OutputTarget& target) {
   return target.Replace([&](const PieceSink& sink) { WriteHtml(figures, target.history_path, sink); });
+}
+
+namespace {
+
+std::string Signed(int64_t value) { return (value > 0 ? "+" : "") + std::to_string(value); }
+
+void WritePeriodHeader(Page& page, const PeriodFigures& period, std::string_view title) {
+  const Figures& figures = period.figures;
+  const std::string first = IsoDate(figures.first_day), last = IsoDate(figures.last_day);
+  page << "<header>\n<h1>";
+  page.Escaped(title);
+  page << "</h1>\n<p class=\"period\">Echomail from <time datetime=\"" << first << "\">" << first
+       << "</time> to <time datetime=\"" << last << "\">" << last << "</time> (";
+  page.Escaped(period.name);
+  page << "): " << std::to_string(DaysRecorded(figures)) << " of " << std::to_string(figures.days.size())
+       << " days recorded. Made <time datetime=\"" << IsoDateTime(figures.generated) << "\">"
+       << IsoDate(figures.generated.date) << "</time>.</p>\n";
+  std::string missing;
+  for (const DayOfFigures& day : figures.days) {
+    if (!day.recorded) missing += (missing.empty() ? "" : ", ") + IsoDate(day.date);
+  }
+  if (!missing.empty()) page << "<p class=\"note\">Not in the history: " << missing << ".</p>\n";
+  const bool compared = period.before_days_recorded > 0;
+  const std::pair<const char*, int64_t> totals[] = {{"Incoming", figures.totals.incoming},
+                                                    {"Outgoing", figures.totals.outgoing},
+                                                    {"Duplicates", figures.totals.duplicates},
+                                                    {"Unknown files", figures.totals.unknown_files}};
+  const int64_t before[] = {period.before_totals.incoming, period.before_totals.outgoing,
+                            period.before_totals.duplicates, period.before_totals.unknown_files};
+  page << "<ul class=\"totals\">\n";
+  for (size_t k = 0; k < 4; ++k) {
+    page << "<li>" << totals[k].first << " <b>" << std::to_string(totals[k].second) << "</b>";
+    if (compared) page << "<span class=\"change\">" << Signed(totals[k].second - before[k]) << " on the period before</span>";
+    page << "</li>\n";
+  }
+  page << "</ul>\n</header>\n";
+}
+
+void WritePeriodTable(Page& page, const PeriodFigures& period, const std::vector<const EchoFigures*>& order) {
+  const Figures& figures = period.figures;
+  std::map<std::string_view, int64_t> before;
+  for (const EchoFigures& e : period.before_echoes) before[e.name] = e.traffic();
+  page << "<section aria-labelledby=\"every\">\n<h2 id=\"every\">Every echo</h2>\n<div class=\"scroll\">\n<table>\n"
+          "<thead><tr><th scope=\"col\">Echo</th><th scope=\"col\">Incoming</th><th scope=\"col\">Outgoing</th>"
+          "<th scope=\"col\">Duplicates</th><th scope=\"col\">Share</th><th scope=\"col\">Change</th></tr></thead>\n"
+          "<tbody>\n";
+  if (order.empty()) page << "<tr><td colspan=\"6\">No echo had traffic.</td></tr>\n";
+  const int64_t traffic = figures.totals.incoming + figures.totals.outgoing;
+  for (const EchoFigures* e : order) {
+    std::string change = "n/a";
+    if (period.before_days_recorded > 0) {
+      const auto found = before.find(e->name);
+      const int64_t then = found == before.end() ? 0 : found->second;
+      change = then == 0 && e->traffic() > 0 ? "new" : Signed(e->traffic() - then);
+    }
+    page << "<tr><td>";
+    page.Escaped(e->name);
+    page << "</td><td>" << std::to_string(e->incoming) << "</td><td>" << std::to_string(e->outgoing) << "</td><td>"
+         << std::to_string(e->duplicates) << "</td><td>" << SharePercent(e->traffic(), traffic) << "</td><td>" << change
+         << "</td></tr>\n";
+  }
+  page << "</tbody>\n</table>\n</div>\n</section>\n";
+}
+
+void WriteEchoList(Page& page, const std::vector<const EchoSpan*>& spans, bool with_last) {
+  page << "<ul class=\"echoes\">\n";
+  for (const EchoSpan* span : spans) {
+    page << "<li>";
+    page.Escaped(span->name);
+    if (with_last) {
+      const std::string last = IsoDate(span->last);
+      page << " <span class=\"more\">(last <time datetime=\"" << last << "\">" << last << "</time>)</span>";
+    }
+    page << "</li>\n";
+  }
+  page << "</ul>\n";
+}
+
+void WritePeriodQuietAndNew(Page& page, const PeriodFigures& period) {
+  const Figures& figures = period.figures;
+  const std::vector<const EchoSpan*> quiet = QuietEchoes(period.spans, figures.last_day, period.quiet_days);
+  const std::vector<const EchoSpan*> fresh = NewEchoes(period.spans, figures.first_day);
+  const std::string days = std::to_string(period.quiet_days) + (period.quiet_days == 1 ? " day" : " days");
+  page << "<section aria-labelledby=\"quiet\">\n<h2 id=\"quiet\">Quiet echoes</h2>\n";
+  if (quiet.empty()) {
+    page << "<p>No echo of the history went without traffic for the last " << days << ".</p>\n";
+  } else {
+    page << "<p>Traffic before, none in the last " << days << ":</p>\n";
+    WriteEchoList(page, quiet, true);
+  }
+  page << "</section>\n<section aria-labelledby=\"new\">\n<h2 id=\"new\">New echoes</h2>\n";
+  if (fresh.empty()) {
+    page << "<p>No echo was first seen in this period.</p>\n";
+  } else {
+    page << "<p>First seen in this period:</p>\n";
+    WriteEchoList(page, fresh, false);
+  }
+  page << "</section>\n";
+}
+
+}  // namespace
+
+void WritePeriodHtml(const PeriodFigures& period, const PieceSink& write) {
+  const Figures& figures = period.figures;
+  const std::string_view title = figures.bbs.empty() ? "Echomail traffic" : std::string_view(figures.bbs);
+  Page page(write);
+  WriteHead(page, title, IsoDate(figures.first_day), IsoDate(figures.last_day));
+  WritePeriodHeader(page, period, title);
+  page << "<main>\n";
+  std::vector<const EchoFigures*> order = ByTraffic(figures.echoes);
+  WriteBusiest(page, order);
+  WriteDays(page, figures);
+  WritePeriodTable(page, period, order);
+  WritePeriodQuietAndNew(page, period);
+  WriteFoot(page);
+}
+
+std::optional<std::string> WritePeriodPage(const PeriodFigures& period, const OutputTarget& target) {
+  return target.Replace([&](const PieceSink& sink) { WritePeriodHtml(period, sink); });
 }
 
 }  // namespace vk

@@ -1,4 +1,5 @@
 // The page of --html: one self-contained HTML5 page a sysop can publish.
+// (A period report's page is described with WritePeriodHtml below.)
 // It shows the BBS, the period and the totals, the busiest echoes as a bar
 // chart, the traffic of each day when there are several, every echo in a
 // table sorted by traffic, and with --history the last 30 recorded days,
@@ -24,5 +25,12 @@ void WriteHtml(const Figures& figures, const std::string& history_path, const Pi
 // The writer of --html, as the table of outputs calls it: the reason when
 // the page could not be written.
 std::optional<std::string> WriteHtmlPage(const Figures& figures, const OutputTarget& target);
+
+// The page of a period report (--period with --html): the period's totals
+// and each echo's change against the period of the same length before,
+// every calendar day (a day the history lacks drawn as a gap and named),
+// and the new and the quiet echoes by the period report's rule.
+void WritePeriodHtml(const PeriodFigures& period, const PieceSink& write);
+std::optional<std::string> WritePeriodPage(const PeriodFigures& period, const OutputTarget& target);
 
 }  // namespace vk

@@ -1,4 +1,5 @@
 #include "calendar/calendar.h"
+#include "calendar/period.h"
 #include "calendar/regional.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,53 @@ TEST(Calendar, IsoDatesOfTheCalendarOnly) {
   for (const Case& c : cases) EXPECT_EQ(ParseIsoDate(c.text), c.date) << c.text;
   EXPECT_EQ(AddDays({2024, 2, 28}, 1), (CivilDate{2024, 2, 29}));
   EXPECT_EQ(AddDays({2024, 3, 1}, -1), (CivilDate{2024, 2, 29}));
+}
+
+// The days each PERIOD names on a given day, and the period before it.
+TEST(PeriodRange, WeeksMonthsAndRanges) {
+  struct Case {
+    const char* period;
+    CivilDate today;
+    const char* first;  // nullptr: refused
+    const char* last;
+    const char* before_first;
+  };
+  const Case cases[] = {
+      {"week", {2026, 12, 13}, "2026-12-06", "2026-12-12", "2026-11-29"},
+      {"week", {2026, 12, 3}, "2026-11-26", "2026-12-02", "2026-11-19"},  // across a month's end
+      {"week", {2024, 3, 1}, "2024-02-23", "2024-02-29", "2024-02-16"},   // a leap day is the last day
+      {"week", {2027, 1, 1}, "2026-12-25", "2026-12-31", "2026-12-18"},
+      {"month", {2026, 12, 13}, "2026-11-01", "2026-11-30", "2026-10-02"},  // 30 days before
+      {"month", {2026, 1, 1}, "2025-12-01", "2025-12-31", "2025-10-31"},
+      {"month", {2024, 3, 31}, "2024-02-01", "2024-02-29", "2024-01-03"},
+      {"2024-02", {2026, 12, 13}, "2024-02-01", "2024-02-29", "2024-01-03"},
+      {"2023-02", {2026, 12, 13}, "2023-02-01", "2023-02-28", "2023-01-04"},
+      {"2026-12-01..2026-12-01", {2026, 12, 13}, "2026-12-01", "2026-12-01", "2026-11-30"},  // one day
+      {"2026-11-28..2026-12-02", {2026, 12, 13}, "2026-11-28", "2026-12-02", "2026-11-23"},
+      {"2026-12-02..2026-12-01", {2026, 12, 13}, nullptr, nullptr, nullptr},  // ends before it begins
+      {"2026-02-29..2026-03-01", {2026, 12, 13}, nullptr, nullptr, nullptr},  // no such day
+      {"2026-13", {2026, 12, 13}, nullptr, nullptr, nullptr},
+      {"Week", {2026, 12, 13}, nullptr, nullptr, nullptr},
+      {"2026-12-01..", {2026, 12, 13}, nullptr, nullptr, nullptr},
+      {"", {2026, 12, 13}, nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.period);
+    std::string problem;
+    const std::optional<DateRange> range = PeriodRange(c.period, c.today, problem);
+    if (!c.first) {
+      EXPECT_FALSE(range);
+      EXPECT_NE(problem.find("--period"), std::string::npos) << problem;
+      continue;
+    }
+    ASSERT_TRUE(range) << problem;
+    EXPECT_EQ(IsoDate(range->first), c.first);
+    EXPECT_EQ(IsoDate(range->last), c.last);
+    const DateRange before = RangeBefore(*range);
+    EXPECT_EQ(IsoDate(before.first), c.before_first);
+    EXPECT_EQ(before.days(), range->days());
+    EXPECT_EQ(AddDays(before.last, 1), range->first);
+  }
 }
 
 TEST(DateText, MonthAbbreviationDayAndYear) {

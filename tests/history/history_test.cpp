@@ -63,7 +63,7 @@ TEST(History, EachRunReplacesTheDaysItSawAndNoOther) {
   };
   run("2017-03-01 12:00:00", {"--history", "history.db", "0", "My", "BBS"});
   EXPECT_EQ(Sqlite("history.db", kDays), "2017-03-01|1|2|0|0|0\n");
-  EXPECT_EQ(Sqlite("history.db", "SELECT key, value FROM meta ORDER BY key"), "bbs|My BBS\nschema|1\n");
+  EXPECT_EQ(Sqlite("history.db", "SELECT key, value FROM meta ORDER BY key"), "bbs|My BBS\nschema|2\n");
 
   // The log grows: the first day completes, a second begins.
   log.insert(log.end(), {ImportLine("B"), Start("Mar 02 2017"), ExportLine("A"), DupeLine("C")});
@@ -118,8 +118,8 @@ TEST(History, WhatCannotBeRecordedLeavesTheDatabaseAsItWas) {
       {"held by another program", [&] { holder = HoldLocked("history.db"); },
        "database is locked (held by another program for more than 3 seconds)"},
       {"not SQLite", [] { WriteFile("history.db", "a diary, not a database\n"); }, "file is not a database"},
-      {"another schema version", [] { Sqlite("history.db", "UPDATE meta SET value = '2' WHERE key = 'schema'"); },
-       "schema version 2; this program writes version 1"},
+      {"a later schema version", [] { Sqlite("history.db", "UPDATE meta SET value = '3' WHERE key = 'schema'"); },
+       "schema version 3; this program reads and writes versions 1 to 2"},
       {"another program's database",
        [] {
          fs::remove("history.db");
@@ -169,6 +169,58 @@ TEST(History, AFirstRecordingThatFailsLeavesNoFile) {
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_TRUE(run.err.starts_with("History: cannot record history.db: ")) << run.err;
   EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "logs/", "logs/mutil.log"}));
+}
+
+}  // namespace
+}  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+// The schema the first version of the history wrote, word for word, with a
+// day recorded.
+const char* const kVersionOne =
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
+    "CREATE TABLE days(date TEXT PRIMARY KEY, sessions INTEGER, incoming INTEGER, outgoing INTEGER,"
+    " duplicates INTEGER, unknown_files INTEGER, recorded TEXT);"
+    "CREATE TABLE echo_days(date TEXT, echo TEXT, incoming INTEGER, outgoing INTEGER, duplicates INTEGER,"
+    " PRIMARY KEY (date, echo));"
+    "INSERT INTO meta VALUES('schema', '1');"
+    "INSERT INTO meta VALUES('bbs', 'My BBS');"
+    "INSERT INTO days VALUES('2017-02-27', 1, 4, 0, 0, 0, '2017-02-28T00:10:00');"
+    "INSERT INTO echo_days VALUES('2017-02-27', 'OLD', 4, 0, 0);";
+
+// A version 1 history is upgraded by the first run that records into it,
+// in the transaction that records the days: its rows stay, the index
+// comes, and a run that cannot finish leaves it at version 1, unchanged.
+TEST(History, AVersionOneHistoryIsUpgradedWithTheDaysRecorded) {
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A")}));
+  Sqlite("history.db", kVersionOne);
+  struct stat st;
+  ASSERT_EQ(::stat("history.db", &st), 0);
+  const std::string before = ReadFile("history.db");
+
+  RunOptions cramped;  // no room for the index's pages: the upgrade fails half-way
+  cramped.file_size_limit = st.st_size;
+  RunResult failed = RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}, cramped);
+  EXPECT_EQ(failed.exit_status, 1);
+  EXPECT_NE(failed.err.find("History: cannot record history.db: "), std::string::npos) << failed.err;
+  EXPECT_TRUE(ReadFile("history.db") == before) << "a failed upgrade changed the database";
+
+  RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(Sqlite("history.db", "SELECT value FROM meta WHERE key = 'schema'"), "2\n");
+  EXPECT_EQ(Sqlite("history.db", "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'echo_days' "
+                                 "AND sql IS NOT NULL"),
+            "echo_days_by_echo\n");
+  EXPECT_EQ(Sqlite("history.db", kEchoes), "2017-02-27|OLD|4|0|0\n2017-03-01|A|1|0|0\n");
+  EXPECT_EQ(Sqlite("history.db", "PRAGMA integrity_check"), "ok\n");
+  // The query a period report makes of one echo uses the index.
+  EXPECT_NE(Sqlite("history.db", "EXPLAIN QUERY PLAN SELECT date FROM echo_days WHERE echo = 'A' AND date <= "
+                                 "'2017-03-31' ORDER BY date DESC LIMIT 1")
+                .find("USING COVERING INDEX echo_days_by_echo"),
+            std::string::npos);
 }
 
 }  // namespace

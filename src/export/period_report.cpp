@@ -1,0 +1,327 @@
+#include "export/period_report.h"
+
+#include <algorithm>
+#include <map>
+
+#include "calendar/period.h"
+#include "export/export.h"
+#include "export/json_writer.h"
+#include "figures/program.h"
+#include "figures/share.h"
+
+namespace vk {
+
+namespace {
+
+constexpr size_t kWidth = 79;
+constexpr size_t kNameWidth = 30;
+// The figures' columns after the name: incoming, outgoing, duplicates,
+// share and change, each right-aligned after a space.
+constexpr size_t kFieldWidths[] = {10, 10, 8, 8, 8};
+static_assert(kNameWidth + 10 + 10 + 8 + 8 + 8 + 5 == kWidth);
+
+std::string RightAligned(std::string_view text, size_t width) {
+  std::string out(text.size() < width ? width - text.size() : 0, ' ');
+  return out.append(text);
+}
+
+std::string Signed(int64_t value) { return (value > 0 ? "+" : "") + std::to_string(value); }
+
+// What the report and the JSON say of each echo, busiest first.
+struct EchoRow {
+  const EchoFigures* echo;
+  std::optional<int64_t> before;  // its traffic in the period before; none when no day of it was recorded
+};
+
+std::vector<EchoRow> Rows(const PeriodFigures& period) {
+  std::map<std::string_view, int64_t> before;
+  for (const EchoFigures& e : period.before_echoes) before[e.name] = e.traffic();
+  std::vector<EchoRow> rows;
+  for (const EchoFigures* e : ByTraffic(period.figures.echoes)) {
+    if (e->traffic() + e->duplicates == 0) continue;
+    std::optional<int64_t> then;
+    if (period.before_days_recorded > 0) {
+      const auto found = before.find(e->name);
+      then = found == before.end() ? 0 : found->second;
+    }
+    rows.push_back(EchoRow{e, then});
+  }
+  return rows;
+}
+
+std::string ChangeText(int64_t now, std::optional<int64_t> before) {
+  if (!before) return "n/a";
+  if (*before == 0 && now > 0) return "new";
+  return Signed(now - *before);
+}
+
+int64_t Traffic(const Totals& totals) { return totals.incoming + totals.outgoing; }
+
+// The recorded day with the most traffic, the earliest of equals.
+const DayOfFigures* BusiestDay(const Figures& figures) {
+  const DayOfFigures* busiest = nullptr;
+  for (const DayOfFigures& day : figures.days) {
+    if (day.recorded && (!busiest || Traffic(day.totals) > Traffic(busiest->totals))) busiest = &day;
+  }
+  return busiest;
+}
+
+// The missing days of the period, runs of them as "FIRST..LAST".
+std::vector<std::string> MissingDays(const Figures& figures) {
+  std::vector<std::string> missing;
+  for (size_t d = 0; d < figures.days.size(); ++d) {
+    if (figures.days[d].recorded) continue;
+    size_t end = d;
+    while (end + 1 < figures.days.size() && !figures.days[end + 1].recorded) ++end;
+    std::string run = IsoDate(figures.days[d].date);
+    if (end > d) run += ".." + IsoDate(figures.days[end].date);
+    missing.push_back(std::move(run));
+    d = end;
+  }
+  return missing;
+}
+
+class Text {
+ public:
+  void Line(std::string_view line = {}) { text_.append(line).append("\r\n"); }
+  // `head` then the items, comma-separated, wrapped under the head's indent.
+  void Wrapped(std::string head, const std::vector<std::string>& items) {
+    std::string line = std::move(head);
+    for (size_t i = 0; i < items.size(); ++i) {
+      const std::string item = items[i] + (i + 1 < items.size() ? "," : "");
+      if (line.size() + 1 + item.size() > kWidth && line.find_first_not_of(' ') != std::string::npos) {
+        Line(line);
+        line = "  " + item;
+      } else {
+        line += " " + item;
+      }
+    }
+    Line(line);
+  }
+  // A row of the echo table; a name too long for its column stands alone.
+  void Row(std::string_view name, const std::string (&fields)[5]) {
+    std::string line(name);
+    if (line.size() > kNameWidth) {
+      Line(line);
+      line.clear();
+    }
+    line.resize(kNameWidth, ' ');
+    for (int k = 0; k < 5; ++k) line += " " + RightAligned(fields[k], kFieldWidths[k]);
+    Line(line);
+  }
+  std::string& str() { return text_; }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace
+
+std::string PeriodReportText(const PeriodFigures& period) {
+  const Figures& figures = period.figures;
+  Text text;
+  text.Line(figures.bbs.empty() ? "Echomail traffic" : figures.bbs);
+  text.Line("Echomail from " + IsoDate(figures.first_day) + " to " + IsoDate(figures.last_day) + " (" + period.name +
+            "): " + std::to_string(DaysRecorded(figures)) + " of " + std::to_string(figures.days.size()) +
+            (figures.days.size() == 1 ? " day recorded" : " days recorded"));
+  if (const std::vector<std::string> missing = MissingDays(figures); !missing.empty()) {
+    text.Wrapped("Missing days:", missing);
+  }
+  text.Line();
+  text.Row("Echo", {"Incoming", "Outgoing", "Dupes", "Share", "Change"});
+  text.Row(std::string(kNameWidth, '-'), {std::string(kFieldWidths[0], '-'), std::string(kFieldWidths[1], '-'),
+                                          std::string(kFieldWidths[2], '-'), std::string(kFieldWidths[3], '-'),
+                                          std::string(kFieldWidths[4], '-')});
+  const std::vector<EchoRow> rows = Rows(period);
+  const int64_t traffic = Traffic(figures.totals);
+  const size_t shown = period.top > 0 ? std::min(period.top, rows.size()) : rows.size();
+  for (size_t r = 0; r < shown; ++r) {
+    const EchoFigures& e = *rows[r].echo;
+    text.Row(e.name, {std::to_string(e.incoming), std::to_string(e.outgoing), std::to_string(e.duplicates),
+                      SharePercent(e.traffic(), traffic), ChangeText(e.traffic(), rows[r].before)});
+  }
+  if (rows.empty()) text.Line("No echo had traffic.");
+  if (shown < rows.size()) {
+    const size_t more = rows.size() - shown;
+    text.Line("and " + std::to_string(more) + (more == 1 ? " more echo" : " more echoes"));
+  }
+  text.Row("Total", {std::to_string(figures.totals.incoming), std::to_string(figures.totals.outgoing),
+                     std::to_string(figures.totals.duplicates), SharePercent(traffic, traffic),
+                     period.before_days_recorded > 0 ? Signed(traffic - Traffic(period.before_totals)) : "n/a"});
+  text.Line();
+  if (const DayOfFigures* busiest = BusiestDay(figures)) {
+    text.Line("Busiest day: " + IsoDate(busiest->date) + ", " + std::to_string(Traffic(busiest->totals)) +
+              " messages (" + std::to_string(busiest->totals.incoming) + " incoming, " +
+              std::to_string(busiest->totals.outgoing) + " outgoing)");
+  }
+  text.Line("Unknown inbound files: " + std::to_string(figures.totals.unknown_files));
+  text.Line();
+  const std::vector<const EchoSpan*> fresh = NewEchoes(period.spans, figures.first_day);
+  text.Line("New echoes, first seen in the period: " + (fresh.empty() ? std::string("none") : std::to_string(fresh.size())));
+  for (const EchoSpan* span : fresh) text.Line("  " + span->name);
+  const std::vector<const EchoSpan*> quiet = QuietEchoes(period.spans, figures.last_day, period.quiet_days);
+  text.Line("Quiet echoes, traffic before but none in the last " + std::to_string(period.quiet_days) +
+            (period.quiet_days == 1 ? " day: " : " days: ") +
+            (quiet.empty() ? std::string("none") : std::to_string(quiet.size())));
+  for (const EchoSpan* span : quiet) {
+    std::string line = "  " + span->name;
+    const std::string last = "last " + IsoDate(span->last);
+    line += line.size() + 1 + last.size() <= kWidth ? std::string(kWidth - line.size() - last.size(), ' ') : " ";
+    text.Line(line + last);
+  }
+  text.Line();
+  text.Line(std::string("Made by ") + PROG + " " + VER + " on " + IsoDate(figures.generated.date) + ".");
+  return std::move(text.str());
+}
+
+namespace {
+
+void WriteTotals(JsonWriter& json, const Totals& totals) {
+  json.BeginObject();
+  json.Key("incoming");
+  json.Number(totals.incoming);
+  json.Key("outgoing");
+  json.Number(totals.outgoing);
+  json.Key("duplicates");
+  json.Number(totals.duplicates);
+  json.Key("unknown_files");
+  json.Number(totals.unknown_files);
+  json.EndObject();
+}
+
+void WriteEcho(JsonWriter& json, const EchoFigures& e) {
+  json.Key("name");
+  json.String(e.name);
+  json.Key("incoming");
+  json.Number(e.incoming);
+  json.Key("outgoing");
+  json.Number(e.outgoing);
+  json.Key("duplicates");
+  json.Number(e.duplicates);
+}
+
+void OptionalNumber(JsonWriter& json, std::optional<int64_t> value) {
+  if (value) {
+    json.Number(*value);
+  } else {
+    json.Null();
+  }
+}
+
+void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
+  const Figures& figures = period.figures;
+  const DateRange before = RangeBefore(DateRange{figures.first_day, figures.last_day});
+  json.BeginObject();
+  json.Key("bbs");
+  json.String(figures.bbs);
+  json.Key("period");
+  json.String(period.name);
+  json.Key("first_day");
+  json.String(IsoDate(figures.first_day));
+  json.Key("last_day");
+  json.String(IsoDate(figures.last_day));
+  json.Key("generated");
+  json.String(IsoDateTime(figures.generated));
+  json.Key("calendar_days");
+  json.Number(static_cast<int64_t>(figures.days.size()));
+  json.Key("days_recorded");
+  json.Number(DaysRecorded(figures));
+  json.Key("totals");
+  WriteTotals(json, figures.totals);
+  json.Key("before");
+  json.BeginObject();
+  json.Key("first_day");
+  json.String(IsoDate(before.first));
+  json.Key("last_day");
+  json.String(IsoDate(before.last));
+  json.Key("days_recorded");
+  json.Number(period.before_days_recorded);
+  json.Key("totals");
+  WriteTotals(json, period.before_totals);
+  json.EndObject();
+  json.Key("echoes");
+  json.BeginArray();
+  for (const EchoRow& row : Rows(period)) {
+    json.BeginObject();
+    WriteEcho(json, *row.echo);
+    json.Key("before");
+    OptionalNumber(json, row.before);
+    json.Key("change");
+    OptionalNumber(json, row.before ? std::optional<int64_t>(row.echo->traffic() - *row.before) : std::nullopt);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("busiest_day");
+  if (const DayOfFigures* busiest = BusiestDay(figures)) {
+    json.String(IsoDate(busiest->date));
+  } else {
+    json.Null();
+  }
+  json.Key("new_echoes");
+  json.BeginArray();
+  for (const EchoSpan* span : NewEchoes(period.spans, figures.first_day)) json.String(span->name);
+  json.EndArray();
+  json.Key("quiet_days");
+  json.Number(period.quiet_days);
+  json.Key("quiet_echoes");
+  json.BeginArray();
+  for (const EchoSpan* span : QuietEchoes(period.spans, figures.last_day, period.quiet_days)) {
+    json.BeginObject();
+    json.Key("name");
+    json.String(span->name);
+    json.Key("last_day");
+    json.String(IsoDate(span->last));
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("days");
+  json.BeginArray();
+  for (const DayOfFigures& day : figures.days) {
+    json.BeginObject();
+    json.Key("date");
+    json.String(IsoDate(day.date));
+    json.Key("recorded");
+    json.Bool(day.recorded);
+    json.Key("sessions");
+    json.Number(day.sessions);
+    json.Key("totals");
+    WriteTotals(json, day.totals);
+    json.Key("echoes");
+    json.BeginArray();
+    for (const EchoFigures& e : day.echoes) {
+      json.BeginObject();
+      WriteEcho(json, e);
+      json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  json.Finish();
+}
+
+}  // namespace
+
+std::string PeriodJson(const PeriodFigures& period) {
+  JsonWriter json;
+  WritePeriod(period, json);
+  return std::move(json.text());
+}
+
+std::optional<std::string> WritePeriodText(const PeriodFigures& period, const OutputTarget& target) {
+  return target.Replace([&](const PieceSink& sink) { sink(PeriodReportText(period)); });
+}
+
+std::optional<std::string> WritePeriodJson(const PeriodFigures& period, const OutputTarget& target) {
+  return target.Replace([&](const PieceSink& sink) {
+    JsonWriter json(sink);
+    WritePeriod(period, json);
+  });
+}
+
+std::optional<std::string> WritePeriodCsv(const PeriodFigures& period, const OutputTarget& target) {
+  return target.Replace([&](const PieceSink& sink) { DaysCsvExport(period.figures, sink); });
+}
+
+}  // namespace vk

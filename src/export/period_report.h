@@ -1,0 +1,37 @@
+// The period report: the figures of a week, a month or any range of days
+// from the history, as plain text to post in an echo, and the same figures
+// as JSON.
+//
+// The text: lines of at most 79 columns (an echo name too long for its
+// column takes a line of its own), each ended with CR LF. A heading (the
+// BBS, the period, the days recorded of its calendar days and the missing
+// ones), then every echo with traffic, busiest first (incoming and outgoing
+// together): its incoming, outgoing and duplicate messages, its share of
+// the period's traffic and the change of its traffic against the period of
+// the same length before ("+12", "-3", "0", "new" when it had none then,
+// "n/a" when no day of that period was recorded); the totals; the busiest
+// day; the echoes first seen in the period and the quiet ones.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "figures/figures.h"
+#include "figures/output_target.h"
+
+namespace vk {
+
+std::string PeriodReportText(const PeriodFigures& period);
+
+// The JSON object of the period (docs/period-json.md), ended with a line
+// feed.
+std::string PeriodJson(const PeriodFigures& period);
+
+// The writers of --text, --json and --csv with --period: the reason when
+// the file could not be written. The CSV is the days CSV of the period's
+// recorded days.
+std::optional<std::string> WritePeriodText(const PeriodFigures& period, const OutputTarget& target);
+std::optional<std::string> WritePeriodJson(const PeriodFigures& period, const OutputTarget& target);
+std::optional<std::string> WritePeriodCsv(const PeriodFigures& period, const OutputTarget& target);
+
+}  // namespace vk

@@ -1,0 +1,106 @@
+#include "history/database.h"
+
+#include <sqlite3.h>
+
+namespace vk {
+
+namespace {
+
+// A database another process holds locked this long is given up on.
+constexpr int kBusyMilliseconds = 3000;
+
+constexpr const char* kEchoIndex = "CREATE INDEX echo_days_by_echo ON echo_days(echo, date);";
+
+}  // namespace
+
+Database::Database(const std::string& path, int flags) {
+  const int result = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+  if (result != SQLITE_OK) Fail();
+  sqlite3_busy_timeout(db_, kBusyMilliseconds);
+}
+
+Database::~Database() { sqlite3_close_v2(db_); }
+
+void Database::Execute(const std::string& sql) {
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+}
+
+void Database::Fail() {
+  std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+  if (db_ && sqlite3_errcode(db_) == SQLITE_BUSY) {
+    reason += " (held by another program for more than " + std::to_string(kBusyMilliseconds / 1000) + " seconds)";
+  }
+  throw DatabaseError{reason, db_ ? (sqlite3_errcode(db_) & 0xff) : SQLITE_NOMEM};
+}
+
+Database::Statement::Statement(Database& db, const char* sql) : db_(db) {
+  if (sqlite3_prepare_v2(db.db_, sql, -1, &statement_, nullptr) != SQLITE_OK) db.Fail();
+}
+
+Database::Statement::~Statement() { sqlite3_finalize(statement_); }
+
+Database::Statement& Database::Statement::Bind(int index, std::string_view text) {
+  sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Database::Statement& Database::Statement::Bind(int index, int64_t value) {
+  sqlite3_bind_int64(statement_, index, value);
+  return *this;
+}
+
+bool Database::Statement::Next() {
+  const int result = sqlite3_step(statement_);
+  if (result == SQLITE_ROW) return true;
+  if (result != SQLITE_DONE) db_.Fail();
+  return false;
+}
+
+void Database::Statement::Run() {
+  Next();
+  Reset();
+}
+
+void Database::Statement::Reset() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+}
+
+std::string Database::Statement::Text(int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_, column))) : std::string();
+}
+
+int64_t Database::Statement::Number(int column) { return sqlite3_column_int64(statement_, column); }
+
+int SchemaOf(Database& db) {
+  Database::Statement tables(db, "SELECT count(*), count(CASE WHEN name = 'meta' THEN 1 END) FROM sqlite_master");
+  tables.Next();
+  if (tables.Number(0) == 0) return 0;
+  if (tables.Number(1) == 0) throw DatabaseError{"not a history of this program (it holds other tables)"};
+  Database::Statement schema(db, "SELECT value FROM meta WHERE key = 'schema'");
+  if (!schema.Next()) throw DatabaseError{"not a history of this program (no schema version)"};
+  const std::string version = schema.Text(0);
+  for (int known = 1; known <= kSchemaVersion; ++known) {
+    if (version == std::to_string(known)) return known;
+  }
+  throw DatabaseError{"schema version " + version + "; this program reads and writes versions 1 to " +
+                      std::to_string(kSchemaVersion)};
+}
+
+std::string CreateSchemaSql() {
+  return std::string(
+             "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
+             "CREATE TABLE days(date TEXT PRIMARY KEY, sessions INTEGER, incoming INTEGER, outgoing INTEGER,"
+             " duplicates INTEGER, unknown_files INTEGER, recorded TEXT);"
+             "CREATE TABLE echo_days(date TEXT, echo TEXT, incoming INTEGER, outgoing INTEGER, duplicates INTEGER,"
+             " PRIMARY KEY (date, echo));") +
+         kEchoIndex + "INSERT INTO meta VALUES('schema', '" + std::to_string(kSchemaVersion) + "');";
+}
+
+std::string UpgradeSchemaSql() {
+  return std::string(kEchoIndex) + "UPDATE meta SET value = '" + std::to_string(kSchemaVersion) +
+         "' WHERE key = 'schema';";
+}
+
+}  // namespace vk

@@ -1,0 +1,89 @@
+// The history's database: a SQLite connection with its failures as values,
+// and the schema this program writes and reads.
+//
+// Schema version 2 (version 1 lacks the index; a run that records into a
+// version 1 database upgrades it first, in the same transaction):
+//   meta(key TEXT PRIMARY KEY, value TEXT)   "schema" = "2", "bbs" = the BBS
+//                                            name of the last run that
+//                                            recorded days
+//   days(date TEXT PRIMARY KEY, sessions, incoming, outgoing, duplicates,
+//        unknown_files INTEGER, recorded TEXT)
+//                                            date YYYY-MM-DD, recorded the
+//                                            run's clock YYYY-MM-DDTHH:MM:SS
+//   echo_days(date TEXT, echo TEXT, incoming, outgoing, duplicates INTEGER,
+//             PRIMARY KEY (date, echo))      echo: the name's exact bytes
+//   index echo_days_by_echo ON echo_days(echo, date): one echo over a range
+//             of days
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vk {
+
+inline constexpr int kSchemaVersion = 2;
+
+// A failure of the database, with SQLite's own words for it.
+struct DatabaseError {
+  std::string reason;
+  int code = 1;  // SQLite's primary result code (SQLITE_ERROR by default)
+};
+
+// A connection, closed (and any transaction rolled back) when it goes.
+// Every failure raises a DatabaseError.
+class Database {
+ public:
+  // `flags` as sqlite3_open_v2 takes them; a symbolic link is never opened.
+  Database(const std::string& path, int flags);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  void Execute(const std::string& sql);
+
+  // A statement, stepped by Next() and finalized when it goes.
+  class Statement {
+   public:
+    Statement(Database& db, const char* sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, std::string_view text);
+    Statement& Bind(int index, int64_t value);
+    // True while there is a row.
+    bool Next();
+    // Steps a statement that returns no rows, and readies it for the next.
+    void Run();
+    // Readies the statement to be stepped again with new bindings.
+    void Reset();
+    std::string Text(int column);
+    int64_t Number(int column);
+
+   private:
+    Database& db_;
+    sqlite3_stmt* statement_ = nullptr;
+  };
+
+  [[noreturn]] void Fail();
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// The schema version the database holds: 0 for a database with no table at
+// all (new), else 1 or 2. A database of another program's, or of a later
+// version, is refused.
+int SchemaOf(Database& db);
+
+// The statements that make a new database of the current version.
+std::string CreateSchemaSql();
+
+// The statements that bring a version 1 database to the current version.
+std::string UpgradeSchemaSql();
+
+}  // namespace vk

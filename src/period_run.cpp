@@ -1,0 +1,53 @@
+#include "period_run.h"
+
+#include <cstdio>
+
+#include "calendar/period.h"
+#include "export/period_report.h"
+#include "history/period.h"
+#include "io/standard_streams.h"
+#include "run/exit_status.h"
+
+namespace vk {
+
+namespace {
+
+int Failed(const std::string& line) {
+  std::fprintf(stderr, "veskarune: %s\n", line.c_str());
+  return kExitDamaged;
+}
+
+}  // namespace
+
+int RunPeriodReport(const CommandLine& line, const LocalTime& now, bool console_lost) {
+  std::string problem;
+  const std::optional<DateRange> range = PeriodRange(line.period, now.date, problem);
+  if (!range) {
+    std::fprintf(stderr, "veskarune: %s; see veskarune --help\n", problem.c_str());
+    return kExitUsage;
+  }
+  std::string history;
+  for (const OutputRequest& request : line.outputs) {
+    if (request.format->history == HistoryUse::kRecords) history = request.path;
+  }
+  PeriodFigures period;
+  period.name = line.period;
+  period.top = line.top;
+  period.quiet_days = line.quiet_days;
+  period.figures.generated = now;
+  if (std::optional<std::string> reason = ReadPeriod(history, *range, period)) {
+    return Failed("cannot read the history " + history + ": " + *reason);
+  }
+  const std::string text = PeriodReportText(period);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  const bool printed = FlushedWithoutError(stdout) && !console_lost;
+  const bool written = WritePeriodOutputs(period, line.outputs);
+  if (DaysRecorded(period.figures) == 0) {
+    return Failed("the history " + history + " holds no day from " + IsoDate(range->first) + " to " +
+                  IsoDate(range->last) + "; nothing was reported");
+  }
+  if (!printed) return Failed("the report could not be written to standard output");
+  return written ? kExitComplete : kExitDamaged;
+}
+
+}  // namespace vk

@@ -1,0 +1,191 @@
+// The period report as a user meets it: the built binary run on a history
+// written by hand, its standard output, its files and its status.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e_util.h"
+
+namespace vk::test {
+namespace {
+
+constexpr const char* kToday = "2026-12-13 10:00:00";  // the week: 2026-12-06 to 2026-12-12
+
+// A history as the first version of the program wrote it: a week with
+// three days missing, a day of the week before, and an echo last heard of
+// in October.
+const char* const kHistory =
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
+    "CREATE TABLE days(date TEXT PRIMARY KEY, sessions INTEGER, incoming INTEGER, outgoing INTEGER,"
+    " duplicates INTEGER, unknown_files INTEGER, recorded TEXT);"
+    "CREATE TABLE echo_days(date TEXT, echo TEXT, incoming INTEGER, outgoing INTEGER, duplicates INTEGER,"
+    " PRIMARY KEY (date, echo));"
+    "INSERT INTO meta VALUES('schema', '1');"
+    "INSERT INTO meta VALUES('bbs', 'Quiet Harbour BBS');"
+    "INSERT INTO days VALUES('2026-10-01', 1, 3, 0, 0, 0, 'x'), ('2026-11-30', 2, 10, 5, 1, 0, 'x'),"
+    " ('2026-12-06', 3, 20, 10, 0, 1, 'x'), ('2026-12-07', 2, 15, 5, 2, 0, 'x'),"
+    " ('2026-12-09', 4, 40, 20, 0, 0, 'x'), ('2026-12-12', 1, 5, 0, 0, 0, 'x');"
+    "INSERT INTO echo_days VALUES('2026-10-01', 'OLD_QUIET', 3, 0, 0), ('2026-11-30', 'GENERAL', 10, 5, 1),"
+    " ('2026-12-06', 'GENERAL', 15, 5, 0),"
+    " ('2026-12-06', 'FIDO_SYSOP_DISCUSSION_AREA_WITH_A_NAME_LONGER_THAN_THIRTY', 5, 5, 0),"
+    " ('2026-12-07', 'GENERAL', 15, 5, 2), ('2026-12-09', 'NEWECHO', 40, 20, 0), ('2026-12-12', 'GENERAL', 5, 0, 0);";
+
+void MakeHistory(const std::string& sql) {
+  const CommandResult made = CommandOutput("sqlite3 history.db \"" + sql + "\" 2>&1");
+  ASSERT_EQ(made.status, 0) << made.out;
+}
+
+const std::string kWeek = CrLf({
+    "Quiet Harbour BBS",
+    "Echomail from 2026-12-06 to 2026-12-12 (week): 4 of 7 days recorded",
+    "Missing days: 2026-12-08, 2026-12-10..2026-12-11",
+    "",
+    "Echo                             Incoming   Outgoing    Dupes    Share   Change",
+    "------------------------------ ---------- ---------- -------- -------- --------",
+    "NEWECHO                                40         20        0  52.174%      new",
+    "GENERAL                                35         10        2  39.130%      +30",
+    "FIDO_SYSOP_DISCUSSION_AREA_WITH_A_NAME_LONGER_THAN_THIRTY",
+    "                                        5          5        0   8.696%      new",
+    "Total                                  80         35        2 100.000%     +100",
+    "",
+    "Busiest day: 2026-12-09, 60 messages (40 incoming, 20 outgoing)",
+    "Unknown inbound files: 1",
+    "",
+    "New echoes, first seen in the period: 2",
+    "  FIDO_SYSOP_DISCUSSION_AREA_WITH_A_NAME_LONGER_THAN_THIRTY",
+    "  NEWECHO",
+    "Quiet echoes, traffic before but none in the last 30 days: 1",
+    "  OLD_QUIET                                                     last 2026-10-01",
+    "",
+    "Made by Veskarune 1.00c on 2026-12-13.",
+});
+
+// The week's report, on standard output and in --text, the same bytes
+// from a version 1 history (no index) and a version 2 one; the history is
+// read and never changed; no report file, no lock.
+TEST(PeriodReport, TheWeekOfAHandWrittenHistory) {
+  for (const char* schema : {"1", "2"}) {
+    SCOPED_TRACE(schema);
+    TempDir dir;
+    MakeHistory(std::string(kHistory) +
+                (schema == std::string("2") ? "CREATE INDEX echo_days_by_echo ON echo_days(echo, date);"
+                                              "UPDATE meta SET value = '2' WHERE key = 'schema';"
+                                            : ""));
+    const std::string before = ReadFile("history.db");
+    RunResult run = RunVeskarune(dir.path(),
+                                 {"--history", "history.db", "--period", "week", "--text", "week.txt", "--json",
+                                  "week.json", "--csv", "week.csv"},
+                                 kToday);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, kWeek);
+    EXPECT_EQ(ReadFile("week.txt"), kWeek);
+    for (size_t at = 0, end; (end = kWeek.find("\r\n", at)) != std::string::npos; at = end + 2) {
+      EXPECT_LE(end - at, 79u) << kWeek.substr(at, end - at);
+    }
+    EXPECT_TRUE(ReadFile("history.db") == before) << "the history changed";
+    EXPECT_EQ(FilesBelow("."),
+              (std::vector<std::string>{"history.db", "week.csv", "week.json", "week.txt"}));
+
+    // The JSON and the CSV say what the report says.
+    const nlohmann::json json = nlohmann::json::parse(ReadFile("week.json"));
+    EXPECT_EQ(json["bbs"], "Quiet Harbour BBS");
+    EXPECT_EQ(json["first_day"], "2026-12-06");
+    EXPECT_EQ(json["last_day"], "2026-12-12");
+    EXPECT_EQ(json["calendar_days"], 7);
+    EXPECT_EQ(json["days_recorded"], 4);
+    EXPECT_EQ(json["totals"], nlohmann::json::parse(
+                                  R"({"incoming": 80, "outgoing": 35, "duplicates": 2, "unknown_files": 1})"));
+    EXPECT_EQ(json["before"]["totals"]["incoming"], 10);
+    ASSERT_EQ(json["echoes"].size(), 3u);
+    EXPECT_EQ(json["echoes"][0]["name"], "NEWECHO");
+    EXPECT_EQ(json["echoes"][0]["before"], 0);
+    EXPECT_EQ(json["echoes"][1]["change"], 30);
+    EXPECT_EQ(json["busiest_day"], "2026-12-09");
+    EXPECT_EQ(json["new_echoes"],
+              nlohmann::json::array({"FIDO_SYSOP_DISCUSSION_AREA_WITH_A_NAME_LONGER_THAN_THIRTY", "NEWECHO"}));
+    EXPECT_EQ(json["quiet_echoes"][0]["last_day"], "2026-10-01");
+    std::string recorded;
+    for (const nlohmann::json& day : json["days"]) recorded += day["recorded"].get<bool>() ? "y" : "-";
+    EXPECT_EQ(recorded, "yy-y--y");
+    EXPECT_EQ(ReadFile("week.csv"), CrLf({"date,echo,incoming,outgoing,duplicates",
+                                          "2026-12-06,FIDO_SYSOP_DISCUSSION_AREA_WITH_A_NAME_LONGER_THAN_THIRTY,5,5,0",
+                                          "2026-12-06,GENERAL,15,5,0", "2026-12-07,GENERAL,15,5,2",
+                                          "2026-12-09,NEWECHO,40,20,0", "2026-12-12,GENERAL,5,0,0"}));
+  }
+}
+
+// --top keeps the busiest rows and says how many more there are; the
+// totals stay those of every echo. --quiet-days moves the quiet line.
+TEST(PeriodReport, TopAndQuietDays) {
+  TempDir dir;
+  MakeHistory(kHistory);
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> present, absent;
+  };
+  const Case cases[] = {
+      {{"--top", "1"},
+       {"NEWECHO                                40", "and 2 more echoes\r\n", "Total                                  80"},
+       {"GENERAL                                35"}},
+      {{"--top=3"}, {"GENERAL"}, {"more echo"}},
+      {{"--quiet-days", "72"}, {"none in the last 72 days: 1\r\n  OLD_QUIET"}, {}},
+      {{"--quiet-days=73"}, {"none in the last 73 days: none\r\n"}, {"OLD_QUIET"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[0]);
+    std::vector<std::string> args = {"--history", "history.db", "--period", "week"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult run = RunVeskarune(dir.path(), args, kToday);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    for (const std::string& text : c.present) EXPECT_NE(run.out.find(text), std::string::npos) << text;
+    for (const std::string& text : c.absent) EXPECT_EQ(run.out.find(text), std::string::npos) << text;
+  }
+}
+
+// What a period report refuses, and a period the history does not hold:
+// each with its status and its one line.
+TEST(PeriodReport, MistakesAndPeriodsWithoutDays) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string error;  // standard error begins with it
+  };
+  const Case cases[] = {
+      {{"--history", "history.db", "--period", "2025-06"}, 1,
+       "veskarune: the history history.db holds no day from 2025-06-01 to 2025-06-30; nothing was reported\n"},
+      {{"--history", "missing.db", "--period", "week"}, 1,
+       "veskarune: cannot read the history missing.db: No such file or directory\n"},
+      {{"--history", "history.db", "--period", "fortnight"}, 2,
+       "veskarune: --period must be week, month, YYYY-MM or YYYY-MM-DD..YYYY-MM-DD, not \"fortnight\""},
+      {{"--history", "history.db", "--period", "2026-12-12..2026-12-06"}, 2,
+       "veskarune: --period 2026-12-12..2026-12-06: the range ends before it begins"},
+      {{"--history", "history.db", "--period", "week", "1", "My", "BBS"}, 2,
+       "veskarune: --period takes no DAYS or name words"},
+      {{"--period", "week", "--json", "week.json"}, 2, "veskarune: --period needs --history FILE"},
+      {{"--history", "history.db", "--period", "week", "--days-csv", "d.csv"}, 2,
+       "veskarune: --days-csv is not an output of a period report"},
+      {{"--history", "history.db", "--period", "week", "--log", "logs/mutil.log"}, 2,
+       "veskarune: --period reads the history, never a log"},
+      {{"--history", "history.db", "--period", "week", "--top", "0"}, 2,
+       "veskarune: --top needs a number of echoes, 1 or more"},
+      {{"--history", "history.db", "--period", "week", "--text", "history.db"}, 2,
+       "veskarune: --history history.db: --text writes there too"},
+      {{"--text", "week.txt", "1", "My", "BBS"}, 2, "veskarune: --text is for a period report: add --period"},
+      {{"--top", "5", "1", "My", "BBS"}, 2, "veskarune: --top is for a period report: add --period"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[c.args.size() > 3 ? 3 : 0]);
+    TempDir dir;
+    MakeHistory(kHistory);
+    const std::string before = ReadFile("history.db");
+    RunResult run = RunVeskarune(dir.path(), c.args, kToday);
+    EXPECT_EQ(run.exit_status, c.status);
+    EXPECT_TRUE(run.err.starts_with(c.error)) << run.err;
+    EXPECT_TRUE(ReadFile("history.db") == before);
+    EXPECT_FALSE(FileExists("countech.rpt"));
+  }
+}
+
+}  // namespace
+}  // namespace vk::test
