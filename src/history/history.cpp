@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "history/database.h"
+#include "history/spans.h"
 #include "io/interrupt.h"
 #include "io/replace_file.h"
 
@@ -122,35 +123,51 @@ std::optional<std::string> RecordHistory(const Figures& figures, const OutputTar
   return std::nullopt;
 }
 
-HistoryView ReadHistory(const std::string& path, size_t days, std::string& reason) {
+HistoryView ReadHistory(const std::string& path, CivilDate last, int days, std::string& reason) {
   HistoryView view;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || st.st_size == 0) return view;  // no history yet
   try {
     Database db(path, SQLITE_OPEN_READONLY);
-    if (SchemaOf(db) == 0) return view;
-    Database::Statement recent(db,
-                               "SELECT date, incoming, outgoing, duplicates, unknown_files FROM "
-                               "(SELECT * FROM days ORDER BY date DESC LIMIT ?1) ORDER BY date");
-    recent.Bind(1, static_cast<int64_t>(days));
+    const int schema = SchemaOf(db);
+    if (schema == 0) return view;
+    const CivilDate first = AddDays(last, 1 - days);
     std::map<std::string, size_t> index;
-    while (recent.Next()) {
-      index[recent.Text(0)] = view.recent.size();
-      view.recent.push_back(HistoryDay{recent.Text(0), recent.Number(1), recent.Number(2), recent.Number(3),
-                                       recent.Number(4), {}});
+    for (int d = 0; d < days; ++d) {
+      HistoryDay day;
+      day.date = IsoDate(AddDays(first, d));
+      index[day.date] = view.recent.size();
+      view.recent.push_back(std::move(day));
     }
-    if (!view.recent.empty()) {
-      Database::Statement echoes(db, "SELECT date, echo, incoming, outgoing, duplicates FROM echo_days WHERE date >= ?1");
-      echoes.Bind(1, view.recent.front().date);
-      while (echoes.Next()) {
-        const auto day = index.find(echoes.Text(0));
-        if (day == index.end()) continue;
-        view.recent[day->second].echoes.push_back(
-            EchoFigures{echoes.Text(1), echoes.Number(2), echoes.Number(3), echoes.Number(4)});
-      }
+    Database::Statement rows(db,
+                             "SELECT date, incoming, outgoing, duplicates, unknown_files FROM days "
+                             "WHERE date BETWEEN ?1 AND ?2");
+    rows.Bind(1, IsoDate(first)).Bind(2, IsoDate(last));
+    while (rows.Next()) {
+      const auto day = index.find(rows.Text(0));
+      if (day == index.end()) continue;
+      HistoryDay& recent = view.recent[day->second];
+      recent.recorded = true;
+      recent.incoming = rows.Number(1);
+      recent.outgoing = rows.Number(2);
+      recent.duplicates = rows.Number(3);
+      recent.unknown_files = rows.Number(4);
     }
-    Database::Statement seen(db, "SELECT echo, MIN(date), MAX(date) FROM echo_days GROUP BY echo");
-    while (seen.Next()) view.seen[seen.Text(0)] = {seen.Text(1), seen.Text(2)};
+    Database::Statement echoes(db,
+                               "SELECT date, echo, incoming, outgoing, duplicates FROM echo_days "
+                               "WHERE date BETWEEN ?1 AND ?2");
+    echoes.Bind(1, IsoDate(first)).Bind(2, IsoDate(last));
+    while (echoes.Next()) {
+      const auto day = index.find(echoes.Text(0));
+      if (day == index.end()) continue;
+      view.recent[day->second].echoes.push_back(
+          EchoFigures{echoes.Text(1), echoes.Number(2), echoes.Number(3), echoes.Number(4)});
+    }
+    view.spans = EchoSpansUntil(db, schema, last);
+    // A window without one recorded day shows nothing of the history.
+    if (std::none_of(view.recent.begin(), view.recent.end(), [](const HistoryDay& d) { return d.recorded; })) {
+      view = HistoryView{};
+    }
   } catch (const DatabaseError& error) {
     reason = error.reason;
     view = HistoryView{};

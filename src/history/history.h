@@ -20,9 +20,10 @@ namespace vk {
 // is made with the umask, like the report.
 std::optional<std::string> RecordHistory(const Figures& figures, const OutputTarget& target);
 
-// One day of the history.
+// One calendar day of the history.
 struct HistoryDay {
-  std::string date;  // YYYY-MM-DD
+  std::string date;       // YYYY-MM-DD
+  bool recorded = false;  // false: the history holds no row of the day
   int64_t incoming = 0, outgoing = 0, duplicates = 0, unknown_files = 0;
   // The echoes with traffic that day: name, incoming, outgoing, duplicates.
   std::vector<EchoFigures> echoes;
@@ -30,14 +31,14 @@ struct HistoryDay {
 
 // What a page shows of the history.
 struct HistoryView {
-  std::vector<HistoryDay> recent;  // the last days recorded, oldest first
-  // Each echo the history has had traffic of: the first and the last day.
-  std::map<std::string, std::pair<std::string, std::string>> seen;
+  std::vector<HistoryDay> recent;  // every calendar day of the window, oldest first
+  // Each echo with traffic up to the window's last day: its first and last day.
+  std::vector<EchoSpan> spans;
 };
 
-// The history at `path` as a page shows it, with its last `days` days.
-// Reads only; no history yet is an empty view. When it cannot be read, the
-// reason is set and the view is empty.
-HistoryView ReadHistory(const std::string& path, size_t days, std::string& reason);
+// The history at `path` as a page shows it: the `days` calendar days that
+// end with `last`, recorded or not. Reads only; no history yet is an empty
+// view. When it cannot be read, the reason is set and the view is empty.
+HistoryView ReadHistory(const std::string& path, CivilDate last, int days, std::string& reason);
 
 }  // namespace vk

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "history/database.h"
+#include "history/spans.h"
 #include "io/replace_file.h"
 
 namespace vk {
@@ -77,45 +78,6 @@ std::vector<EchoFigures> Listed(std::map<std::string, EchoFigures>&& echoes) {
   return list;
 }
 
-// Each echo's first and last day of traffic up to `last`. With the index of
-// version 2, the echoes are visited one seek at a time, so a long history
-// costs a few seeks per echo instead of a pass over every row.
-std::vector<EchoSpan> ReadSpans(Database& db, int schema, CivilDate last) {
-  std::vector<EchoSpan> spans;
-  const std::string until = IsoDate(last);
-  auto span_of = [&](std::string name, const std::string& first, const std::string& final_day) {
-    const std::optional<CivilDate> a = ParseIsoDate(first), b = ParseIsoDate(final_day);
-    if (a && b) spans.push_back(EchoSpan{std::move(name), *a, *b});
-  };
-  if (schema < 2) {
-    Database::Statement all(db,
-                            "SELECT echo, MIN(date), MAX(date) FROM echo_days WHERE date <= ?1 "
-                            "GROUP BY echo ORDER BY echo");
-    all.Bind(1, until);
-    while (all.Next()) span_of(all.Text(0), all.Text(1), all.Text(2));
-    return spans;
-  }
-  Database::Statement first_echo(db, "SELECT echo FROM echo_days ORDER BY echo LIMIT 1");
-  Database::Statement next_echo(db, "SELECT echo FROM echo_days WHERE echo > ?1 ORDER BY echo LIMIT 1");
-  Database::Statement first_day(db,
-                                "SELECT date FROM echo_days WHERE echo = ?1 AND date <= ?2 ORDER BY date LIMIT 1");
-  Database::Statement last_day(db,
-                               "SELECT date FROM echo_days WHERE echo = ?1 AND date <= ?2 ORDER BY date DESC LIMIT 1");
-  std::optional<std::string> echo;
-  if (first_echo.Next()) echo = first_echo.Text(0);
-  while (echo) {
-    first_day.Bind(1, *echo).Bind(2, until);
-    last_day.Bind(1, *echo).Bind(2, until);
-    if (first_day.Next() && last_day.Next()) span_of(*echo, first_day.Text(0), last_day.Text(0));
-    first_day.Reset();
-    last_day.Reset();
-    next_echo.Bind(1, *echo);
-    echo = next_echo.Next() ? std::optional<std::string>(next_echo.Text(0)) : std::nullopt;
-    next_echo.Reset();
-  }
-  return spans;
-}
-
 }  // namespace
 
 std::optional<std::string> ReadPeriod(const std::string& path, const DateRange& range, PeriodFigures& period) {
@@ -150,7 +112,7 @@ std::optional<std::string> ReadPeriod(const std::string& path, const DateRange& 
     read.before_totals = before.totals;
     read.before_echoes = Listed(std::move(before.echoes));
     read.before_days_recorded = before.days_recorded;
-    read.spans = ReadSpans(db, schema, range.last);
+    read.spans = EchoSpansUntil(db, schema, range.last);
     period = std::move(read);
   } catch (const DatabaseError& error) {
     return error.reason;

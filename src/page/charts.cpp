@@ -46,34 +46,39 @@ std::string Shortened(std::string_view label, size_t most) {
 }  // namespace
 
 void AppendBarChart(std::string& out, std::string_view title, const std::vector<ChartBar>& bars) {
-  constexpr int kLabel = 190, kLength = 480, kRow = 24, kWidth = kLabel + kLength + 10;
+  // Narrow enough that a phone shows the text near its own size. Each name
+  // stands on its own line above its bar, from the left edge, in a font of
+  // fixed width: a name cut to kLabelCharacters always fits, never clipped.
+  constexpr int kLength = 330, kRow = 38, kWidth = 420;
+  constexpr size_t kLabelCharacters = 48;
   int64_t largest = 1;
   for (const ChartBar& bar : bars) largest = std::max(largest, bar.incoming + bar.outgoing);
   const double scale = static_cast<double>(kLength) / static_cast<double>(largest);
   AppendHeading(out, title,
-                "Incoming and outgoing messages of each echo stacked in one bar, incoming first; duplicates "
-                "as a thin bar beneath, on the same scale.",
+                "Incoming and outgoing messages of each echo stacked in one bar, incoming first, the number "
+                "of both after it; duplicates as a thin bar beneath, on the same scale.",
                 kWidth, static_cast<int>(bars.size()) * kRow + 4);
   int y = 4;
   for (const ChartBar& bar : bars) {
     out += "<g class=\"bar\"><title>";
     AppendHtmlText(out, bar.label);
-    out += ": " + Parts(bar) + "</title><text x=\"" + std::to_string(kLabel - 6) + "\" y=\"" + std::to_string(y + 12) +
-           "\" text-anchor=\"end\">";
-    AppendHtmlText(out, Shortened(bar.label, 26));
+    out += ": " + Parts(bar) + "</title><text class=\"label\" x=\"0\" y=\"" + std::to_string(y + 12) + "\">";
+    AppendHtmlText(out, Shortened(bar.label, kLabelCharacters));
     const double in = static_cast<double>(bar.incoming) * scale, outgoing = static_cast<double>(bar.outgoing) * scale;
-    out += "</text><rect class=\"in\" x=\"" + std::to_string(kLabel) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
-           Length(in) + "\" height=\"15\"/><rect class=\"out\" x=\"" + Length(kLabel + in) + "\" y=\"" +
-           std::to_string(y) + "\" width=\"" + Length(outgoing) + "\" height=\"15\"/><rect class=\"dupes\" x=\"" +
-           std::to_string(kLabel) + "\" y=\"" + std::to_string(y + 17) + "\" width=\"" +
-           Length(static_cast<double>(bar.duplicates) * scale) + "\" height=\"3\"/></g>\n";
+    const int top = y + 17;
+    out += "</text><rect class=\"in\" x=\"0\" y=\"" + std::to_string(top) + "\" width=\"" + Length(in) +
+           "\" height=\"12\"/><rect class=\"out\" x=\"" + Length(in) + "\" y=\"" + std::to_string(top) +
+           "\" width=\"" + Length(outgoing) + "\" height=\"12\"/><rect class=\"dupes\" x=\"0\" y=\"" +
+           std::to_string(top + 14) + "\" width=\"" + Length(static_cast<double>(bar.duplicates) * scale) +
+           "\" height=\"3\"/><text class=\"figure\" x=\"" + Length(in + outgoing + 5) + "\" y=\"" +
+           std::to_string(top + 11) + "\">" + std::to_string(bar.incoming + bar.outgoing) + "</text></g>\n";
     y += kRow;
   }
   out += "</svg>\n";
 }
 
 void AppendColumnChart(std::string& out, std::string_view title, const std::vector<ChartBar>& columns) {
-  constexpr int kHeight = 160, kTop = 8, kBottom = 22, kWidth = 680;
+  constexpr int kHeight = 120, kTop = 8, kBottom = 22, kWidth = 420;
   int64_t largest = 1;
   for (const ChartBar& column : columns) largest = std::max(largest, column.incoming + column.outgoing);
   const double scale = static_cast<double>(kHeight) / static_cast<double>(largest);
@@ -111,21 +116,30 @@ void AppendColumnChart(std::string& out, std::string_view title, const std::vect
   out += "</svg>\n";
 }
 
-void AppendSparkline(std::string& out, std::string_view label, const std::vector<int64_t>& values) {
+void AppendSparkline(std::string& out, std::string_view label, const std::vector<std::optional<int64_t>>& values) {
   constexpr double kWidth = 90, kHeight = 18;
   int64_t largest = 1;
-  for (int64_t value : values) largest = std::max(largest, value);
+  for (std::optional<int64_t> value : values) largest = std::max(largest, value.value_or(0));
   out += "<svg class=\"spark\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 90 18\" width=\"90\" height=\"18\" "
          "role=\"img\" aria-label=\"";
   AppendHtmlText(out, label);
-  out += "\"><polyline points=\"";
+  out += "\">";
   const double step = values.size() > 1 ? kWidth / static_cast<double>(values.size() - 1) : 0;
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) out += ' ';
-    out += Length(step * static_cast<double>(i)) + "," +
-           Length(kHeight - 1 - static_cast<double>(values[i]) * (kHeight - 2) / static_cast<double>(largest));
+  // One polyline for each run of days with values.
+  for (size_t i = 0; i < values.size();) {
+    if (!values[i]) {
+      ++i;
+      continue;
+    }
+    out += "<polyline points=\"";
+    for (size_t first = i; i < values.size() && values[i]; ++i) {
+      if (i > first) out += ' ';
+      out += Length(step * static_cast<double>(i)) + "," +
+             Length(kHeight - 1 - static_cast<double>(*values[i]) * (kHeight - 2) / static_cast<double>(largest));
+    }
+    out += "\"/>";
   }
-  out += "\"/></svg>";
+  out += "</svg>";
 }
 
 }  // namespace vk

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,8 @@ void AppendBarChart(std::string& out, std::string_view title, const std::vector<
 // day is an empty place with a mark under it.
 void AppendColumnChart(std::string& out, std::string_view title, const std::vector<ChartBar>& columns);
 
-// A small line of `values` (one per day), labelled for a screen reader.
-void AppendSparkline(std::string& out, std::string_view label, const std::vector<int64_t>& values);
+// A small line of `values` (one per day), labelled for a screen reader; a
+// day without a value breaks the line.
+void AppendSparkline(std::string& out, std::string_view label, const std::vector<std::optional<int64_t>>& values);
 
 }  // namespace vk

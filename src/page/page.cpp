@@ -15,7 +15,7 @@ namespace vk {
 namespace {
 
 constexpr size_t kBusiest = 25;      // echoes in the bar chart
-constexpr size_t kHistoryDays = 30;  // days of the history shown
+constexpr int kHistoryDays = 30;  // calendar days of the history shown, and the days that make an echo quiet
 constexpr size_t kPiece = 256 << 10;  // the page goes out a piece this size at a time
 
 // The style sheet (page/style.css) and its hash, made when the program is
@@ -129,27 +129,39 @@ void WriteDays(Page& page, const Figures& figures) {
   page << "</section>\n";
 }
 
+// The days of the window the history lacks, for a note under its chart.
+std::string MissingDays(const HistoryView& history) {
+  std::string missing;
+  for (const HistoryDay& day : history.recent) {
+    if (!day.recorded) missing += (missing.empty() ? "" : ", ") + day.date;
+  }
+  return missing;
+}
+
 void WriteHistoryChart(Page& page, const HistoryView& history) {
   std::vector<ChartBar> columns;
   for (const HistoryDay& day : history.recent) {
-    columns.push_back(ChartBar{day.date, day.incoming, day.outgoing, day.duplicates});
+    columns.push_back(ChartBar{day.date, day.incoming, day.outgoing, day.duplicates, !day.recorded});
   }
-  page << "<section aria-labelledby=\"recorded\">\n<h2 id=\"recorded\">The last " << std::to_string(columns.size())
-       << " recorded days</h2>\n" << kKey;
-  AppendColumnChart(page.text(),
-                    "Messages of each of the last " + std::to_string(columns.size()) + " days in the history", columns);
+  const std::string days = std::to_string(columns.size());
+  page << "<section aria-labelledby=\"recorded\">\n<h2 id=\"recorded\">The last " << days << " days</h2>\n" << kKey;
+  AppendColumnChart(page.text(), "Messages of each of the last " + days + " days in the history", columns);
+  if (const std::string missing = MissingDays(history); !missing.empty()) {
+    page << "<p class=\"more\">Not in the history: " << missing << ".</p>\n";
+  }
   page << "</section>\n";
 }
 
-// Each echo's incoming and outgoing messages on each of the history's last
-// days, by name.
-std::map<std::string, std::vector<int64_t>> EchoLines(const HistoryView& history) {
-  std::map<std::string, std::vector<int64_t>> lines;
+// Each echo's incoming and outgoing messages on each day of the window, by
+// name; none for a day the history lacks.
+std::map<std::string, std::vector<std::optional<int64_t>>> EchoLines(const HistoryView& history) {
+  std::vector<std::optional<int64_t>> empty;
+  for (const HistoryDay& day : history.recent) empty.push_back(day.recorded ? std::optional<int64_t>(0) : std::nullopt);
+  std::map<std::string, std::vector<std::optional<int64_t>>> lines;
   for (size_t d = 0; d < history.recent.size(); ++d) {
     for (const EchoFigures& e : history.recent[d].echoes) {
-      std::vector<int64_t>& line = lines[e.name];
-      line.resize(history.recent.size());
-      line[d] = e.incoming + e.outgoing;
+      auto [line, added] = lines.try_emplace(e.name, empty);
+      line->second[d] = e.traffic();
     }
   }
   return lines;
@@ -160,13 +172,14 @@ void WriteTable(Page& page, const Figures& figures, const std::vector<const Echo
   page << "<section aria-labelledby=\"every\">\n<h2 id=\"every\">Every echo</h2>\n<div class=\"scroll\">\n<table>\n"
           "<thead><tr><th scope=\"col\">Echo</th><th scope=\"col\">Incoming</th><th scope=\"col\">Share</th>"
           "<th scope=\"col\">Outgoing</th><th scope=\"col\">Share</th><th scope=\"col\">Duplicates</th>";
-  std::map<std::string, std::vector<int64_t>> lines;
+  std::map<std::string, std::vector<std::optional<int64_t>>> lines;
+  std::vector<std::optional<int64_t>> none;
   if (history) {
     page << "<th scope=\"col\">Last " << std::to_string(history->recent.size()) << " days</th>";
     lines = EchoLines(*history);
+    for (const HistoryDay& day : history->recent) none.push_back(day.recorded ? std::optional<int64_t>(0) : std::nullopt);
   }
   page << "</tr></thead>\n<tbody>\n";
-  const std::vector<int64_t> none(history ? history->recent.size() : 0);
   if (order.empty()) page << "<tr><td colspan=\"" << (history ? "7" : "6") << "\">No echo had traffic.</td></tr>\n";
   for (const EchoFigures* e : order) {
     page << "<tr><td>";
@@ -176,13 +189,13 @@ void WriteTable(Page& page, const Figures& figures, const std::vector<const Echo
          << "</td><td>" << std::to_string(e->duplicates) << "</td>";
     if (history) {
       const auto line = lines.find(e->name);
-      const std::vector<int64_t>& values = line == lines.end() ? none : line->second;
+      const std::vector<std::optional<int64_t>>& values = line == lines.end() ? none : line->second;
       int64_t sum = 0;
-      for (int64_t value : values) sum += value;
+      for (std::optional<int64_t> value : values) sum += value.value_or(0);
       page << "<td>";
       AppendSparkline(page.text(),
-                      e->name + ": " + std::to_string(sum) + " messages in the last " +
-                          std::to_string(values.size()) + " recorded days",
+                      e->name + ": " + std::to_string(sum) + " messages in the last " + std::to_string(values.size()) +
+                          " days",
                       values);
       page << "</td>";
     }
@@ -191,45 +204,40 @@ void WriteTable(Page& page, const Figures& figures, const std::vector<const Echo
   page << "</tbody>\n</table>\n</div>\n</section>\n";
 }
 
-// Echoes with traffic in the history but none in its last days, and echoes
-// first seen in this run's period.
-void WriteQuietAndNew(Page& page, const Figures& figures, const HistoryView& history, const std::string& first) {
-  const std::string window = history.recent.empty() ? std::string() : history.recent.front().date;
-  std::vector<std::pair<std::string, std::string>> quiet;  // name, last day
-  for (const auto& [name, span] : history.seen) {
-    if (!window.empty() && span.second < window) quiet.emplace_back(name, span.second);
+void WriteEchoList(Page& page, const std::vector<const EchoSpan*>& spans, bool with_last) {
+  page << "<ul class=\"echoes\">\n";
+  for (const EchoSpan* span : spans) {
+    page << "<li>";
+    page.Escaped(span->name);
+    if (with_last) {
+      const std::string last = IsoDate(span->last);
+      page << " <span class=\"more\">(last <time datetime=\"" << last << "\">" << last << "</time>)</span>";
+    }
+    page << "</li>\n";
   }
-  std::vector<std::string> fresh;
-  for (const EchoFigures& e : figures.echoes) {
-    if (e.incoming + e.outgoing + e.duplicates == 0) continue;
-    const auto seen = history.seen.find(e.name);
-    if (seen == history.seen.end() || seen->second.first >= first) fresh.push_back(e.name);
-  }
+  page << "</ul>\n";
+}
+
+// The quiet echoes (traffic before, none in the `quiet_days` days up to
+// the figures' last day) and the new ones (first seen in the figures'
+// days), by the period report's rule.
+void WriteQuietAndNew(Page& page, const std::vector<EchoSpan>& spans, const Figures& figures, int quiet_days) {
+  const std::vector<const EchoSpan*> quiet = QuietEchoes(spans, figures.last_day, quiet_days);
+  const std::vector<const EchoSpan*> fresh = NewEchoes(spans, figures.first_day);
+  const std::string days = std::to_string(quiet_days) + (quiet_days == 1 ? " day" : " days");
   page << "<section aria-labelledby=\"quiet\">\n<h2 id=\"quiet\">Quiet echoes</h2>\n";
   if (quiet.empty()) {
-    page << "<p>Every echo of the history had traffic in its last " << std::to_string(history.recent.size())
-         << " days.</p>\n";
+    page << "<p>Every echo of the history had traffic in the last " << days << ".</p>\n";
   } else {
-    page << "<p>Traffic in the history, none in its last " << std::to_string(history.recent.size())
-         << " days:</p>\n<ul class=\"echoes\">\n";
-    for (const auto& [name, last] : quiet) {
-      page << "<li>";
-      page.Escaped(name);
-      page << " <span class=\"more\">(last <time datetime=\"" << last << "\">" << last << "</time>)</span></li>\n";
-    }
-    page << "</ul>\n";
+    page << "<p>Traffic in the history, none in the last " << days << ":</p>\n";
+    WriteEchoList(page, quiet, true);
   }
   page << "</section>\n<section aria-labelledby=\"new\">\n<h2 id=\"new\">New echoes</h2>\n";
   if (fresh.empty()) {
     page << "<p>No echo was first seen in this period.</p>\n";
   } else {
-    page << "<p>First seen in this period:</p>\n<ul class=\"echoes\">\n";
-    for (const std::string& name : fresh) {
-      page << "<li>";
-      page.Escaped(name);
-      page << "</li>\n";
-    }
-    page << "</ul>\n";
+    page << "<p>First seen in this period:</p>\n";
+    WriteEchoList(page, fresh, false);
   }
   page << "</section>\n";
 }
@@ -242,7 +250,7 @@ void WriteHtml(const Figures& figures, const std::string& history_path, const Pi
   const std::string_view title = figures.bbs.empty() ? "Echomail traffic" : std::string_view(figures.bbs);
   std::string history_problem;
   std::optional<HistoryView> history;
-  if (!history_path.empty()) history = ReadHistory(history_path, kHistoryDays, history_problem);
+  if (!history_path.empty()) history = ReadHistory(history_path, figures.last_day, kHistoryDays, history_problem);
   // The history's parts are shown once it has recorded a day.
   const HistoryView* recorded = history && !history->recent.empty() ? &*history : nullptr;
 
@@ -260,7 +268,7 @@ void WriteHtml(const Figures& figures, const std::string& history_path, const Pi
   }
   if (recorded) WriteHistoryChart(page, *recorded);
   WriteTable(page, figures, order, recorded);
-  if (recorded) WriteQuietAndNew(page, figures, *recorded, first);
+  if (recorded) WriteQuietAndNew(page, recorded->spans, figures, kHistoryDays);
   WriteFoot(page);
 }
 
@@ -330,42 +338,6 @@ void WritePeriodTable(Page& page, const PeriodFigures& period, const std::vector
   page << "</tbody>\n</table>\n</div>\n</section>\n";
 }
 
-void WriteEchoList(Page& page, const std::vector<const EchoSpan*>& spans, bool with_last) {
-  page << "<ul class=\"echoes\">\n";
-  for (const EchoSpan* span : spans) {
-    page << "<li>";
-    page.Escaped(span->name);
-    if (with_last) {
-      const std::string last = IsoDate(span->last);
-      page << " <span class=\"more\">(last <time datetime=\"" << last << "\">" << last << "</time>)</span>";
-    }
-    page << "</li>\n";
-  }
-  page << "</ul>\n";
-}
-
-void WritePeriodQuietAndNew(Page& page, const PeriodFigures& period) {
-  const Figures& figures = period.figures;
-  const std::vector<const EchoSpan*> quiet = QuietEchoes(period.spans, figures.last_day, period.quiet_days);
-  const std::vector<const EchoSpan*> fresh = NewEchoes(period.spans, figures.first_day);
-  const std::string days = std::to_string(period.quiet_days) + (period.quiet_days == 1 ? " day" : " days");
-  page << "<section aria-labelledby=\"quiet\">\n<h2 id=\"quiet\">Quiet echoes</h2>\n";
-  if (quiet.empty()) {
-    page << "<p>No echo of the history went without traffic for the last " << days << ".</p>\n";
-  } else {
-    page << "<p>Traffic before, none in the last " << days << ":</p>\n";
-    WriteEchoList(page, quiet, true);
-  }
-  page << "</section>\n<section aria-labelledby=\"new\">\n<h2 id=\"new\">New echoes</h2>\n";
-  if (fresh.empty()) {
-    page << "<p>No echo was first seen in this period.</p>\n";
-  } else {
-    page << "<p>First seen in this period:</p>\n";
-    WriteEchoList(page, fresh, false);
-  }
-  page << "</section>\n";
-}
-
 }  // namespace
 
 void WritePeriodHtml(const PeriodFigures& period, const PieceSink& write) {
@@ -379,7 +351,7 @@ void WritePeriodHtml(const PeriodFigures& period, const PieceSink& write) {
   WriteBusiest(page, order);
   WriteDays(page, figures);
   WritePeriodTable(page, period, order);
-  WritePeriodQuietAndNew(page, period);
+  WriteQuietAndNew(page, period.spans, figures, period.quiet_days);
   WriteFoot(page);
 }
 

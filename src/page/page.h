@@ -2,8 +2,9 @@
 // (A period report's page is described with WritePeriodHtml below.)
 // It shows the BBS, the period and the totals, the busiest echoes as a bar
 // chart, the traffic of each day when there are several, every echo in a
-// table sorted by traffic, and with --history the last 30 recorded days,
-// a line of each echo's last 30 days, and the quiet and the new echoes.
+// table sorted by traffic, and with --history the last 30 calendar days (a
+// day the history lacks drawn as a gap), a line of each echo's last 30 days,
+// and the quiet and the new echoes by the period report's rule.
 //
 // Everything is inline and written here: no script, and nothing is fetched
 // (the page names its own content security policy). Every name from the log

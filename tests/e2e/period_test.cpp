@@ -74,7 +74,7 @@ TEST(PeriodReport, TheWeekOfAHandWrittenHistory) {
     const std::string before = ReadFile("history.db");
     RunResult run = RunVeskarune(dir.path(),
                                  {"--history", "history.db", "--period", "week", "--text", "week.txt", "--json",
-                                  "week.json", "--csv", "week.csv"},
+                                  "week.json", "--csv", "week.csv", "--html", "week.html"},
                                  kToday);
     EXPECT_EQ(run.exit_status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -85,7 +85,7 @@ TEST(PeriodReport, TheWeekOfAHandWrittenHistory) {
     }
     EXPECT_TRUE(ReadFile("history.db") == before) << "the history changed";
     EXPECT_EQ(FilesBelow("."),
-              (std::vector<std::string>{"history.db", "week.csv", "week.json", "week.txt"}));
+              (std::vector<std::string>{"history.db", "week.csv", "week.html", "week.json", "week.txt"}));
 
     // The JSON and the CSV say what the report says.
     const nlohmann::json json = nlohmann::json::parse(ReadFile("week.json"));
@@ -108,6 +108,23 @@ TEST(PeriodReport, TheWeekOfAHandWrittenHistory) {
     std::string recorded;
     for (const nlohmann::json& day : json["days"]) recorded += day["recorded"].get<bool>() ? "y" : "-";
     EXPECT_EQ(recorded, "yy-y--y");
+    // The page: every calendar day a column, the missing ones as gaps; the
+    // totals with their change; each echo's change as the report has it.
+    const std::string page = ReadFile("week.html");
+    EXPECT_EQ(CommandOutput("tidy -q -e week.html 2>&1").out, "");
+    size_t columns = 0, gaps = 0;
+    for (size_t at = 0; (at = page.find("<g class=\"column", at)) != std::string::npos; ++at) {
+      ++columns;
+      gaps += page.compare(at, 25, "<g class=\"column missing\"") == 0;
+    }
+    EXPECT_EQ(columns, 7u);
+    EXPECT_EQ(gaps, 3u);
+    EXPECT_NE(page.find("Not in the history: 2026-12-08, 2026-12-10, 2026-12-11."), std::string::npos);
+    EXPECT_NE(page.find("<li>Incoming <b>80</b><span class=\"change\">+70 on the period before</span>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<tr><td>GENERAL</td><td>35</td><td>10</td><td>2</td><td>39.130%</td><td>+30</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<li>OLD_QUIET <span class=\"more\">(last"), std::string::npos);
     EXPECT_EQ(ReadFile("week.csv"), CrLf({"date,echo,incoming,outgoing,duplicates",
                                           "2026-12-06,FIDO_SYSOP_DISCUSSION_AREA_WITH_A_NAME_LONGER_THAN_THIRTY,5,5,0",
                                           "2026-12-06,GENERAL,15,5,0", "2026-12-07,GENERAL,15,5,2",

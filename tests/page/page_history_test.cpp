@@ -53,9 +53,10 @@ std::string Section(const std::string& page, const std::string& from) {
   return at == std::string::npos ? "" : page.substr(at, page.find("</section>", at) - at);
 }
 
-// A history of 41 recorded days before the run's day (2016-06-01, then
-// 2017-01-20 to 2017-02-28), the run's day 2017-03-01 recorded by the run:
-// the last 30 recorded days run from 2017-01-31 to 2017-03-01.
+// A history of 39 recorded days before the run's day (2016-06-01, then
+// 2017-01-20 to 2017-02-28 less 14 and 15 February), the run's day
+// 2017-03-01 recorded by the run: the last 30 calendar days run from
+// 2017-01-31 to 2017-03-01, two of them missing and shown as gaps.
 TEST(PageHistory, WhatThePageSaysOfTheHistory) {
   TempDir dir;
   WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("OLDNEW"), ImportLine("FRESH"),
@@ -77,19 +78,25 @@ TEST(PageHistory, WhatThePageSaysOfTheHistory) {
     std::snprintf(date, sizeof date, "2017-%02d-%02d", month, dom);
     dates.push_back(date);
   }
-  for (const std::string& date : dates) rows.push_back({date.c_str(), "DAILY", 1, 0});
+  for (const std::string& date : dates) {
+    if (date != "2017-02-14" && date != "2017-02-15") rows.push_back({date.c_str(), "DAILY", 1, 0});
+  }
   Plant(rows);
   RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--html", "page.html", "0", "My", "BBS"});
   ASSERT_EQ(run.exit_status, 0) << run.err;
   const std::string page = ReadFile("page.html");
 
-  // The recorded days' chart: the last 30, oldest first.
+  // The days' chart: the last 30 calendar days, oldest first, the missing
+  // ones in their places as gaps and named under the chart.
   const std::string chart = Section(page, "<h2 id=\"recorded\">");
-  EXPECT_NE(chart.find(">The last 30 recorded days</h2>"), std::string::npos) << chart;
-  const std::vector<std::string> columns = All(chart, "<g class=\"column\"><title>([0-9-]+):");
+  EXPECT_NE(chart.find(">The last 30 days</h2>"), std::string::npos) << chart;
+  const std::vector<std::string> columns = All(chart, "<g class=\"column[a-z ]*\"><title>([0-9-]+):");
   ASSERT_EQ(columns.size(), 30u);
   EXPECT_EQ(columns.front(), "2017-01-31");
   EXPECT_EQ(columns.back(), "2017-03-01");
+  EXPECT_EQ(All(chart, "<g class=\"column missing\"><title>([0-9-]+): not recorded</title><rect class=\"gap\""),
+            (std::vector<std::string>{"2017-02-14", "2017-02-15"}));
+  EXPECT_NE(chart.find("Not in the history: 2017-02-14, 2017-02-15."), std::string::npos);
 
   // Each echo's line: as many points as days, and the figure beside it the
   // echo's incoming and outgoing messages in the window, from the history.
@@ -100,20 +107,23 @@ TEST(PageHistory, WhatThePageSaysOfTheHistory) {
            "([^\\n]+)\\n")) {
     expected[row.substr(0, row.find(':'))] = row.substr(row.find(':') + 1);
   }
-  const std::regex spark("aria-label=\"([A-Z]+): ([0-9]+) messages in the last 30 recorded days\"><polyline "
-                         "points=\"([^\"]*)\"");
+  // A line breaks at the missing days: 28 points in two pieces.
+  const std::regex spark("aria-label=\"([A-Z]+): ([0-9]+) messages in the last 30 days\">((<polyline "
+                         "points=\"[^\"]*\"/>)*)</svg>");
   std::map<std::string, std::string> shown;
   for (auto m = std::sregex_iterator(page.begin(), page.end(), spark); m != std::sregex_iterator(); ++m) {
     shown[(*m)[1]] = (*m)[2];
-    EXPECT_EQ(All(std::string((*m)[3]) + " ", "([0-9.,]+) ").size(), 30u) << (*m)[1];
+    const std::string lines = (*m)[3];
+    EXPECT_EQ(All(lines, "(<polyline)").size(), 2u) << (*m)[1];
+    EXPECT_EQ(All(lines, "([0-9.]+,[0-9.]+)").size(), 28u) << (*m)[1];
   }
   EXPECT_EQ(shown.size(), 5u);  // one per echo of the run's day
   for (const auto& [echo, figure] : shown) EXPECT_EQ(figure, expected[echo]) << echo;
   EXPECT_EQ(shown["OUTONLY"], "5");
   EXPECT_EQ(shown["FIRSTDAY"], "8");
 
-  // Quiet: traffic in the history, none in the window; new: first seen on
-  // the run's day.
+  // Quiet: traffic in the history, none in the 30 calendar days; new: first
+  // seen on the run's day.
   const std::string quiet = Section(page, "<h2 id=\"quiet\">");
   EXPECT_EQ(All(quiet, "<li>([A-Z]+) "), (std::vector<std::string>{"BEFORE", "OLDONLY"}));
   EXPECT_NE(quiet.find("OLDONLY <span class=\"more\">(last <time datetime=\"2016-06-01\">"), std::string::npos);
@@ -121,14 +131,23 @@ TEST(PageHistory, WhatThePageSaysOfTheHistory) {
   EXPECT_EQ(All(fresh, "<li>([A-Z]+)</li>"), (std::vector<std::string>{"BIGOUT", "FRESH"}));
 
   // The busiest echoes' bars: the longest, incoming and outgoing together,
-  // spans the chart's length, and none runs past it.
+  // spans the bars' length, and none runs past it; each bar's figure is its
+  // echo's incoming and outgoing messages.
   const std::string busiest = Section(page, "<h2 id=\"busiest\">");
+  const std::regex figure("<title>([A-Z]+): ([0-9]+) incoming, ([0-9]+) outgoing[^<]*</title>.*?"
+                          "<text class=\"figure\"[^>]*>([0-9]+)</text>");
+  size_t figures = 0;
+  for (auto m = std::sregex_iterator(busiest.begin(), busiest.end(), figure); m != std::sregex_iterator(); ++m) {
+    EXPECT_EQ(std::stoi((*m)[4]), std::stoi((*m)[2]) + std::stoi((*m)[3])) << (*m)[1];
+    ++figures;
+  }
+  EXPECT_EQ(figures, 5u);
   const std::regex bar("<rect class=\"in\"[^>]* width=\"([0-9.]+)\"[^>]*/><rect class=\"out\"[^>]* width=\"([0-9.]+)\"");
   double longest = 0;
   for (auto m = std::sregex_iterator(busiest.begin(), busiest.end(), bar); m != std::sregex_iterator(); ++m) {
     longest = std::max(longest, std::stod((*m)[1]) + std::stod((*m)[2]));
   }
-  EXPECT_DOUBLE_EQ(longest, 480.0);
+  EXPECT_DOUBLE_EQ(longest, 330.0);
 }
 
 // A fresh history: every echo of the run's day is new, none is quiet.

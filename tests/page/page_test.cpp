@@ -324,3 +324,56 @@ TEST(Page, HostileNamesComeThroughAsText) {
 
 }  // namespace
 }  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+// The page's charts as the browser lays them out, measured by a script in a
+// page of the test's own (the page itself allows none): every text of
+// every chart stands whole inside its chart, and at 10 pixels or more on
+// screen, on a phone (390 pixels wide) and on a desktop (1280).
+TEST(Page, ChartTextIsWholeAndReadableOnAPhoneAndADesktop) {
+  TempDir dir;
+  const std::string wide_name(70, 'W');  // the widest letter, past any label's room
+  std::vector<std::string> log = {kSessionStart};
+  for (int k = 0; k < 40; ++k) log.push_back(ImportLine(wide_name));
+  log.insert(log.end(), {ImportLine("GENERAL"), ExportLine("GENERAL"), ImportLine("\xE5\xA4\xA7\xE5\xAD\xA6"),
+                         kSessionStart.substr(0, 40) + "Mar 02 2017", ImportLine("GENERAL")});
+  WriteFile("logs/mutil.log", CrLf(log));
+  ASSERT_EQ(RunVeskarune(dir.path(), {"--html", "page.html", "0", "My", "BBS"}).exit_status, 0);
+  const std::string page = ReadFile("page.html");
+  const size_t style = page.find("<style>"), body = page.find("<body>");
+  ASSERT_NE(body, std::string::npos);
+  // The page's head less its policy, which would stop the script.
+  const std::string head = std::regex_replace(page.substr(0, style), std::regex("<meta http-equiv[^>]*>"), "");
+  const std::string probe =
+      head + page.substr(style, page.find("</style>") - style + 8) + "</head>" +
+      page.substr(body, page.find("</body>") - body) +
+      "<script>const found = [];"
+      "document.querySelectorAll('svg:not(.spark)').forEach(svg => {"
+      "  const box = svg.viewBox.baseVal, shown = svg.getBoundingClientRect().width / box.width;"
+      "  svg.querySelectorAll('text').forEach(t => {"
+      "    const b = t.getBBox();"
+      "    if (b.x < -0.5 || b.x + b.width > box.width + 0.5) found.push('clipped ' + t.textContent);"
+      "    const px = parseFloat(getComputedStyle(t).fontSize) * shown;"
+      "    if (px < 10) found.push('small ' + t.textContent + ' ' + px.toFixed(1));"
+      "  });"
+      "});"
+      "document.body.setAttribute('data-found', found.length ? found.join('|') : 'none');"
+      "document.body.setAttribute('data-charts', document.querySelectorAll('svg:not(.spark)').length);"
+      "</script></body></html>\n";
+  WriteFile("probe.html", probe);
+  for (const char* size : {"390,844", "1280,900"}) {
+    SCOPED_TRACE(size);
+    const std::string dom = Chromium("--window-size=" + std::string(size) +
+                                     " --virtual-time-budget=2000 --dump-dom 'file://" + dir.path() + "/probe.html'");
+    EXPECT_NE(dom.find("data-charts=\"2\""), std::string::npos) << dom.substr(0, 400);
+    EXPECT_NE(dom.find("data-found=\"none\""), std::string::npos)
+        << dom.substr(dom.find("data-found"), 400);
+  }
+  // The whole name is the bar's title, for a reader who points at it.
+  EXPECT_NE(page.find("<title>" + wide_name + ": 40 incoming"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vk::test
