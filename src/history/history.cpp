@@ -54,7 +54,47 @@ void RequireIntact(Database& db, const std::string& path) {
   }
 }
 
-void Record(Database& db, const Figures& figures) {
+// SQLite's check reads every page of the file. A small history is checked
+// on every run; a larger one on the first run of each week, so that a
+// nightly job over years of days costs about what its recording costs.
+constexpr int64_t kCheckedEveryRunBytes = int64_t{64} << 20;
+constexpr int kDaysBetweenChecks = 7;
+
+// Whether the whole file is to be checked before this run records: the
+// check's day is kept in meta as "checked".
+bool CheckDue(Database& db, int64_t size, const CivilDate& today) {
+  if (size <= kCheckedEveryRunBytes) return true;
+  try {
+    Database::Statement checked(db, "SELECT value FROM meta WHERE key = 'checked'");
+    if (!checked.Next()) return true;
+    const std::optional<CivilDate> last = ParseIsoDate(checked.Text(0));
+    return !last || DaysFromCivil(today) - DaysFromCivil(*last) >= kDaysBetweenChecks ||
+           DaysFromCivil(today) < DaysFromCivil(*last);
+  } catch (const DatabaseError&) {
+    return true;  // what cannot be read is checked
+  }
+}
+
+// Whether the history holds exactly `echoes` for `date` already: a nightly
+// run sees most of its days again unchanged, and reading them costs far
+// less than writing them again.
+bool SameEchoes(Database::Statement& stored, const std::string& date, const std::vector<EchoFigures>& echoes) {
+  std::vector<const EchoFigures*> wanted;
+  for (const EchoFigures& e : echoes) wanted.push_back(&e);
+  std::sort(wanted.begin(), wanted.end(), [](const EchoFigures* a, const EchoFigures* b) { return a->name < b->name; });
+  stored.Bind(1, date);
+  size_t k = 0;
+  bool same = true;
+  while (same && stored.Next()) {
+    same = k < wanted.size() && stored.Text(0) == wanted[k]->name && stored.Number(1) == wanted[k]->incoming &&
+           stored.Number(2) == wanted[k]->outgoing && stored.Number(3) == wanted[k]->duplicates;
+    ++k;
+  }
+  stored.Reset();
+  return same && k == wanted.size();
+}
+
+void Record(Database& db, const Figures& figures, bool checked) {
   db.Execute("BEGIN IMMEDIATE");
   switch (SchemaOf(db)) {
     case 0:
@@ -67,10 +107,14 @@ void Record(Database& db, const Figures& figures) {
   Database::Statement forget(db, "DELETE FROM echo_days WHERE date = ?1");
   Database::Statement day(db, "INSERT OR REPLACE INTO days VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   Database::Statement echo(db, "INSERT INTO echo_days VALUES(?1, ?2, ?3, ?4, ?5)");
+  // Names in the order SQLite keeps them: bytes compared, as std::string does.
+  Database::Statement stored(db,
+                             "SELECT echo, incoming, outgoing, duplicates FROM echo_days WHERE date = ?1 ORDER BY echo");
   const std::string recorded = IsoDateTime(figures.generated);
   for (const DayOfFigures& figures_of_day : figures.days) {
     const std::string date = IsoDate(figures_of_day.date);
-    forget.Bind(1, date).Run();
+    const bool unchanged = SameEchoes(stored, date, figures_of_day.echoes);
+    if (!unchanged) forget.Bind(1, date).Run();
     day.Bind(1, date)
         .Bind(2, figures_of_day.sessions)
         .Bind(3, figures_of_day.totals.incoming)
@@ -79,11 +123,16 @@ void Record(Database& db, const Figures& figures) {
         .Bind(6, figures_of_day.totals.unknown_files)
         .Bind(7, recorded)
         .Run();
+    if (unchanged) continue;
     for (const EchoFigures& e : figures_of_day.echoes) {
       echo.Bind(1, date).Bind(2, e.name).Bind(3, e.incoming).Bind(4, e.outgoing).Bind(5, e.duplicates).Run();
     }
   }
   if (!figures.days.empty()) {
+    if (checked) {
+      Database::Statement check(db, "INSERT OR REPLACE INTO meta VALUES('checked', ?1)");
+      check.Bind(1, IsoDate(figures.generated.date)).Run();
+    }
     Database::Statement bbs(db, "INSERT OR REPLACE INTO meta VALUES('bbs', ?1)");
     bbs.Bind(1, figures.bbs).Run();
   }
@@ -111,8 +160,9 @@ std::optional<std::string> RecordHistory(const Figures& figures, const OutputTar
   }
   try {
     Database db(database, SQLITE_OPEN_READWRITE);
-    if (exists) RequireIntact(db, path);
-    Record(db, figures);
+    const bool check = exists && CheckDue(db, st.st_size, figures.generated.date);
+    if (check) RequireIntact(db, path);
+    Record(db, figures, check);
   } catch (const DatabaseError& error) {
     if (!exists) ::unlink(database.c_str());  // as it was: no database
     return error.reason;

@@ -225,3 +225,41 @@ TEST(History, AVersionOneHistoryIsUpgradedWithTheDaysRecorded) {
 
 }  // namespace
 }  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+// SQLite's check reads the whole file: a small history is checked on every
+// run, one over 64 MiB on the first run of each week, the day of the check
+// kept in meta.
+TEST(History, ALargeHistoryIsCheckedOnTheFirstRunOfAWeek) {
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A")}));
+  auto run = [&] {
+    RunResult result = RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}, "2017-03-01 12:00:00");
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    return Sqlite("history.db", "SELECT value FROM meta WHERE key = 'checked'");
+  };
+  run();  // a new database: nothing to check yet
+  EXPECT_EQ(run(), "2017-03-01\n") << "a small history is checked on every run";
+  struct Case {
+    const char* last_checked;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"2017-02-28", "2017-02-28\n"},  // checked this week: not again
+      {"2017-02-23", "2017-02-23\n"},  // six days ago
+      {"2017-02-22", "2017-03-01\n"},  // a week ago: checked again
+      {"2017-03-05", "2017-03-01\n"},  // a clock set back
+      {"sometime", "2017-03-01\n"},
+  };
+  Sqlite("history.db", "CREATE TABLE padding(b BLOB); INSERT INTO padding VALUES(zeroblob(68 * 1024 * 1024))");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last_checked);
+    Sqlite("history.db", std::string("UPDATE meta SET value = '") + c.last_checked + "' WHERE key = 'checked'");
+    EXPECT_EQ(run(), c.after);
+  }
+}
+
+}  // namespace
+}  // namespace vk::test
