@@ -23,8 +23,8 @@ add_custom_target(compressed_docs ALL
 
 install(FILES ${PROJECT_BINARY_DIR}/veskarune.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz packaging/copyright README.md DESTINATION ${VESKARUNE_DOC_DIR})
-# The README shows the page by this path.
-install(FILES docs/page.png DESTINATION ${VESKARUNE_DOC_DIR}/docs)
+# The README shows the pages by these paths.
+install(FILES docs/month.png docs/page.png DESTINATION ${VESKARUNE_DOC_DIR}/docs)
 install(DIRECTORY examples/bbs DESTINATION ${VESKARUNE_DOC_DIR}/examples)
 install(FILES examples/systemd/veskarune.service examples/systemd/veskarune.timer
   DESTINATION ${VESKARUNE_DOC_DIR}/examples)

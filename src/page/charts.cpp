@@ -106,7 +106,11 @@ void AppendColumnChart(std::string& out, std::string_view title, const std::vect
              Length(outgoing) + "\"/>";
     }
     if (i % every == 0) {
-      out += "<text x=\"" + Length(x + width / 2) + "\" y=\"" + std::to_string(kTop + kHeight + 16) +
+      // Centred under its column, but never past the chart's edges: a
+      // label is five characters of the fixed-width font.
+      constexpr double kHalfLabel = 5 * 0.62 * 13 / 2;
+      const double centre = std::clamp(x + width / 2, kHalfLabel, kWidth - kHalfLabel);
+      out += "<text class=\"label\" x=\"" + Length(centre) + "\" y=\"" + std::to_string(kTop + kHeight + 16) +
              "\" text-anchor=\"middle\">";
       AppendHtmlText(out, column.label.size() == 10 ? column.label.substr(5) : column.label);  // MM-DD
       out += "</text>";

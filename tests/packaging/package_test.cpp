@@ -63,6 +63,7 @@ TEST_F(Package, HoldsTheProgramItsManualAndItsDocuments) {
                              "." + doc + "changelog.gz",
                              "." + doc + "copyright",
                              "." + doc + "docs/",
+                             "." + doc + "docs/month.png",
                              "." + doc + "docs/page.png",
                              "." + doc + "examples/",
                              "." + doc + "examples/bbs/",

@@ -337,8 +337,13 @@ TEST(Page, ChartTextIsWholeAndReadableOnAPhoneAndADesktop) {
   const std::string wide_name(70, 'W');  // the widest letter, past any label's room
   std::vector<std::string> log = {kSessionStart};
   for (int k = 0; k < 40; ++k) log.push_back(ImportLine(wide_name));
-  log.insert(log.end(), {ImportLine("GENERAL"), ExportLine("GENERAL"), ImportLine("\xE5\xA4\xA7\xE5\xAD\xA6"),
-                         kSessionStart.substr(0, 40) + "Mar 02 2017", ImportLine("GENERAL")});
+  log.insert(log.end(), {ImportLine("GENERAL"), ExportLine("GENERAL"), ImportLine("\xE5\xA4\xA7\xE5\xAD\xA6")});
+  // A month of days: narrow columns, whose labels reach the chart's edges.
+  for (int day = 2; day <= 31; ++day) {
+    char date[16];
+    std::snprintf(date, sizeof date, "Mar %02d 2017", day);
+    log.insert(log.end(), {kSessionStart.substr(0, 40) + date, ImportLine("GENERAL")});
+  }
   WriteFile("logs/mutil.log", CrLf(log));
   ASSERT_EQ(RunVeskarune(dir.path(), {"--html", "page.html", "0", "My", "BBS"}).exit_status, 0);
   const std::string page = ReadFile("page.html");
