@@ -23,8 +23,8 @@ namespace vk {
 
 std::string PeriodReportText(const PeriodFigures& period);
 
-// The JSON object of the period (docs/period-json.md), ended with a line
-// feed.
+// The JSON object of the period, ended with a line feed; its keys are
+// listed in the README under "Weekly and monthly reports".
 std::string PeriodJson(const PeriodFigures& period);
 
 // The writers of --text, --json and --csv with --period: the reason when

@@ -227,10 +227,17 @@ TEST(Docs, EveryMessageIsExplained) {
       "that is a directory",
       "that is not a regular file",
       "Stopped by SIGTERM: the working files are removed; do not post countech.rpt",
+      "holds no day from",
+      "cannot read the history",
+      "--period must be week, month, YYYY-MM or YYYY-MM-DD..YYYY-MM-DD",
+      "the range ends before it begins",
   };
   // The usage errors, as the parser words them.
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--x", "1"}, {"--json"}, {"--json", "day.json"}, {"1", "--json", "day.json"}}) {
+           {"--x", "1"}, {"--json"}, {"--json", "day.json"}, {"1", "--json", "day.json"},
+           {"--history", "h.db", "--period", "week", "1"}, {"--period", "week"},
+           {"--history", "h.db", "--period", "week", "--log", "x"},
+           {"--history", "h.db", "--period", "week", "--days-csv", "x"}, {"--text", "x", "1"}}) {
     messages.push_back(ParseCommandLine(args).problem);
   }
   std::set<std::string> failures;
