@@ -164,9 +164,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 namespace {
 
-// The first synopsis line, its words wrapped under the first at 79 columns.
-std::string Wrapped(const std::string& head, const std::vector<std::string>& words);
+// `head` and the words, wrapped under the head at 79 columns.
+std::string Wrapped(const std::string& head, const std::vector<std::string>& words) {
+  std::string text = head, line = head;
+  for (const std::string& word : words) {
+    if (line.size() + 1 + word.size() > 79) {
+      text.append("\n").append(head.size(), ' ');
+      line.assign(head.size(), ' ');
+    }
+    text += " " + word;
+    line += " " + word;
+  }
+  return text + "\n";
+}
 
+// The first synopsis line.
 std::string SynopsisText() {
   std::vector<std::string> words = {"[--log FILE]...", "[--rotated]"};
   for (const OutputFormat& f : OutputFormats()) {
@@ -184,20 +196,6 @@ std::string PeriodSynopsisText() {
   }
   for (const char* word : {"[--top N]", "[--quiet-days N]"}) words.push_back(word);
   return Wrapped("       veskarune", words);
-}
-
-// `head` and the words, wrapped under the head at 79 columns.
-std::string Wrapped(const std::string& head, const std::vector<std::string>& words) {
-  std::string text = head, line = head;
-  for (const std::string& word : words) {
-    if (line.size() + 1 + word.size() > 79) {
-      text.append("\n").append(head.size(), ' ');
-      line.assign(head.size(), ' ');
-    }
-    text += " " + word;
-    line += " " + word;
-  }
-  return text + "\n";
 }
 
 }  // namespace
