@@ -12,8 +12,8 @@ namespace {
 constexpr const char* kToday = "2026-12-13 10:00:00";  // the week: 2026-12-06 to 2026-12-12
 
 // A history as the first version of the program wrote it: a week with
-// three days missing, a day of the week before, and an echo last heard of
-// in October.
+// three days missing, a day of the week before, an echo last heard of in
+// October, and one heard of in August and again in November (not quiet).
 const char* const kHistory =
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
     "CREATE TABLE days(date TEXT PRIMARY KEY, sessions INTEGER, incoming INTEGER, outgoing INTEGER,"
@@ -24,8 +24,10 @@ const char* const kHistory =
     "INSERT INTO meta VALUES('bbs', 'Quiet Harbour BBS');"
     "INSERT INTO days VALUES('2026-10-01', 1, 3, 0, 0, 0, 'x'), ('2026-11-30', 2, 10, 5, 1, 0, 'x'),"
     " ('2026-12-06', 3, 20, 10, 0, 1, 'x'), ('2026-12-07', 2, 15, 5, 2, 0, 'x'),"
-    " ('2026-12-09', 4, 40, 20, 0, 0, 'x'), ('2026-12-12', 1, 5, 0, 0, 0, 'x');"
+    " ('2026-12-09', 4, 40, 20, 0, 0, 'x'), ('2026-12-12', 1, 5, 0, 0, 0, 'x'),"
+    " ('2026-08-01', 1, 1, 0, 0, 0, 'x'), ('2026-11-20', 1, 1, 0, 0, 0, 'x');"
     "INSERT INTO echo_days VALUES('2026-10-01', 'OLD_QUIET', 3, 0, 0), ('2026-11-30', 'GENERAL', 10, 5, 1),"
+    " ('2026-08-01', 'BACK_AGAIN', 1, 0, 0), ('2026-11-20', 'BACK_AGAIN', 1, 0, 0),"
     " ('2026-12-06', 'GENERAL', 15, 5, 0),"
     " ('2026-12-06', 'FIDO_SYSOP_DISCUSSION_AREA_WITH_A_NAME_LONGER_THAN_THIRTY', 5, 5, 0),"
     " ('2026-12-07', 'GENERAL', 15, 5, 2), ('2026-12-09', 'NEWECHO', 40, 20, 0), ('2026-12-12', 'GENERAL', 5, 0, 0);";
