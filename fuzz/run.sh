@@ -14,9 +14,10 @@ mkdir -p build/fuzz-findings
 for target in "${targets[@]}"; do
   corpus=$PWD/build/fuzz-corpus/$target
   mkdir -p "$corpus"
-  # Inputs that once found a fault must stay fixed.
+  # Inputs that once found a fault must stay fixed. Given by whole paths:
+  # a target works in a scratch folder of its own.
   if ls fuzz/regressions/$target/* >/dev/null 2>&1; then
-    build/fuzz/fuzz/$target fuzz/regressions/$target/* >/dev/null 2>&1 || {
+    build/fuzz/fuzz/$target "$PWD"/fuzz/regressions/$target/* >/dev/null 2>&1 || {
       echo "$target: a regression input fails again" >&2
       exit 1
     }
