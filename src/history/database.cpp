@@ -14,7 +14,7 @@ constexpr const char* kEchoIndex = "CREATE INDEX echo_days_by_echo ON echo_days(
 }  // namespace
 
 Database::Database(const std::string& path, int flags) {
-  const int result = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+  const int result = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
   if (result != SQLITE_OK) Fail();
   sqlite3_busy_timeout(db_, kBusyMilliseconds);
 }
@@ -41,6 +41,11 @@ Database::Statement::~Statement() { sqlite3_finalize(statement_); }
 
 Database::Statement& Database::Statement::Bind(int index, std::string_view text) {
   sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Database::Statement& Database::Statement::BindUncopied(int index, std::string_view text) {
+  sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
   return *this;
 }
 

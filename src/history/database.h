@@ -38,6 +38,7 @@ struct DatabaseError {
 class Database {
  public:
   // `flags` as sqlite3_open_v2 takes them; a symbolic link is never opened.
+  // A connection is used by one thread only, so it takes no mutex.
   Database(const std::string& path, int flags);
   ~Database();
   Database(const Database&) = delete;
@@ -54,6 +55,9 @@ class Database {
     Statement& operator=(const Statement&) = delete;
 
     Statement& Bind(int index, std::string_view text);
+    // Binds `text` without a copy: it must outlive the next Run() or
+    // Reset().
+    Statement& BindUncopied(int index, std::string_view text);
     Statement& Bind(int index, int64_t value);
     // True while there is a row.
     bool Next();

@@ -125,7 +125,12 @@ void Record(Database& db, const Figures& figures, bool checked) {
         .Run();
     if (unchanged) continue;
     for (const EchoFigures& e : figures_of_day.echoes) {
-      echo.Bind(1, date).Bind(2, e.name).Bind(3, e.incoming).Bind(4, e.outgoing).Bind(5, e.duplicates).Run();
+      echo.BindUncopied(1, date)
+          .BindUncopied(2, e.name)
+          .Bind(3, e.incoming)
+          .Bind(4, e.outgoing)
+          .Bind(5, e.duplicates)
+          .Run();
     }
   }
   if (!figures.days.empty()) {
