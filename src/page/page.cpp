@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "history/history.h"
 #include "page/charts.h"
@@ -220,10 +221,21 @@ void WriteEchoList(Page& page, const std::vector<const EchoSpan*>& spans, bool w
 
 // The quiet echoes (traffic before, none in the `quiet_days` days up to
 // the figures' last day) and the new ones (first seen in the figures'
-// days), by the period report's rule.
+// days), by the period report's rule. An echo of the figures that the
+// history lacks (a run it could not record) is new too.
 void WriteQuietAndNew(Page& page, const std::vector<EchoSpan>& spans, const Figures& figures, int quiet_days) {
   const std::vector<const EchoSpan*> quiet = QuietEchoes(spans, figures.last_day, quiet_days);
-  const std::vector<const EchoSpan*> fresh = NewEchoes(spans, figures.first_day);
+  std::vector<const EchoSpan*> fresh = NewEchoes(spans, figures.first_day);
+  std::set<std::string_view> known;
+  for (const EchoSpan& span : spans) known.insert(span.name);
+  std::vector<EchoSpan> unrecorded;
+  for (const EchoFigures& e : figures.echoes) {
+    if (e.traffic() + e.duplicates > 0 && !known.count(e.name)) {
+      unrecorded.push_back(EchoSpan{e.name, figures.first_day, figures.last_day});
+    }
+  }
+  for (const EchoSpan& span : unrecorded) fresh.push_back(&span);
+  std::sort(fresh.begin(), fresh.end(), [](const EchoSpan* a, const EchoSpan* b) { return a->name < b->name; });
   const std::string days = std::to_string(quiet_days) + (quiet_days == 1 ? " day" : " days");
   page << "<section aria-labelledby=\"quiet\">\n<h2 id=\"quiet\">Quiet echoes</h2>\n";
   if (quiet.empty()) {

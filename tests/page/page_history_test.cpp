@@ -3,6 +3,7 @@
 // the new echoes, held against rows planted in the history.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -148,6 +149,21 @@ TEST(PageHistory, WhatThePageSaysOfTheHistory) {
     longest = std::max(longest, std::stod((*m)[1]) + std::stod((*m)[2]));
   }
   EXPECT_DOUBLE_EQ(longest, 330.0);
+}
+
+// A run the history could not record (it has a second name): the echoes
+// the history lacks are still new, those it has are not.
+TEST(PageHistory, EchoesOfARunNotRecordedAreNew) {
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("OLD")}));
+  ASSERT_EQ(RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}).exit_status, 0);
+  Sql("UPDATE echo_days SET date = '2017-02-20'; UPDATE days SET date = '2017-02-20'");
+  WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("OLD"), ImportLine("FRESH")}));
+  std::filesystem::create_hard_link("history.db", "backup.db");
+  RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--html", "page.html", "0", "My", "BBS"});
+  EXPECT_EQ(run.exit_status, 1);
+  const std::string page = ReadFile("page.html");
+  EXPECT_EQ(All(Section(page, "<h2 id=\"new\">"), "<li>([A-Z]+)</li>"), (std::vector<std::string>{"FRESH"}));
 }
 
 // A fresh history: every echo of the run's day is new, none is quiet.
