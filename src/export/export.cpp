@@ -1,40 +1,11 @@
 #include "export/export.h"
 
+#include "export/json_fields.h"
 #include "export/json_writer.h"
 
 namespace vk {
 
 namespace {
-
-void WriteEchoes(JsonWriter& json, const std::vector<EchoFigures>& echoes) {
-  json.BeginArray();
-  for (const EchoFigures& e : echoes) {
-    json.BeginObject();
-    json.Key("name");
-    json.String(e.name);
-    json.Key("incoming");
-    json.Number(e.incoming);
-    json.Key("outgoing");
-    json.Number(e.outgoing);
-    json.Key("duplicates");
-    json.Number(e.duplicates);
-    json.EndObject();
-  }
-  json.EndArray();
-}
-
-// The four numbers of the console summary, as the totals and each day
-// give them; the keys of an object begun by the caller.
-void WriteCounts(JsonWriter& json, const Totals& counts) {
-  json.Key("incoming");
-  json.Number(counts.incoming);
-  json.Key("outgoing");
-  json.Number(counts.outgoing);
-  json.Key("duplicates");
-  json.Number(counts.duplicates);
-  json.Key("unknown_files");
-  json.Number(counts.unknown_files);
-}
 
 std::string CsvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);

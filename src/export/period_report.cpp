@@ -5,6 +5,7 @@
 
 #include "calendar/period.h"
 #include "export/export.h"
+#include "export/json_fields.h"
 #include "export/json_writer.h"
 #include "figures/program.h"
 #include "figures/share.h"
@@ -176,28 +177,11 @@ std::string PeriodReportText(const PeriodFigures& period) {
 
 namespace {
 
+// The totals as an object of their own.
 void WriteTotals(JsonWriter& json, const Totals& totals) {
   json.BeginObject();
-  json.Key("incoming");
-  json.Number(totals.incoming);
-  json.Key("outgoing");
-  json.Number(totals.outgoing);
-  json.Key("duplicates");
-  json.Number(totals.duplicates);
-  json.Key("unknown_files");
-  json.Number(totals.unknown_files);
+  WriteCounts(json, totals);
   json.EndObject();
-}
-
-void WriteEcho(JsonWriter& json, const EchoFigures& e) {
-  json.Key("name");
-  json.String(e.name);
-  json.Key("incoming");
-  json.Number(e.incoming);
-  json.Key("outgoing");
-  json.Number(e.outgoing);
-  json.Key("duplicates");
-  json.Number(e.duplicates);
 }
 
 void OptionalNumber(JsonWriter& json, std::optional<int64_t> value) {
@@ -243,7 +227,7 @@ void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
   json.BeginArray();
   for (const EchoRow& row : Rows(period)) {
     json.BeginObject();
-    WriteEcho(json, *row.echo);
+    WriteEchoKeys(json, *row.echo);
     json.Key("before");
     OptionalNumber(json, row.before);
     json.Key("change");
@@ -287,13 +271,7 @@ void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
     json.Key("totals");
     WriteTotals(json, day.totals);
     json.Key("echoes");
-    json.BeginArray();
-    for (const EchoFigures& e : day.echoes) {
-      json.BeginObject();
-      WriteEcho(json, e);
-      json.EndObject();
-    }
-    json.EndArray();
+    WriteEchoes(json, day.echoes);
     json.EndObject();
   }
   json.EndArray();

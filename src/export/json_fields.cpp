@@ -1,0 +1,37 @@
+#include "export/json_fields.h"
+
+namespace vk {
+
+void WriteEchoKeys(JsonWriter& json, const EchoFigures& echo) {
+  json.Key("name");
+  json.String(echo.name);
+  json.Key("incoming");
+  json.Number(echo.incoming);
+  json.Key("outgoing");
+  json.Number(echo.outgoing);
+  json.Key("duplicates");
+  json.Number(echo.duplicates);
+}
+
+void WriteEchoes(JsonWriter& json, const std::vector<EchoFigures>& echoes) {
+  json.BeginArray();
+  for (const EchoFigures& e : echoes) {
+    json.BeginObject();
+    WriteEchoKeys(json, e);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+void WriteCounts(JsonWriter& json, const Totals& counts) {
+  json.Key("incoming");
+  json.Number(counts.incoming);
+  json.Key("outgoing");
+  json.Number(counts.outgoing);
+  json.Key("duplicates");
+  json.Number(counts.duplicates);
+  json.Key("unknown_files");
+  json.Number(counts.unknown_files);
+}
+
+}  // namespace vk
