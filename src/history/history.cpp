@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "history/database.h"
+#include "history/range.h"
 #include "history/spans.h"
 #include "io/interrupt.h"
 #include "io/replace_file.h"
@@ -186,41 +187,12 @@ HistoryView ReadHistory(const std::string& path, CivilDate last, int days, std::
     Database db(path, SQLITE_OPEN_READONLY);
     const int schema = SchemaOf(db);
     if (schema == 0) return view;
-    const CivilDate first = AddDays(last, 1 - days);
-    std::map<std::string, size_t> index;
-    for (int d = 0; d < days; ++d) {
-      HistoryDay day;
-      day.date = IsoDate(AddDays(first, d));
-      index[day.date] = view.recent.size();
-      view.recent.push_back(std::move(day));
-    }
-    Database::Statement rows(db,
-                             "SELECT date, incoming, outgoing, duplicates, unknown_files FROM days "
-                             "WHERE date BETWEEN ?1 AND ?2");
-    rows.Bind(1, IsoDate(first)).Bind(2, IsoDate(last));
-    while (rows.Next()) {
-      const auto day = index.find(rows.Text(0));
-      if (day == index.end()) continue;
-      HistoryDay& recent = view.recent[day->second];
-      recent.recorded = true;
-      recent.incoming = rows.Number(1);
-      recent.outgoing = rows.Number(2);
-      recent.duplicates = rows.Number(3);
-      recent.unknown_files = rows.Number(4);
-    }
-    Database::Statement echoes(db,
-                               "SELECT date, echo, incoming, outgoing, duplicates FROM echo_days "
-                               "WHERE date BETWEEN ?1 AND ?2");
-    echoes.Bind(1, IsoDate(first)).Bind(2, IsoDate(last));
-    while (echoes.Next()) {
-      const auto day = index.find(echoes.Text(0));
-      if (day == index.end()) continue;
-      view.recent[day->second].echoes.push_back(
-          EchoFigures{echoes.Text(1), echoes.Number(2), echoes.Number(3), echoes.Number(4)});
-    }
+    const DateRange window{AddDays(last, 1 - days), last};
+    view.recent = CalendarDays(window);
+    ReadRange(db, window, &view.recent);
     view.spans = EchoSpansUntil(db, schema, last);
     // A window without one recorded day shows nothing of the history.
-    if (std::none_of(view.recent.begin(), view.recent.end(), [](const HistoryDay& d) { return d.recorded; })) {
+    if (std::none_of(view.recent.begin(), view.recent.end(), [](const DayOfFigures& d) { return d.recorded; })) {
       view = HistoryView{};
     }
   } catch (const DatabaseError& error) {

@@ -20,18 +20,9 @@ namespace vk {
 // is made with the umask, like the report.
 std::optional<std::string> RecordHistory(const Figures& figures, const OutputTarget& target);
 
-// One calendar day of the history.
-struct HistoryDay {
-  std::string date;       // YYYY-MM-DD
-  bool recorded = false;  // false: the history holds no row of the day
-  int64_t incoming = 0, outgoing = 0, duplicates = 0, unknown_files = 0;
-  // The echoes with traffic that day: name, incoming, outgoing, duplicates.
-  std::vector<EchoFigures> echoes;
-};
-
 // What a page shows of the history.
 struct HistoryView {
-  std::vector<HistoryDay> recent;  // every calendar day of the window, oldest first
+  std::vector<DayOfFigures> recent;  // every calendar day of the window, oldest first
   // Each echo with traffic up to the window's last day: its first and last day.
   std::vector<EchoSpan> spans;
 };

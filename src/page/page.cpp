@@ -117,37 +117,46 @@ void WriteBusiest(Page& page, const std::vector<const EchoFigures*>& order) {
   page << "</section>\n";
 }
 
-void WriteDays(Page& page, const Figures& figures) {
-  const std::vector<DayOfFigures>& days = figures.days;
-  if (days.size() < 2) return;
+// A column per day, a day without a record as a gap.
+std::vector<ChartBar> DayColumns(const std::vector<DayOfFigures>& days) {
   std::vector<ChartBar> columns;
   for (const DayOfFigures& day : days) {
     columns.push_back(ChartBar{IsoDate(day.date), day.totals.incoming, day.totals.outgoing, day.totals.duplicates,
                                !day.recorded});
   }
-  page << "<section aria-labelledby=\"days\">\n<h2 id=\"days\">Each day</h2>\n" << kKey;
-  AppendColumnChart(page.text(), "Messages of each day of the period", columns);
-  page << "</section>\n";
+  return columns;
 }
 
-// The days of the window the history lacks, for a note under its chart.
-std::string MissingDays(const HistoryView& history) {
+// The days the history lacks, for a note: "2026-11-14, 2026-11-15".
+std::string MissingDays(const std::vector<DayOfFigures>& days) {
   std::string missing;
-  for (const HistoryDay& day : history.recent) {
-    if (!day.recorded) missing += (missing.empty() ? "" : ", ") + day.date;
+  for (const DayOfFigures& day : days) {
+    if (!day.recorded) missing += (missing.empty() ? "" : ", ") + IsoDate(day.date);
   }
   return missing;
 }
 
+// An echo's line before its figures are put in: 0 on each recorded day,
+// none on a day the history lacks.
+std::vector<std::optional<int64_t>> QuietLine(const std::vector<DayOfFigures>& days) {
+  std::vector<std::optional<int64_t>> line;
+  for (const DayOfFigures& day : days) line.push_back(day.recorded ? std::optional<int64_t>(0) : std::nullopt);
+  return line;
+}
+
+void WriteDays(Page& page, const Figures& figures) {
+  if (figures.days.size() < 2) return;
+  page << "<section aria-labelledby=\"days\">\n<h2 id=\"days\">Each day</h2>\n" << kKey;
+  AppendColumnChart(page.text(), "Messages of each day of the period", DayColumns(figures.days));
+  page << "</section>\n";
+}
+
 void WriteHistoryChart(Page& page, const HistoryView& history) {
-  std::vector<ChartBar> columns;
-  for (const HistoryDay& day : history.recent) {
-    columns.push_back(ChartBar{day.date, day.incoming, day.outgoing, day.duplicates, !day.recorded});
-  }
-  const std::string days = std::to_string(columns.size());
+  const std::string days = std::to_string(history.recent.size());
   page << "<section aria-labelledby=\"recorded\">\n<h2 id=\"recorded\">The last " << days << " days</h2>\n" << kKey;
-  AppendColumnChart(page.text(), "Messages of each of the last " + days + " days in the history", columns);
-  if (const std::string missing = MissingDays(history); !missing.empty()) {
+  AppendColumnChart(page.text(), "Messages of each of the last " + days + " days in the history",
+                    DayColumns(history.recent));
+  if (const std::string missing = MissingDays(history.recent); !missing.empty()) {
     page << "<p class=\"more\">Not in the history: " << missing << ".</p>\n";
   }
   page << "</section>\n";
@@ -156,12 +165,11 @@ void WriteHistoryChart(Page& page, const HistoryView& history) {
 // Each echo's incoming and outgoing messages on each day of the window, by
 // name; none for a day the history lacks.
 std::map<std::string, std::vector<std::optional<int64_t>>> EchoLines(const HistoryView& history) {
-  std::vector<std::optional<int64_t>> empty;
-  for (const HistoryDay& day : history.recent) empty.push_back(day.recorded ? std::optional<int64_t>(0) : std::nullopt);
+  const std::vector<std::optional<int64_t>> quiet = QuietLine(history.recent);
   std::map<std::string, std::vector<std::optional<int64_t>>> lines;
   for (size_t d = 0; d < history.recent.size(); ++d) {
     for (const EchoFigures& e : history.recent[d].echoes) {
-      auto [line, added] = lines.try_emplace(e.name, empty);
+      auto [line, added] = lines.try_emplace(e.name, quiet);
       line->second[d] = e.traffic();
     }
   }
@@ -178,7 +186,7 @@ void WriteTable(Page& page, const Figures& figures, const std::vector<const Echo
   if (history) {
     page << "<th scope=\"col\">Last " << std::to_string(history->recent.size()) << " days</th>";
     lines = EchoLines(*history);
-    for (const HistoryDay& day : history->recent) none.push_back(day.recorded ? std::optional<int64_t>(0) : std::nullopt);
+    none = QuietLine(history->recent);
   }
   page << "</tr></thead>\n<tbody>\n";
   if (order.empty()) page << "<tr><td colspan=\"" << (history ? "7" : "6") << "\">No echo had traffic.</td></tr>\n";
@@ -303,11 +311,9 @@ void WritePeriodHeader(Page& page, const PeriodFigures& period, std::string_view
   page << "): " << std::to_string(DaysRecorded(figures)) << " of " << std::to_string(figures.days.size())
        << " days recorded. Made <time datetime=\"" << IsoDateTime(figures.generated) << "\">"
        << IsoDate(figures.generated.date) << "</time>.</p>\n";
-  std::string missing;
-  for (const DayOfFigures& day : figures.days) {
-    if (!day.recorded) missing += (missing.empty() ? "" : ", ") + IsoDate(day.date);
+  if (const std::string missing = MissingDays(figures.days); !missing.empty()) {
+    page << "<p class=\"note\">Not in the history: " << missing << ".</p>\n";
   }
-  if (!missing.empty()) page << "<p class=\"note\">Not in the history: " << missing << ".</p>\n";
   const bool compared = period.before_days_recorded > 0;
   const std::pair<const char*, int64_t> totals[] = {{"Incoming", figures.totals.incoming},
                                                     {"Outgoing", figures.totals.outgoing},
