@@ -13,6 +13,16 @@ inline const std::string kSessionStart = "------------------ MUTIL v1.12 A48 Wed
 inline const std::string kOtherDayStart = "------------------ MUTIL v1.12 A48 Tue, Feb 28 2017";
 inline const std::vector<std::string> kMyBbs = {"0", "My", "BBS"};
 
+// The tables the first version of the history made, word for word, and its
+// schema version: a history as the released program left it.
+inline const std::string kVersionOneSchema =
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
+    "CREATE TABLE days(date TEXT PRIMARY KEY, sessions INTEGER, incoming INTEGER, outgoing INTEGER,"
+    " duplicates INTEGER, unknown_files INTEGER, recorded TEXT);"
+    "CREATE TABLE echo_days(date TEXT, echo TEXT, incoming INTEGER, outgoing INTEGER, duplicates INTEGER,"
+    " PRIMARY KEY (date, echo));"
+    "INSERT INTO meta VALUES('schema', '1');";
+
 inline std::string ImportLine(const std::string& echo) { return "+ 2017.03.01 10:00:02 Import #12 to " + echo; }
 inline std::string ExportLine(const std::string& echo) { return "+ 2017.03.01 10:00:03 Export " + echo + " #3 to 21:1/100"; }
 inline std::string DupeLine(const std::string& echo) { return "+ 2017.03.01 10:00:04 Duplicate message found in " + echo; }

@@ -14,13 +14,7 @@ constexpr const char* kToday = "2026-12-13 10:00:00";  // the week: 2026-12-06 t
 // A history as the first version of the program wrote it: a week with
 // three days missing, a day of the week before, an echo last heard of in
 // October, and one heard of in August and again in November (not quiet).
-const char* const kHistory =
-    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
-    "CREATE TABLE days(date TEXT PRIMARY KEY, sessions INTEGER, incoming INTEGER, outgoing INTEGER,"
-    " duplicates INTEGER, unknown_files INTEGER, recorded TEXT);"
-    "CREATE TABLE echo_days(date TEXT, echo TEXT, incoming INTEGER, outgoing INTEGER, duplicates INTEGER,"
-    " PRIMARY KEY (date, echo));"
-    "INSERT INTO meta VALUES('schema', '1');"
+const std::string kHistory = kVersionOneSchema +
     "INSERT INTO meta VALUES('bbs', 'Quiet Harbour BBS');"
     "INSERT INTO days VALUES('2026-10-01', 1, 3, 0, 0, 0, 'x'), ('2026-11-30', 2, 10, 5, 1, 0, 'x'),"
     " ('2026-12-06', 3, 20, 10, 0, 1, 'x'), ('2026-12-07', 2, 15, 5, 2, 0, 'x'),"
@@ -69,7 +63,7 @@ TEST(PeriodReport, TheWeekOfAHandWrittenHistory) {
   for (const char* schema : {"1", "2"}) {
     SCOPED_TRACE(schema);
     TempDir dir;
-    MakeHistory(std::string(kHistory) +
+    MakeHistory(kHistory +
                 (schema == std::string("2") ? "CREATE INDEX echo_days_by_echo ON echo_days(echo, date);"
                                               "UPDATE meta SET value = '2' WHERE key = 'schema';"
                                             : ""));

@@ -177,15 +177,8 @@ TEST(History, AFirstRecordingThatFailsLeavesNoFile) {
 namespace vk::test {
 namespace {
 
-// The schema the first version of the history wrote, word for word, with a
-// day recorded.
-const char* const kVersionOne =
-    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
-    "CREATE TABLE days(date TEXT PRIMARY KEY, sessions INTEGER, incoming INTEGER, outgoing INTEGER,"
-    " duplicates INTEGER, unknown_files INTEGER, recorded TEXT);"
-    "CREATE TABLE echo_days(date TEXT, echo TEXT, incoming INTEGER, outgoing INTEGER, duplicates INTEGER,"
-    " PRIMARY KEY (date, echo));"
-    "INSERT INTO meta VALUES('schema', '1');"
+// A history as the first version left it, with a day recorded.
+const std::string kVersionOne = kVersionOneSchema +
     "INSERT INTO meta VALUES('bbs', 'My BBS');"
     "INSERT INTO days VALUES('2017-02-27', 1, 4, 0, 0, 0, '2017-02-28T00:10:00');"
     "INSERT INTO echo_days VALUES('2017-02-27', 'OLD', 4, 0, 0);";
