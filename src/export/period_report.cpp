@@ -1,7 +1,6 @@
 #include "export/period_report.h"
 
 #include <algorithm>
-#include <map>
 
 #include "calendar/period.h"
 #include "export/export.h"
@@ -26,8 +25,6 @@ std::string RightAligned(std::string_view text, size_t width) {
   return out.append(text);
 }
 
-std::string Signed(int64_t value) { return (value > 0 ? "+" : "") + std::to_string(value); }
-
 // What the report and the JSON say of each echo, busiest first.
 struct EchoRow {
   const EchoFigures* echo;
@@ -35,25 +32,12 @@ struct EchoRow {
 };
 
 std::vector<EchoRow> Rows(const PeriodFigures& period) {
-  std::map<std::string_view, int64_t> before;
-  for (const EchoFigures& e : period.before_echoes) before[e.name] = e.traffic();
+  const TrafficBefore before(period);
   std::vector<EchoRow> rows;
   for (const EchoFigures* e : ByTraffic(period.figures.echoes)) {
-    if (e->traffic() + e->duplicates == 0) continue;
-    std::optional<int64_t> then;
-    if (period.before_days_recorded > 0) {
-      const auto found = before.find(e->name);
-      then = found == before.end() ? 0 : found->second;
-    }
-    rows.push_back(EchoRow{e, then});
+    if (e->traffic() + e->duplicates > 0) rows.push_back(EchoRow{e, before.Of(e->name)});
   }
   return rows;
-}
-
-std::string ChangeText(int64_t now, std::optional<int64_t> before) {
-  if (!before) return "n/a";
-  if (*before == 0 && now > 0) return "new";
-  return Signed(now - *before);
 }
 
 int64_t Traffic(const Totals& totals) { return totals.incoming + totals.outgoing; }
@@ -148,7 +132,7 @@ std::string PeriodReportText(const PeriodFigures& period) {
   }
   text.Row("Total", {std::to_string(figures.totals.incoming), std::to_string(figures.totals.outgoing),
                      std::to_string(figures.totals.duplicates), SharePercent(traffic, traffic),
-                     period.before_days_recorded > 0 ? Signed(traffic - Traffic(period.before_totals)) : "n/a"});
+                     period.before_days_recorded > 0 ? SignedText(traffic - Traffic(period.before_totals)) : "n/a"});
   text.Line();
   if (const DayOfFigures* busiest = BusiestDay(figures)) {
     text.Line("Busiest day: " + IsoDate(busiest->date) + ", " + std::to_string(Traffic(busiest->totals)) +

@@ -44,4 +44,22 @@ std::vector<const EchoSpan*> QuietEchoes(const std::vector<EchoSpan>& spans, Civ
   return found;
 }
 
+TrafficBefore::TrafficBefore(const PeriodFigures& period) : recorded_(period.before_days_recorded > 0) {
+  for (const EchoFigures& e : period.before_echoes) traffic_[e.name] = e.traffic();
+}
+
+std::optional<int64_t> TrafficBefore::Of(std::string_view name) const {
+  if (!recorded_) return std::nullopt;
+  const auto found = traffic_.find(name);
+  return found == traffic_.end() ? 0 : found->second;
+}
+
+std::string SignedText(int64_t value) { return (value > 0 ? "+" : "") + std::to_string(value); }
+
+std::string ChangeText(int64_t now, std::optional<int64_t> before) {
+  if (!before) return "n/a";
+  if (*before == 0 && now > 0) return "new";
+  return SignedText(now - *before);
+}
+
 }  // namespace vk

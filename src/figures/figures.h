@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calendar/calendar.h"
@@ -88,5 +90,26 @@ std::vector<const EchoFigures*> ByTraffic(const std::vector<EchoFigures>& echoes
 // ending at `last`; each list in name order.
 std::vector<const EchoSpan*> NewEchoes(const std::vector<EchoSpan>& spans, CivilDate first);
 std::vector<const EchoSpan*> QuietEchoes(const std::vector<EchoSpan>& spans, CivilDate last, int quiet_days);
+
+// Each echo's traffic (incoming and outgoing) in the period before a
+// period's, by name: 0 for an echo it lacks, none when the history holds
+// no day of that period. Refers to the period's figures, which must last.
+class TrafficBefore {
+ public:
+  explicit TrafficBefore(const PeriodFigures& period);
+  std::optional<int64_t> Of(std::string_view name) const;
+
+ private:
+  std::map<std::string_view, int64_t> traffic_;
+  bool recorded_;
+};
+
+// A difference as the period reports write it: "+12", "-3", "0".
+std::string SignedText(int64_t value);
+
+// An echo's change against the period before as the period reports write
+// it: the signed difference, "new" when it had no traffic then, "n/a" when
+// that period has no recorded day.
+std::string ChangeText(int64_t now, std::optional<int64_t> before);
 
 }  // namespace vk

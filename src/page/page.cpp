@@ -298,8 +298,6 @@ std::optional<std::string> WriteHtmlPage(const Figures& figures, const OutputTar
 
 namespace {
 
-std::string Signed(int64_t value) { return (value > 0 ? "+" : "") + std::to_string(value); }
-
 void WritePeriodHeader(Page& page, const PeriodFigures& period, std::string_view title) {
   const Figures& figures = period.figures;
   const std::string first = IsoDate(figures.first_day), last = IsoDate(figures.last_day);
@@ -324,7 +322,7 @@ void WritePeriodHeader(Page& page, const PeriodFigures& period, std::string_view
   page << "<ul class=\"totals\">\n";
   for (size_t k = 0; k < 4; ++k) {
     page << "<li>" << totals[k].first << " <b>" << std::to_string(totals[k].second) << "</b>";
-    if (compared) page << "<span class=\"change\">" << Signed(totals[k].second - before[k]) << " on the period before</span>";
+    if (compared) page << "<span class=\"change\">" << SignedText(totals[k].second - before[k]) << " on the period before</span>";
     page << "</li>\n";
   }
   page << "</ul>\n</header>\n";
@@ -332,8 +330,7 @@ void WritePeriodHeader(Page& page, const PeriodFigures& period, std::string_view
 
 void WritePeriodTable(Page& page, const PeriodFigures& period, const std::vector<const EchoFigures*>& order) {
   const Figures& figures = period.figures;
-  std::map<std::string_view, int64_t> before;
-  for (const EchoFigures& e : period.before_echoes) before[e.name] = e.traffic();
+  const TrafficBefore before(period);
   page << "<section aria-labelledby=\"every\">\n<h2 id=\"every\">Every echo</h2>\n<div class=\"scroll\">\n<table>\n"
           "<thead><tr><th scope=\"col\">Echo</th><th scope=\"col\">Incoming</th><th scope=\"col\">Outgoing</th>"
           "<th scope=\"col\">Duplicates</th><th scope=\"col\">Share</th><th scope=\"col\">Change</th></tr></thead>\n"
@@ -341,17 +338,11 @@ void WritePeriodTable(Page& page, const PeriodFigures& period, const std::vector
   if (order.empty()) page << "<tr><td colspan=\"6\">No echo had traffic.</td></tr>\n";
   const int64_t traffic = figures.totals.incoming + figures.totals.outgoing;
   for (const EchoFigures* e : order) {
-    std::string change = "n/a";
-    if (period.before_days_recorded > 0) {
-      const auto found = before.find(e->name);
-      const int64_t then = found == before.end() ? 0 : found->second;
-      change = then == 0 && e->traffic() > 0 ? "new" : Signed(e->traffic() - then);
-    }
     page << "<tr><td>";
     page.Escaped(e->name);
     page << "</td><td>" << std::to_string(e->incoming) << "</td><td>" << std::to_string(e->outgoing) << "</td><td>"
-         << std::to_string(e->duplicates) << "</td><td>" << SharePercent(e->traffic(), traffic) << "</td><td>" << change
-         << "</td></tr>\n";
+         << std::to_string(e->duplicates) << "</td><td>" << SharePercent(e->traffic(), traffic) << "</td><td>"
+         << ChangeText(e->traffic(), before.Of(e->name)) << "</td></tr>\n";
   }
   page << "</tbody>\n</table>\n</div>\n</section>\n";
 }
