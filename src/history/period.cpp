@@ -33,16 +33,13 @@ std::optional<std::string> ReadPeriod(const std::string& path, const DateRange& 
     Database db(database, SQLITE_OPEN_READONLY);
     const int schema = SchemaOf(db);
     if (schema == 0) return std::string("it holds no history yet");
-    PeriodFigures read;
-    read.name = period.name;
-    read.quiet_days = period.quiet_days;
-    read.top = period.top;
+    // The caller's settings (name, top, quiet days, when made) carried whole.
+    PeriodFigures read = period;
     Figures& figures = read.figures;
     Database::Statement bbs(db, "SELECT value FROM meta WHERE key = 'bbs'");
     if (bbs.Next()) figures.bbs = bbs.Text(0);
     figures.first_day = range.first;
     figures.last_day = range.last;
-    figures.generated = period.figures.generated;
     figures.days = CalendarDays(range);
     RangeFigures now = ReadRange(db, range, &figures.days);
     figures.totals = now.totals;
