@@ -212,7 +212,10 @@ struct RunFiles {
       ::_exit(126);
     }
   }
+  // A program built for another processor runs under its emulator, which
+  // passes the environment (the preloads among it) to the program.
   std::vector<std::string> argv_text = {files.binary};
+  if (const std::string emulator = VESKARUNE_EMULATOR; !emulator.empty()) argv_text.insert(argv_text.begin(), emulator);
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());

@@ -33,6 +33,15 @@ TEST(Logs, RotatedAndCompressedLogsAreReadAsOne) {
       // Today's log given first is still read after the older one.
       {"newest first", [] { WriteFile("old.log", kDay1); WriteFile("logs/mutil.log", kDay2); },
        {"logs/mutil.log", "old.log"}, 0, Summary(2, 1, 0, 1)},
+      // Its size and its head are read on a 32-bit system too: its first
+      // day puts it first, and then nothing in it can count, as the log after
+      // it begins before the day. (Unread, it would stay last and be read.)
+      {"an older log of over 4 GiB", [] {
+         WriteFile("big.log", CrLf({"------------------ MUTIL v1.12 A48 Mon, Feb 27 2017", ImportLine("A")}));
+         std::filesystem::resize_file("big.log", (uint64_t{4} << 30) + 4096);  // sparse: no disk taken
+         WriteFile("logs/mutil.log", CrLf({"------------------ MUTIL v1.12 A48 Tue, Feb 28 2017"}) + kDay1 + kDay2);
+       },
+       {"logs/mutil.log", "big.log"}, 0, Summary(2, 1, 0, 1)},
       // What was read is counted; the damage is a read error of the log.
       {"a truncated gzip", [] { const std::string gz = Gzip(kDay1 + kDay2); WriteFile("cut.gz", gz.substr(0, gz.size() - 4)); },
        {"cut.gz"}, 1, denied + "Unknown Run-Time error : 005\r\n" + Summary(2, 1, 0, 1),

@@ -19,16 +19,18 @@ constexpr bool kOwnOperatorNew = false;
 constexpr bool kOwnOperatorNew = true;
 #endif
 
-// The length of the mapping that starts at `p`, from /proc/self/maps; 0
-// when no mapping starts there.
-size_t MappingLengthAt(const void* p) {
+// How far the mapping that holds `p` reaches past it, from /proc/self/maps;
+// 0 when no mapping holds it. (Neighbouring mappings may be listed as one:
+// qemu-user lists them so.)
+size_t MappedFrom(const void* p) {
   std::FILE* maps = std::fopen("/proc/self/maps", "r");
   if (!maps) return 0;
+  const auto at = reinterpret_cast<uintptr_t>(p);
   size_t length = 0;
   for (char line[512]; std::fgets(line, sizeof line, maps);) {
     uintptr_t start, end;
-    if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR, &start, &end) == 2 && start == reinterpret_cast<uintptr_t>(p)) {
-      length = end - start;
+    if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR, &start, &end) == 2 && start <= at && at < end) {
+      length = end - at;
     }
   }
   std::fclose(maps);
@@ -42,8 +44,10 @@ TEST(HugePageOperatorNew, LargeBlocksAreMappingsOfWholeHugePages) {
   EXPECT_EQ(LargeBlocksInUse(), 0u);
   auto large = std::make_unique<char[]>(kLargeBlockBytes + 1);
   EXPECT_EQ(LargeBlocksInUse(), 1u);
-  // A mapping of its own, rounded up to whole 2 MiB pages.
-  EXPECT_EQ(MappingLengthAt(large.get()), kLargeBlockBytes + (size_t{2} << 20));
+  // A mapping of its own, rounded up to whole 2 MiB pages: it starts on a
+  // page (malloc's blocks start past a header) and reaches that far.
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(large.get()) % 4096, 0u);
+  EXPECT_GE(MappedFrom(large.get()), kLargeBlockBytes + (size_t{2} << 20));
   large.reset();
   EXPECT_EQ(LargeBlocksInUse(), 0u);
 }

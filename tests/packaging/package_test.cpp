@@ -40,9 +40,7 @@ class Package : public ::testing::Test {
     CommandResult made = CommandOutput("'" VESKARUNE_CPACK "' -G DEB --config '" VESKARUNE_BINARY_DIR
                                        "/CPackConfig.cmake' -B '" + dir_.path() + "' 2>&1");
     ASSERT_EQ(made.status, 0) << made.out;
-    deb_ = dir_.path() + "/veskarune_1.00c_" + CommandOutput("dpkg --print-architecture").out;
-    deb_.pop_back();  // the architecture's line end
-    deb_ += ".deb";
+    deb_ = dir_.path() + "/veskarune_1.00c_" VESKARUNE_DEB_ARCHITECTURE ".deb";
     ASSERT_TRUE(FileExists(deb_)) << made.out;
   }
 
@@ -99,7 +97,9 @@ TEST_F(Package, ShowsTheProgramsVersionAndRuns) {
   }
   // The stripped program of the package still runs.
   ASSERT_EQ(CommandOutput("dpkg-deb -x '" + deb_ + "' '" + dir_.path() + "/root'").status, 0);
-  EXPECT_EQ(CommandOutput("'" + dir_.path() + "/root/usr/bin/veskarune' --version").out, version);
+  const std::string emulator = VESKARUNE_EMULATOR;
+  EXPECT_EQ(CommandOutput(emulator + " '" + dir_.path() + "/root/usr/bin/veskarune' --version").out, version);
+  EXPECT_EQ(CommandOutput("dpkg-deb -f '" + deb_ + "' Architecture").out, VESKARUNE_DEB_ARCHITECTURE "\n");
 }
 
 TEST_F(Package, LintianFindsNoErrorNoWarningAndTheHardening) {
