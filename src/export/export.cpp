@@ -72,8 +72,9 @@ namespace {
 
 // An echo's fields of a CSV line after its name, with the line's end.
 std::string CsvCounts(const EchoFigures& e) {
-  return "," + std::to_string(e.incoming) + "," + std::to_string(e.outgoing) + "," + std::to_string(e.duplicates) +
-         "\r\n";
+  std::string fields;
+  for (int64_t count : {e.incoming, e.outgoing, e.duplicates}) fields.append(",").append(std::to_string(count));
+  return fields.append("\r\n");
 }
 
 }  // namespace

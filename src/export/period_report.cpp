@@ -91,7 +91,7 @@ class Text {
       line.clear();
     }
     line.resize(kNameWidth, ' ');
-    for (int k = 0; k < 5; ++k) line += " " + RightAligned(fields[k], kFieldWidths[k]);
+    for (int k = 0; k < 5; ++k) line.append(" ").append(RightAligned(fields[k], kFieldWidths[k]));
     Line(line);
   }
   std::string& str() { return text_; }

@@ -54,7 +54,10 @@ std::optional<int64_t> TrafficBefore::Of(std::string_view name) const {
   return found == traffic_.end() ? 0 : found->second;
 }
 
-std::string SignedText(int64_t value) { return (value > 0 ? "+" : "") + std::to_string(value); }
+std::string SignedText(int64_t value) {
+  std::string text = value > 0 ? "+" : "";
+  return text.append(std::to_string(value));
+}
 
 std::string ChangeText(int64_t now, std::optional<int64_t> before) {
   if (!before) return "n/a";
