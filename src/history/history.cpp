@@ -1,16 +1,12 @@
 #include "history/history.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "history/database.h"
 #include "history/range.h"
 #include "history/spans.h"
+#include "io/file_facts.h"
 #include "io/interrupt.h"
 #include "io/replace_file.h"
 
@@ -23,10 +19,10 @@ namespace {
 // the name beside the user's `path`.
 std::optional<std::string> SideFilesProblem(const std::string& database, const std::string& path) {
   for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    struct stat st;
-    if (::lstat((database + suffix).c_str(), &st) != 0) continue;
-    if (!S_ISREG(st.st_mode)) return path + suffix + " is not a regular file";
-    if (st.st_nlink > 1) return path + suffix + " shares its file with another name";
+    std::optional<FileFacts> facts = FactsAtName(database + suffix);
+    if (!facts) continue;
+    if (facts->kind != FileKind::kRegular) return path + suffix + " is not a regular file";
+    if (facts->links > 1) return path + suffix + " shares its file with another name";
   }
   return std::nullopt;
 }
@@ -154,26 +150,24 @@ std::optional<std::string> RecordHistory(const Figures& figures, const OutputTar
   // Nothing counted is no day to record; the run has said so.
   if (!figures.session_found) return std::nullopt;
   const std::string database = ResolvedPath(path);
-  struct stat st;
-  const bool exists = ::stat(database.c_str(), &st) == 0;
-  if (exists && st.st_nlink > 1) return "it shares its file with another name; nothing recorded";
+  const std::optional<FileFacts> facts = FactsOf(database);
+  const bool exists = facts.has_value();
+  if (exists && facts->links > 1) return "it shares its file with another name; nothing recorded";
   if (std::optional<std::string> problem = SideFilesProblem(database, path)) return problem;
   if (!exists) {
     // A new database: made as the report is, with the umask.
-    const int fd = ::open(database.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return std::string(std::strerror(errno));
-    ::close(fd);
+    if (std::optional<std::string> problem = MakeEmptyFile(database)) return problem;
   }
   try {
     Database db(database, SQLITE_OPEN_READWRITE);
-    const bool check = exists && CheckDue(db, st.st_size, figures.generated.date);
+    const bool check = exists && CheckDue(db, static_cast<int64_t>(facts->size), figures.generated.date);
     if (check) RequireIntact(db, path);
     Record(db, figures, check);
   } catch (const DatabaseError& error) {
-    if (!exists) ::unlink(database.c_str());  // as it was: no database
+    if (!exists) RemoveName(database);  // as it was: no database
     return error.reason;
   } catch (const Interruption&) {
-    if (!exists) ::unlink(database.c_str());
+    if (!exists) RemoveName(database);
     throw;
   }
   return std::nullopt;
@@ -181,8 +175,8 @@ std::optional<std::string> RecordHistory(const Figures& figures, const OutputTar
 
 HistoryView ReadHistory(const std::string& path, CivilDate last, int days, std::string& reason) {
   HistoryView view;
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || st.st_size == 0) return view;  // no history yet
+  const std::optional<FileFacts> facts = FactsOf(path);
+  if (!facts || facts->size == 0) return view;  // no history yet
   try {
     Database db(path, SQLITE_OPEN_READONLY);
     const int schema = SchemaOf(db);

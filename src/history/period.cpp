@@ -1,14 +1,12 @@
 #include "history/period.h"
 
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include "history/database.h"
 #include "history/range.h"
 #include "history/spans.h"
+#include "io/file_facts.h"
 #include "io/replace_file.h"
 
 namespace vk {
@@ -26,9 +24,10 @@ std::vector<EchoFigures> Listed(std::map<std::string, EchoFigures>&& echoes) {
 
 std::optional<std::string> ReadPeriod(const std::string& path, const DateRange& range, PeriodFigures& period) {
   const std::string database = ResolvedPath(path);
-  struct stat st;
-  if (::stat(database.c_str(), &st) != 0) return std::string(std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return std::string("it is not a regular file");
+  std::string reason;
+  const std::optional<FileFacts> facts = FactsOf(database, &reason);
+  if (!facts) return reason;
+  if (facts->kind != FileKind::kRegular) return std::string("it is not a regular file");
   try {
     Database db(database, SQLITE_OPEN_READONLY);
     const int schema = SchemaOf(db);

@@ -25,12 +25,6 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return FileIdentity{st.st_dev, st.st_ino};
-}
-
 std::string ResolvedPath(const std::string& path) {
   std::string at = path;
   // A chain of links, each resolved against its own folder; a loop ends
@@ -79,7 +73,7 @@ void FileReplacement::Commit(std::span<const FileIdentity> keep) {
   // What stands at the name now, just before it is replaced.
   struct stat now;
   if (::lstat(target_.c_str(), &now) == 0) {
-    const FileIdentity identity{now.st_dev, now.st_ino};
+    const FileIdentity identity{static_cast<uint64_t>(now.st_dev), static_cast<uint64_t>(now.st_ino)};
     if (!S_ISREG(now.st_mode) || std::find(keep.begin(), keep.end(), identity) != keep.end()) {
       throw FileError(kAccessDenied);
     }

@@ -8,19 +8,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
+
+#include "io/file_facts.h"
 
 namespace vk {
-
-// A file as the system knows it, whatever its names.
-struct FileIdentity {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-// The file `path` names, links followed; none when nothing is there.
-std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 // The path of the file a name leads to: symbolic links followed (a link to
 // a file not yet there included) and the folder made absolute. The name

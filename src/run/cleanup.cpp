@@ -1,6 +1,6 @@
 #include "run/cleanup.h"
 
-#include <unistd.h>
+#include "io/file_facts.h"
 
 namespace vk {
 
@@ -20,7 +20,7 @@ void CleanUp(RunState& run) {
 
 void RemoveWorkingFiles() {
   for (const char* name : kWorkingFileNames) {
-    if (TextFile::Exists(name)) ::unlink(name);
+    if (TextFile::Exists(name)) RemoveName(name);
   }
 }
 

@@ -1,8 +1,6 @@
 #include "run/output_paths.h"
 
-#include <cstdlib>
-#include <sys/stat.h>
-
+#include "io/file_facts.h"
 #include "io/folders.h"
 #include "run/run_state.h"
 
@@ -13,9 +11,9 @@ namespace {
 // The file at a name itself: a link there is not followed. The report and
 // the working files are never used through links.
 std::optional<FileIdentity> IdentityAtName(const std::string& name) {
-  struct stat st;
-  if (::lstat(name.c_str(), &st) != 0) return std::nullopt;
-  return FileIdentity{st.st_dev, st.st_ino};
+  std::optional<FileFacts> facts = FactsAtName(name);
+  if (!facts) return std::nullopt;
+  return facts->identity;
 }
 
 // The working directory's absolute path, ending with "/".
@@ -28,18 +26,17 @@ std::string WorkingFolderWithSlash() {
 
 std::optional<std::string> OutputPathProblem(const std::string& path, const std::vector<std::string>& logs) {
   const std::string resolved = ResolvedPath(path);
-  struct stat st;
   // The path as the system opens it: /dev/stdout, /dev/fd/N and
   // /proc/self/fd/N lead to what the descriptor holds (a pipe or a
   // terminal too), which no chain of names read by hand can reach.
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+  if (std::optional<FileFacts> opened = FactsOf(path); opened && opened->kind == FileKind::kOther) {
     return "that is not a regular file";
   }
   std::optional<FileIdentity> identity;
-  if (::stat(resolved.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return "that is a directory";
-    if (!S_ISREG(st.st_mode)) return "that is not a regular file";
-    identity = FileIdentity{st.st_dev, st.st_ino};
+  if (std::optional<FileFacts> facts = FactsOf(resolved)) {
+    if (facts->kind == FileKind::kDirectory) return "that is a directory";
+    if (facts->kind != FileKind::kRegular) return "that is not a regular file";
+    identity = facts->identity;
   }
   auto same = [&](const std::string& other, const std::optional<FileIdentity>& other_identity) {
     return resolved == other || (identity && identity == other_identity);

@@ -1,0 +1,51 @@
+#include "io/file_facts.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vk {
+
+namespace {
+
+FileFacts FactsFrom(const struct stat& st) {
+  const FileKind kind = S_ISREG(st.st_mode) ? FileKind::kRegular : S_ISDIR(st.st_mode) ? FileKind::kDirectory : FileKind::kOther;
+  return FileFacts{kind, static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_nlink),
+                   FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}};
+}
+
+}  // namespace
+
+std::optional<FileFacts> FactsOf(const std::string& path, std::string* reason) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (reason) *reason = std::strerror(errno);
+    return std::nullopt;
+  }
+  return FactsFrom(st);
+}
+
+std::optional<FileFacts> FactsAtName(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return FactsFrom(st);
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  std::optional<FileFacts> facts = FactsOf(path);
+  if (!facts) return std::nullopt;
+  return facts->identity;
+}
+
+std::optional<std::string> MakeEmptyFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return std::string(std::strerror(errno));
+  ::close(fd);
+  return std::nullopt;
+}
+
+void RemoveName(const std::string& path) { ::unlink(path.c_str()); }
+
+}  // namespace vk
