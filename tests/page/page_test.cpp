@@ -240,15 +240,17 @@ TEST(Page, ThreeThousandEchoesOnePageOneExport) {
   WriteFile("logs/mutil.log", CrLf(log));
   RunResult run = RunVeskarune(dir.path(), {"--html", "page.html", "--json", "day.json", "0", "My", "BBS"});
   ASSERT_EQ(run.exit_status, 0) << run.err;
+  // The sizes first: a writer that repeats its pieces makes files of
+  // gigabytes, which tidy and the parser would take many minutes over.
   const std::string page = ReadFile("page.html");
+  EXPECT_GT(page.size(), 256u << 10);  // more than one piece
+  ASSERT_LT(page.size(), 2u << 20);
+  const std::string json = ReadFile("day.json");
+  ASSERT_LT(json.size(), 1u << 20);
   EXPECT_EQ(Count(page, "<!DOCTYPE html>"), 1u);
   EXPECT_EQ(TidyFindings("page.html"), "");
   EXPECT_EQ(TableRows(page).size(), 3000u);
-  EXPECT_GT(page.size(), 256u << 10);  // more than one piece
-  EXPECT_LT(page.size(), 2u << 20);
-  const std::string json = ReadFile("day.json");
   EXPECT_EQ(nlohmann::json::parse(json)["echoes"].size(), 3000u);
-  EXPECT_LT(json.size(), 1u << 20);
 }
 
 // Names from the log are hostile: they come through as text and add no
