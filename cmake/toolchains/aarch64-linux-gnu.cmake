@@ -1,6 +1,6 @@
-# Linux on 64-bit ARM: Raspberry Pi OS 64-bit. Built with Debian's cross compiler
-# (g++-aarch64-linux-gnu) against that architecture's multiarch libraries; the
-# tests run under qemu-user, through CMake's emulator.
+# Linux on 64-bit ARM: Raspberry Pi OS 64-bit. Built with Debian's cross
+# compiler (g++-aarch64-linux-gnu) against that architecture's multiarch
+# libraries; the tests run under qemu-user, through CMake's emulator.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)

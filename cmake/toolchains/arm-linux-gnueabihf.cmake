@@ -1,7 +1,7 @@
-# Linux on 32-bit ARM with hardware floating point:
-# Raspberry Pi OS 32-bit. Built with Debian's cross compiler
-# (g++-arm-linux-gnueabihf) against that architecture's multiarch libraries; the
-# tests run under qemu-user, through CMake's emulator.
+# Linux on 32-bit ARM with hardware floating point: Raspberry Pi OS 32-bit.
+# Built with Debian's cross compiler (g++-arm-linux-gnueabihf) against that
+# architecture's multiarch libraries; the tests run under qemu-user,
+# through CMake's emulator.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabihf)
