@@ -1,10 +1,10 @@
 #include "io/errors.h"
+#include "io/file_facts.h"
 #include "io/folders.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace vk {
 
@@ -24,8 +24,8 @@ FileFailure FileError(int code, std::source_location where) {
 namespace {
 
 bool FolderOfPathExists(const std::string& path) {
-  struct stat st;
-  return ::stat(FolderOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  const std::optional<FileFacts> facts = FactsOf(FolderOf(path));
+  return facts && facts->kind == FileKind::kDirectory;
 }
 
 // What a system error means for a file, in the words a user would use.

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 #include <dirent.h>
-#include <sys/stat.h>
+
+#include "io/file_facts.h"
 
 namespace vk {
 
@@ -36,8 +37,8 @@ std::vector<std::string> NamesInFolder(const std::string& folder) {
 }
 
 bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const std::optional<FileFacts> facts = FactsOf(path);
+  return facts && facts->kind == FileKind::kRegular;
 }
 
 }  // namespace vk

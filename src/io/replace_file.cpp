@@ -71,10 +71,8 @@ void FileReplacement::Commit(std::span<const FileIdentity> keep) {
   if (err != 0) throw FileErrorFromErrno(err, target_);
   StopIfInterrupted();
   // What stands at the name now, just before it is replaced.
-  struct stat now;
-  if (::lstat(target_.c_str(), &now) == 0) {
-    const FileIdentity identity{static_cast<uint64_t>(now.st_dev), static_cast<uint64_t>(now.st_ino)};
-    if (!S_ISREG(now.st_mode) || std::find(keep.begin(), keep.end(), identity) != keep.end()) {
+  if (std::optional<FileFacts> now = FactsAtName(target_)) {
+    if (now->kind != FileKind::kRegular || std::find(keep.begin(), keep.end(), now->identity) != keep.end()) {
       throw FileError(kAccessDenied);
     }
   }

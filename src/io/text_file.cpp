@@ -11,6 +11,7 @@
 
 #include "io/byte_source.h"
 #include "io/errors.h"
+#include "io/file_facts.h"
 #include "io/interrupt.h"
 #include "io/read_ahead.h"
 #include "io/write_behind.h"
@@ -433,8 +434,8 @@ void TextFile::Erase() {
 }
 
 bool TextFile::Exists(const std::string& name) {
-  struct stat st;
-  return ::lstat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  const std::optional<FileFacts> facts = FactsAtName(name);
+  return facts && facts->kind != FileKind::kDirectory;
 }
 
 }  // namespace vk
