@@ -5,6 +5,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "io/arguments.h"
 #include "io/interrupt.h"
 #include "io/locale.h"
 #include "io/standard_streams.h"
@@ -24,7 +25,7 @@ int Print(const std::string& text, bool console_lost) {
 }
 
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "veskarune: %s; see veskarune --help\n", problem.c_str());
+  std::fprintf(stderr, "veskarune: %s; see veskarune --help\n", vk::ConsoleText(problem).c_str());
   return vk::kExitUsage;
 }
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   const bool console_lost = vk::ReserveStandardDescriptors();
   vk::IgnoreFatalWriteSignals();
   vk::CatchInterruptions();
-  vk::CommandLine line = vk::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  vk::CommandLine line = vk::ParseCommandLine(vk::ProgramArguments(argc, argv));
   switch (line.action) {
     case vk::CommandLine::Action::kHelp:
       return Print(vk::UsageText(), console_lost);

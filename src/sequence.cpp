@@ -1,5 +1,7 @@
 #include "sequence.h"
 
+#include "io/arguments.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -103,7 +105,7 @@ void WriteFatalReport(RunState& run, const Step& step, const std::string& class_
   auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(step.function));
   std::FILE* err = run.errors;
   std::fprintf(err, "An unhandled exception occurred at $%08X:\r\n", address);
-  std::fprintf(err, "%s: %s\r\n", class_name.c_str(), message.c_str());
+  std::fprintf(err, "%s: %s\r\n", class_name.c_str(), ConsoleText(message).c_str());
   if (where) {
     std::fprintf(err, "  $%08X  %s,  line %u of %s\r\n", address, step.name,
                  where->line(), ShortFileName(where->file_name()));

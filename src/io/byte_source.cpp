@@ -6,9 +6,10 @@
 #include <cstring>
 #include <string>
 #include <utility>
-#include <unistd.h>
 #include <vector>
 #include <zlib.h>
+
+#include "io/system_file.h"
 
 
 namespace vk {
@@ -145,17 +146,9 @@ class GzipSource final : public ByteSource {
 
 }  // namespace
 
-long ReadSome(int fd, char* data, size_t size) {
-  long n;
-  do {
-    n = ::read(fd, data, size);
-  } while (n < 0 && errno == EINTR);
-  return n < 0 ? -errno : n;
-}
-
 std::unique_ptr<ByteSource> OpenByteSource(int fd, size_t read_size) {
   unsigned char head[2];
-  if (::pread(fd, head, 2, 0) == 2 && std::memcmp(head, kGzipMagic, 2) == 0) {
+  if (ReadAt(fd, reinterpret_cast<char*>(head), 2, 0) == 2 && std::memcmp(head, kGzipMagic, 2) == 0) {
     return std::make_unique<GzipSource>(fd, read_size);
   }
   return std::make_unique<PlainSource>(fd);

@@ -24,10 +24,6 @@ class ByteSource {
   virtual std::string Damage() const { return {}; }
 };
 
-// One read(2) into [data, data + size), retried when interrupted: the bytes
-// read, 0 at the end of the data, or -errno.
-long ReadSome(int fd, char* data, size_t size);
-
 // The source of an open, regular file, read from its start. Raises nothing:
 // a failure to look at the file's first bytes is the first Read's. A
 // compressed file is read from the disk in blocks of `read_size` bytes,

@@ -2,6 +2,8 @@
 // for the life of the object. Nothing is written, so nothing is left behind.
 #pragma once
 
+#include <cstdint>
+
 namespace vk {
 
 class DirectoryLock {
@@ -22,7 +24,7 @@ class DirectoryLock {
   Result Take(const char* directory);
 
  private:
-  int fd_ = -1;
+  intptr_t handle_ = -1;  // what the system gave; -1 while none is held
 };
 
 }  // namespace vk

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include "io/errors.h"
-#include "io/write_behind.h"
+#include "io/system_file.h"
 
 namespace vk {
 
@@ -19,16 +16,11 @@ constexpr const char* kScratchName = "scratch file";
 }  // namespace
 
 ScratchFile::ScratchFile() {
-  fd_ = ::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd_ < 0) {
-    char name[] = ".veskarune-sort-XXXXXX";
-    fd_ = ::mkostemp(name, O_CLOEXEC);
-    if (fd_ >= 0) ::unlink(name);
-  }
-  if (fd_ < 0) throw FileErrorFromErrno(errno, kScratchName);
+  fd_ = OpenScratchDescriptor();
+  if (fd_ < 0) throw FileErrorFromErrno(-fd_, kScratchName);
 }
 
-ScratchFile::~ScratchFile() { ::close(fd_); }
+ScratchFile::~ScratchFile() { CloseFile(fd_); }
 
 void ScratchFile::Append(const void* data, size_t n) {
   const char* p = static_cast<const char*>(data);
@@ -48,7 +40,7 @@ void ScratchFile::Flush() {
 void ScratchFile::Rewind() {
   Flush();
   std::vector<char>().swap(buf_);
-  if (::lseek(fd_, 0, SEEK_SET) < 0) throw FileErrorFromErrno(errno, kScratchName);
+  if (int err = SeekToStart(fd_)) throw FileErrorFromErrno(err, kScratchName);
   in_pos_ = in_end_ = 0;
 }
 
@@ -57,11 +49,8 @@ bool ScratchFile::Read(void* data, size_t n) {
   while (n > 0) {
     if (in_pos_ == in_end_) {
       in_.resize(kReadBlock);
-      ssize_t got;
-      do {
-        got = ::read(fd_, in_.data(), in_.size());
-      } while (got < 0 && errno == EINTR);
-      if (got < 0) throw FileErrorFromErrno(errno, kScratchName);
+      const long got = ReadSome(fd_, in_.data(), in_.size());
+      if (got < 0) throw FileErrorFromErrno(static_cast<int>(-got), kScratchName);
       if (got == 0) return false;
       in_pos_ = 0;
       in_end_ = static_cast<size_t>(got);

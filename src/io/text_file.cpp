@@ -4,16 +4,13 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "io/byte_source.h"
 #include "io/errors.h"
 #include "io/file_facts.h"
 #include "io/interrupt.h"
 #include "io/read_ahead.h"
+#include "io/system_file.h"
 #include "io/write_behind.h"
 
 namespace vk {
@@ -23,18 +20,7 @@ namespace {
 constexpr char kEndOfFileMark = 26;
 
 // Causes of failures that no system error names well.
-constexpr const char* kNotAPlainFile = "not a plain file (a symbolic link, FIFO, device or socket stands there)";
 constexpr const char* kNotOpen = "it was never opened, after a failure before";
-
-// Empties a file that holds something. A file that is already empty is
-// left alone: truncating it would have the file system write the file out
-// to disk when it is closed (a guard for files rewritten in place), and the
-// working files, deleted at the end of the run, would go to disk each time.
-bool TruncateUnlessEmpty(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return false;
-  return st.st_size == 0 || ::ftruncate(fd, 0) == 0;
-}
 
 // Index of the first CR or LF in p[0, n), or n. Eight bytes at a time: a
 // byte equal to neither leaves no high bit in `hits`. Bytes after the
@@ -64,67 +50,18 @@ TextFile::~TextFile() {
   writer_.reset();
   reader_.reset();
   source_.reset();
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) CloseFile(fd_);
 }
 
-long long TextFile::OpenFd(int flags, int lock) {
+uint64_t TextFile::OpenFd(FileAccess access) {
   if (is_open()) Close();
-  // O_NONBLOCK keeps a FIFO from holding the open up; it is cleared once
-  // the descriptor is known to be a regular file.
-  const bool refuse_links = links_ == Links::kRefuse;
-  const int open_flags = flags | O_CLOEXEC | O_NONBLOCK | (refuse_links ? O_NOFOLLOW : 0);
-  int fd = ::open(name_.c_str(), open_flags, 0666);
-  if (fd < 0) {
-    int err = errno;
-    // ELOOP: a link at a name that must not be one. ENXIO: a FIFO with no
-    // reader, or a socket. Neither is a file this tool may use. EEXIST:
-    // something took the name between the removal of a shared file and
-    // the making of our own.
-    if ((err == ELOOP && refuse_links) || err == ENXIO || err == EEXIST) {
-      throw FileErrorFromErrno(EACCES, name_).On(name_, kNotAPlainFile);
-    }
-    throw FileErrorFromErrno(err, name_);
-  }
-  struct stat st;
-  int err = 0;
-  if (::fstat(fd, &st) != 0) {
-    err = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    err = EISDIR;
-  } else if (!S_ISREG(st.st_mode)) {
-    // A FIFO, device or socket: nothing to read or write here.
-    ::close(fd);
-    throw FileErrorFromErrno(EACCES, name_).On(name_, kNotAPlainFile);
-  } else if ((flags & O_ACCMODE) != O_RDONLY && st.st_nlink > 1) {
-    // Another name shares the file: written here, it would change there
-    // too. A file we create anew is made a file of its own; one we would
-    // add to is refused.
-    ::close(fd);
-    if (!(flags & O_CREAT)) throw FileError(kAccessDenied).On(name_, "another name shares the file; it is not added to");
-    if (::unlink(name_.c_str()) != 0) throw FileErrorFromErrno(errno, name_);
-    return OpenFd(flags | O_EXCL, lock);
-  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    err = errno;
-  } else if (::flock(fd, lock | LOCK_NB) != 0) {
-    err = errno;
-    if (err == EWOULDBLOCK) {
-      ::close(fd);
-      throw FileErrorFromErrno(err, name_).On(name_, lock == LOCK_SH ? "another program holds it open for writing"
-                                                                    : "another program holds it open");
-    }
-  } else if ((flags & O_CREAT) && !TruncateUnlessEmpty(fd)) {
-    err = errno;  // emptied only once the lock is ours
-  }
-  if (err != 0) {
-    ::close(fd);
-    throw FileErrorFromErrno(err, name_);
-  }
-  fd_ = fd;
-  return static_cast<long long>(st.st_size);
+  const OpenedFile opened = OpenRunFile(name_, access, links_ == Links::kFollow);
+  fd_ = opened.fd;
+  return opened.size;
 }
 
 void TextFile::OpenRead(size_t block_size) {
-  long long size = OpenFd(O_RDONLY, LOCK_SH);
+  const uint64_t size = OpenFd(FileAccess::kRead);
   block_size = std::clamp<size_t>(block_size, kSmallestReadBlock, kReadBlockSize);
   source_ = OpenByteSource(fd_, block_size);
   mode_ = Mode::kInput;
@@ -134,13 +71,13 @@ void TextFile::OpenRead(size_t block_size) {
     in_ = Block(block_size);
     read_ahead_ = block_size == kReadBlockSize;
   } else {
-    opened_size_ = size;
+    opened_size_ = static_cast<long long>(size);
     // A small file gets a small buffer; it may still grow while being read.
     size_t block = std::clamp<size_t>(static_cast<size_t>(size) + 1, std::min<size_t>(4096, block_size), block_size);
     in_ = Block(block);
     // A file of more than one block is read a block ahead on a second
     // thread, from its first read on.
-    read_ahead_ = block_size == kReadBlockSize && size > static_cast<long long>(block);
+    read_ahead_ = block_size == kReadBlockSize && size > block;
   }
   pos_ = end_ = mark_at_ = 0;
   block_offset_ = text_offset_ = 0;
@@ -148,7 +85,7 @@ void TextFile::OpenRead(size_t block_size) {
 }
 
 void TextFile::OpenWrite() {
-  OpenFd(O_WRONLY | O_CREAT, LOCK_EX);
+  OpenFd(FileAccess::kWrite);
   mode_ = Mode::kOutput;
   out_ = Block(kWriteBlockSize);
   out_len_ = 0;
@@ -156,7 +93,7 @@ void TextFile::OpenWrite() {
 }
 
 void TextFile::OpenAppend() {
-  OpenFd(O_WRONLY | O_APPEND, LOCK_EX);
+  OpenFd(FileAccess::kAppend);
   mode_ = Mode::kOutput;
   out_ = Block(kWriteBlockSize);
   out_len_ = 0;
@@ -420,17 +357,17 @@ void TextFile::Close() {
       FlushAll();
     } catch (...) {
       Reset();
-      ::close(fd);
+      CloseFile(fd);
       throw;
     }
   }
   Reset();
-  if (::close(fd) != 0) throw FileErrorFromErrno(errno, name_);
+  if (int err = CloseFile(fd)) throw FileErrorFromErrno(err, name_);
 }
 
 void TextFile::Erase() {
   if (is_open()) throw FileError(kFileNotAssigned).On(name_, "it is still open after a failure before");
-  if (::unlink(name_.c_str()) != 0) throw FileErrorFromErrno(errno, name_);
+  if (int err = RemoveFileName(name_)) throw FileErrorFromErrno(err, name_);
 }
 
 bool TextFile::Exists(const std::string& name) {

@@ -37,6 +37,7 @@
 #include "io/block.h"
 #include "io/byte_source.h"
 #include "io/read_ahead.h"
+#include "io/system_file.h"
 #include "io/write_behind.h"
 
 namespace vk {
@@ -163,7 +164,7 @@ class TextFile {
 
  private:
   // Opens a regular file and locks it; returns its size.
-  long long OpenFd(int flags, int lock);
+  uint64_t OpenFd(FileAccess access);
   void RequireInput();
   void RequireOutput();
   bool Fill();             // reads the next block; false at end of data

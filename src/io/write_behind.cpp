@@ -2,30 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
+
+#include "io/system_file.h"
 
 namespace vk {
-
-int WriteFully(int fd, const char* data, size_t length) {
-  // The page cache takes memory for a write in one piece of about the
-  // write's size. Pieces of a megabyte or more are at times far slower to
-  // come by, when the system's memory is cut up; pieces of a few pages
-  // cost a system call each for little: a block goes to the system in
-  // writes of 64 KiB.
-  constexpr size_t kPiece = 64 << 10;
-  size_t done = 0;
-  int err = 0;
-  while (done < length) {
-    ssize_t n = ::write(fd, data + done, std::min(length - done, kPiece));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return err;
-}
 
 WriteBehind::WriteBehind(int fd) : fd_(fd), thread_([this] { Run(); }) {}
 

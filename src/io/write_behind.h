@@ -47,8 +47,4 @@ class WriteBehind {
   std::thread thread_;  // last: starts once the members above are made
 };
 
-// Writes all of [data, data + length) to fd: 0, or the errno of the failure
-// (ENOSPC for a write that makes no progress).
-int WriteFully(int fd, const char* data, size_t length);
-
 }  // namespace vk

@@ -1,5 +1,7 @@
 #include "run/run_state.h"
 
+#include "io/arguments.h"
+
 namespace vk {
 
 void WorkingFiles::BindAll(const std::vector<std::string>& log_paths) {
@@ -46,19 +48,20 @@ void NameTheFile(RunState& run, const FileFailure& failure) {
 
 void ReportFileFailure(RunState& run, const FileFailure& failure) {
   run.damaged = true;
-  ConsoleLine(run, "File Error - Please Check File EInOutError/" + std::string(failure.what()));
+  ConsoleLine(run, "File Error - Please Check File EInOutError/" + ConsoleText(failure.what()));
   NameTheFile(run, failure);
 }
 
 void ReportFileHandlingError(RunState& run, const FileFailure& failure) {
   run.damaged = true;
-  ConsoleLine(run, "File handling error occurred. Details: " + std::string(failure.what()));
+  ConsoleLine(run, "File handling error occurred. Details: " + ConsoleText(failure.what()));
   NameTheFile(run, failure);
 }
 
 void ErrorLine(RunState& run, std::string_view text) {
   std::fflush(run.console);  // the console's lines so far come first
-  std::fwrite(text.data(), 1, text.size(), run.errors);
+  const std::string converted = ConsoleText(text);
+  std::fwrite(converted.data(), 1, converted.size(), run.errors);
   std::fwrite("\r\n", 1, 2, run.errors);
 }
 

@@ -16,13 +16,14 @@
 #include "figures/figures.h"
 #include "io/directory_lock.h"
 #include "io/errors.h"
+#include "io/folders.h"
 #include "io/locale.h"
 #include "io/text_file.h"
 
 namespace vk {
 
 // Names of the working files, the log and the report.
-inline constexpr const char* kLogFile = "logs/mutil.log";
+inline constexpr const char* kLogFile = "logs" VK_FOLDER_SEPARATOR "mutil.log";
 inline constexpr const char* kIncomingNames = "logread.txt";
 inline constexpr const char* kOutgoingNames = "logreado.txt";
 inline constexpr const char* kDuplicateNames = "logreaddp.txt";

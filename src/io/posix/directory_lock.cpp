@@ -8,11 +8,11 @@
 namespace vk {
 
 DirectoryLock::~DirectoryLock() {
-  if (fd_ >= 0) ::close(fd_);
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
 DirectoryLock::Result DirectoryLock::Take(const char* directory) {
-  if (fd_ >= 0) return Result::kTaken;
+  if (handle_ >= 0) return Result::kTaken;
   int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Result::kUnavailable;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -20,7 +20,7 @@ DirectoryLock::Result DirectoryLock::Take(const char* directory) {
     ::close(fd);
     return err == EWOULDBLOCK ? Result::kHeldElsewhere : Result::kUnavailable;
   }
-  fd_ = fd;
+  handle_ = fd;
   return Result::kTaken;
 }
 

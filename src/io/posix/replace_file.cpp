@@ -11,7 +11,7 @@
 #include "io/errors.h"
 #include "io/folders.h"
 #include "io/interrupt.h"
-#include "io/write_behind.h"
+#include "io/system_file.h"
 
 namespace vk {
 

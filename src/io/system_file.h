@@ -1,0 +1,56 @@
+// The system's side of an open file, by its descriptor: the few operations
+// the text files, their threads and the scratch files need, each done the
+// platform's own way. Everything above works on these alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vk {
+
+enum class FileAccess {
+  kRead,    // shared: others may read too
+  kWrite,   // made when missing, emptied when not; held for us alone
+  kAppend,  // must exist; held for us alone
+};
+
+// An open file of the run and its size when opened.
+struct OpenedFile {
+  int fd;
+  uint64_t size;
+};
+
+// Opens `path` as text_file.h describes: only a regular file, never a link
+// at the name unless `follow_links`, never blocking, locked against other
+// programs (shared for reading, exclusive otherwise), and never written
+// through a second name. Raises a FileFailure naming `path`.
+OpenedFile OpenRunFile(const std::string& path, FileAccess access, bool follow_links);
+
+// One read into [data, data + size), retried when interrupted: the bytes
+// read, 0 at the end of the data, or -errno.
+long ReadSome(int fd, char* data, size_t size);
+
+// Reads `size` bytes at `offset` without moving the file's position: the
+// bytes read, 0 or fewer at the end or on a failure.
+long ReadAt(int fd, char* data, size_t size, uint64_t offset);
+
+// Writes all of [data, data + length) to fd: 0, or the errno of the failure
+// (ENOSPC for a write that makes no progress).
+int WriteFully(int fd, const char* data, size_t length);
+
+// Moves the file's position back to its start: 0 or an errno.
+int SeekToStart(int fd);
+
+// Closes the descriptor: 0, or the errno of writes that failed late.
+int CloseFile(int fd);
+
+// Removes the name `path` (never a link's target): 0 or an errno.
+int RemoveFileName(const std::string& path);
+
+// A new file in the working directory that no other name reaches and that
+// is gone when closed, even when the process is not: its descriptor, or
+// -errno.
+int OpenScratchDescriptor();
+
+}  // namespace vk
