@@ -1,6 +1,7 @@
 #include "sort/sorted_runs.h"
 
 #include <algorithm>
+#include <span>
 
 #include "io/errors.h"
 #include "sort/line_order.h"
@@ -37,16 +38,28 @@ bool SortedRun::Next() {
   return true;
 }
 
-void MergeRuns(std::vector<std::unique_ptr<SortedRun>>& runs, TextFile& out, LineParts* parts) {
+namespace {
+
+// Runs merged at once, at most: each holds a scratch file open, and a
+// process may hold only so many (2048 in the Windows C runtime, often 1024
+// on Linux). As runs are made, groups of them are merged into runs of their
+// own (KeepRunsFew).
+constexpr size_t kMostRunsAtOnce = 64;
+
+// Merges `runs`, calling emit(key, count, by_part) once for each distinct
+// line, in line order, with its counts added up over the runs; by_part has
+// `part_count` counts (none without parts).
+template <typename Emit>
+void MergeInto(std::span<const std::unique_ptr<SortedRun>> runs, size_t part_count, Emit&& emit) {
   auto later = [](const SortedRun* a, const SortedRun* b) { return CompareLines(a->key(), b->key()) > 0; };
   std::vector<SortedRun*> heap;
-  for (auto& run : runs) {
+  for (const auto& run : runs) {
     if (run->Next()) heap.push_back(run.get());
   }
   std::make_heap(heap.begin(), heap.end(), later);
   std::string key;
   uint64_t count = 0;
-  std::vector<uint64_t> by_part(parts ? parts->counts.size() : 0);
+  std::vector<uint64_t> by_part(part_count);
   // Adds the line at the head of `run` to the counts, and moves it on.
   auto take = [&](SortedRun* run) {
     count += run->count();
@@ -71,11 +84,47 @@ void MergeRuns(std::vector<std::unique_ptr<SortedRun>>& runs, TextFile& out, Lin
       heap.pop_back();
       take(same);
     }
+    emit(key, count, by_part);
+  }
+}
+
+}  // namespace
+
+SortedRun::SortedRun(std::span<const std::unique_ptr<SortedRun>> runs, size_t part_count) {
+  part_counts_.resize(part_count);
+  for (const auto& run : runs) level_ = std::max(level_, run->level() + 1);
+  MergeInto(runs, part_count, [&](const std::string& key, uint64_t count, const std::vector<uint64_t>& by_part) {
+    uint64_t header[2] = {key.size(), count};
+    file_.Append(header, sizeof header);
+    file_.Append(key.data(), key.size());
+    file_.Append(by_part.data(), by_part.size() * sizeof(uint64_t));
+  });
+  file_.Rewind();
+}
+
+void KeepRunsFew(std::vector<std::unique_ptr<SortedRun>>& runs, size_t part_count) {
+  // The last runs, when as many as a merge takes are of one level, become
+  // one run of the next: each line is written again once per level, and
+  // at most that many runs per level stay open.
+  while (runs.size() >= kMostRunsAtOnce) {
+    const size_t first = runs.size() - kMostRunsAtOnce;
+    const size_t level = runs.back()->level();
+    if (runs[first]->level() != level) break;
+    const std::span<const std::unique_ptr<SortedRun>> group(runs.data() + first, kMostRunsAtOnce);
+    auto merged = std::make_unique<SortedRun>(group, part_count);
+    runs.resize(first);
+    runs.push_back(std::move(merged));
+  }
+}
+
+void MergeRuns(std::vector<std::unique_ptr<SortedRun>>& runs, TextFile& out, LineParts* parts) {
+  const size_t part_count = parts ? parts->counts.size() : 0;
+  MergeInto(runs, part_count, [&](const std::string& key, uint64_t count, const std::vector<uint64_t>& by_part) {
     out.WriteLineCopies(key, count);
     for (size_t p = 0; p < by_part.size(); ++p) {
       if (by_part[p] > 0) parts->counts[p].emplace_back(key, by_part[p]);
     }
-  }
+  });
 }
 
 }  // namespace vk

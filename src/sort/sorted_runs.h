@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ class SortedRun {
   // is. With `first_part`, each line's counts by part go along, the
   // counter's part 0 being the sort's part `first_part`.
   explicit SortedRun(LineCounter& counter, std::optional<size_t> first_part = std::nullopt);
+  // The runs merged into one: each distinct line once, its counts added
+  // up, with `part_count` counts by part from part 0 (none for 0). The runs
+  // are read to their ends.
+  SortedRun(std::span<const std::unique_ptr<SortedRun>> runs, size_t part_count);
+
+  // How many merges made it: 0 for a run of the counter's lines.
+  size_t level() const { return level_; }
 
   // The next line and its count; false after the last.
   bool Next();
@@ -33,11 +41,18 @@ class SortedRun {
 
  private:
   ScratchFile file_;
+  size_t level_ = 0;
   std::string key_;
   uint64_t count_ = 0;
   size_t first_part_ = 0;
   std::vector<uint64_t> part_counts_;
 };
+
+// Called after each run is added: merges the last runs into one where
+// enough of them have the same level, so that however many runs a sort
+// makes, few scratch files are open at once. Their lines and counts stay
+// as they were; `part_count` is the sort's parts (0 for none).
+void KeepRunsFew(std::vector<std::unique_ptr<SortedRun>>& runs, size_t part_count);
 
 // Merges the runs into `out`: each line once per time it was counted, in
 // line order; equal lines from several runs add up, and so do their counts
