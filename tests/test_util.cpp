@@ -13,6 +13,7 @@
 #include <pwd.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -26,53 +27,6 @@ namespace fs = std::filesystem;
 
 namespace vk::test {
 
-TempDir::TempDir() {
-  previous_ = fs::current_path();
-  std::string pattern = (fs::temp_directory_path() / "veskarune-test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  fs::current_path(path_);
-}
-
-TempDir::~TempDir() {
-  fs::current_path(previous_);
-  std::error_code ignored;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(path_, ignored);
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  fs::path p(path);
-  if (p.has_parent_path()) fs::create_directories(p.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-bool FileExists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
-
-std::vector<std::string> FilesBelow(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    std::string name = entry.path().lexically_relative(dir).string();
-    if (entry.is_directory() && !entry.is_symlink()) name += "/";
-    names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string CrLf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 CommandResult CommandOutput(const std::string& command) {
   CommandResult result;
   std::FILE* pipe = ::popen(command.c_str(), "r");
@@ -82,20 +36,6 @@ CommandResult CommandOutput(const std::string& command) {
   const int status = ::pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
-}
-
-std::string Gzip(const std::string& text) {
-  z_stream stream = {};
-  deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, text.size()) + 64, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
 }
 
 namespace {
@@ -138,7 +78,8 @@ constexpr long long kMemoryLimitBytes = 4LL << 30;
 
 // What a run execs and preloads, as paths the run's user can reach.
 struct RunFiles {
-  std::string binary = VESKARUNE_BINARY;
+  std::string binary = TestingWindowsProgram() ? VESKARUNE_WINDOWS_PROGRAM : VESKARUNE_BINARY;
+  std::string emulator = TestingWindowsProgram() ? VESKARUNE_WINE_RUN : VESKARUNE_EMULATOR;
   std::string faketime = VESKARUNE_LIBFAKETIME;
   std::string stop_at_call = VESKARUNE_STOP_AT_CALL;
 };
@@ -215,7 +156,7 @@ struct RunFiles {
   // A program built for another processor runs under its emulator, which
   // passes the environment (the preloads among it) to the program.
   std::vector<std::string> argv_text = {files.binary};
-  if (const std::string emulator = VESKARUNE_EMULATOR; !emulator.empty()) argv_text.insert(argv_text.begin(), emulator);
+  if (!files.emulator.empty()) argv_text.insert(argv_text.begin(), files.emulator);
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());
@@ -225,6 +166,36 @@ struct RunFiles {
 }
 
 }  // namespace
+
+// The program the runs test: the one this build made, or with
+// VESKARUNE_TEST_PLATFORM=windows the Windows build's, under wine.
+bool TestingWindowsProgram() {
+  const char* platform = std::getenv("VESKARUNE_TEST_PLATFORM");
+  return platform != nullptr && std::string_view(platform) == "windows";
+}
+
+std::string WithTheLogNameOfTheProgram(std::string text, bool pattern) {
+  if (!TestingWindowsProgram()) return text;
+  // The program's own mentions of its default log, and of the folder it
+  // ran in: a user's own spelling of a path stays as it was given.
+  const std::pair<std::string, std::string> mentions[] = {
+      {"the log logs/mutil.log", pattern ? "the log logs\\\\mutil.log" : "the log logs\\mutil.log"},
+      {"in logs/mutil.log", pattern ? "in logs\\\\mutil.log" : "in logs\\mutil.log"},
+      {", logs/mutil.log", pattern ? ", logs\\\\mutil.log" : ", logs\\mutil.log"},
+      {"veskarune: logs/mutil.log", pattern ? "veskarune: logs\\\\mutil.log" : "veskarune: logs\\mutil.log"},
+      {"opened in /", pattern ? "opened in [A-Z]:\\\\" : "opened in Z:\\"},
+  };
+  for (const auto& [posix_text, windows_text] : mentions) {
+    for (size_t at = 0; (at = text.find(posix_text, at)) != std::string::npos; at += windows_text.size()) {
+      text.replace(at, posix_text.size(), windows_text);
+    }
+  }
+  return text;
+}
+
+void NotForTheWindowsProgram(const std::string& what, const std::string& reason) {
+  std::cout << "[  NOT RUN ] " << what << ": not run for the Windows program: " << reason << std::endl;
+}
 
 std::optional<std::string> InChildWithin(int seconds, const std::function<std::string()>& body) {
   int ends[2];

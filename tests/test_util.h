@@ -2,6 +2,8 @@
 // reads and writes, and a run of the built binary.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -90,6 +92,21 @@ std::optional<std::string> InChildWithin(int seconds, const std::function<std::s
 // permissions root passes by; 0 when we are not root (permissions bind us
 // already) or there is no such user.
 unsigned UnprivilegedUserWhenRoot();
+
+// Whether the runs are the Windows program's, under wine
+// (VESKARUNE_TEST_PLATFORM=windows; see tests/CMakeLists.txt).
+bool TestingWindowsProgram();
+
+// `text` with the program's own mentions of its default log as the program
+// under test writes them: logs\mutil.log on Windows, in a regular
+// expression when `pattern`.
+std::string WithTheLogNameOfTheProgram(std::string text, bool pattern = false);
+
+// Skips the rest of a test, or of one case, that cannot run against the
+// Windows program under wine, saying why: the skip is named in the output.
+#define VK_NOT_FOR_THE_WINDOWS_PROGRAM(reason) \
+  if (::vk::test::TestingWindowsProgram()) GTEST_SKIP() << "not run for the Windows program: " << (reason)
+void NotForTheWindowsProgram(const std::string& what, const std::string& reason);
 
 // Runs the built veskarune in `dir` with TZ=UTC. Every run is bounded: a
 // run that outlives a generous time bound is killed with its children and

@@ -43,7 +43,9 @@ std::string CauseOf(int err, const std::string& path) {
     case EISDIR: return "that is a folder";
     case EWOULDBLOCK: return "another program holds it open";
     case ENOSPC: return "the disk is full";
+#ifdef EDQUOT  // POSIX only
     case EDQUOT: return "the disk quota is used up";
+#endif
     case EFBIG: return "the file size limit (ulimit -f) was reached";
   }
   return std::strerror(err);
@@ -71,7 +73,9 @@ FileFailure FileErrorOf(int err, const std::string& path, std::source_location w
     case EBADF:
       return FileError(kInvalidHandle, where);
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
     case EFBIG:
       return FileError(kDiskFull, where);
   }

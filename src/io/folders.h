@@ -24,6 +24,10 @@ std::string BaseNameOf(const std::string& path);
 // The working directory's absolute path ("." when it cannot be told).
 std::string WorkingFolder();
 
+// Whether two absolute paths name the same place: byte for byte on POSIX,
+// letter case aside on Windows, whose file names ignore it.
+bool SamePathName(const std::string& a, const std::string& b);
+
 // The names in `folder` (not "." and ".."), in no set order; none when it
 // cannot be read.
 std::vector<std::string> NamesInFolder(const std::string& folder);

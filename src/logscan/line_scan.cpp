@@ -227,8 +227,7 @@ class Scanner {
     auto take_back = [&](size_t counted_line, std::string_view mark, int64_t& count, NameList list, auto name_at) {
       if (counted_line != line_start) return;
       --count;
-      const void* hit = ::memmem(p_ + line_start, std::min(i + mark.size(), n_) - line_start, mark.data(), mark.size());
-      const size_t pos = static_cast<size_t>(static_cast<const char*>(hit) - p_);
+      const size_t pos = line_start + FindText(p_ + line_start, std::min(i + mark.size(), n_) - line_start, mark);
       const size_t name = name_at(pos);
       if (name != kNotFound) at.list_bytes[static_cast<int>(list)] -= NameFrom(name).size() + 2;
     };

@@ -14,8 +14,8 @@ namespace vk {
 namespace {
 
 size_t Find(std::string_view line, std::string_view mark) {
-  const void* hit = ::memmem(line.data(), line.size(), mark.data(), mark.size());
-  return hit ? static_cast<const char*>(hit) - line.data() : std::string_view::npos;
+  const size_t at = FindText(line.data(), line.size(), mark);
+  return at == line.size() ? std::string_view::npos : at;
 }
 
 ScanPosition Position(const ScanCounts& counts, const NameSink& names) {

@@ -16,10 +16,10 @@ std::optional<FileIdentity> IdentityAtName(const std::string& name) {
   return facts->identity;
 }
 
-// The working directory's absolute path, ending with "/".
-std::string WorkingFolderWithSlash() {
+// The working directory's absolute path, ending with a separator.
+std::string WorkingFolderWithSeparator() {
   const std::string folder = WorkingFolder();
-  return folder == "/" ? folder : folder + "/";
+  return folder.ends_with(VK_FOLDER_SEPARATOR) ? folder : folder + VK_FOLDER_SEPARATOR;
 }
 
 }  // namespace
@@ -39,12 +39,12 @@ std::optional<std::string> OutputPathProblem(const std::string& path, const std:
     identity = facts->identity;
   }
   auto same = [&](const std::string& other, const std::optional<FileIdentity>& other_identity) {
-    return resolved == other || (identity && identity == other_identity);
+    return SamePathName(resolved, other) || (identity && identity == other_identity);
   };
   for (const std::string& log : logs) {
     if (same(ResolvedPath(log), IdentityOf(log))) return "that is the log " + log;
   }
-  const std::string folder = WorkingFolderWithSlash();
+  const std::string folder = WorkingFolderWithSeparator();
   if (same(folder + kReport, IdentityAtName(kReport))) return std::string("that is the report ") + kReport;
   for (const char* name : kWorkingFileNames) {
     if (same(folder + name, IdentityAtName(name))) return std::string("that is the working file ") + name;

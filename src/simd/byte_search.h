@@ -87,6 +87,19 @@ __attribute__((always_inline)) inline size_t FindFirstOf(const char* p, size_t n
 #endif
 }
 
+// Index of the first occurrence of `mark` in [p, p + n), or n. The C
+// library's memmem where it has one (glibc's is a two-way search with a
+// vector first-byte scan); elsewhere (Windows) the standard search.
+inline size_t FindText(const char* p, size_t n, std::string_view mark) {
+#if defined(__GLIBC__)
+  const void* hit = ::memmem(p, n, mark.data(), mark.size());
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - p) : n;
+#else
+  const size_t at = std::string_view(p, n).find(mark);
+  return at == std::string_view::npos ? n : at;
+#endif
+}
+
 // The CR and LF bytes of 64 bytes, one bit each: LineEnds<L>::Of64(p) at
 // each level that has vectors, for ForEachLine<L>.
 struct LineEndBits {

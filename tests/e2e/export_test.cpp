@@ -387,6 +387,7 @@ TEST(Export, EachDaysFiguresAsCsv) {
 // under but the long export does not) leaves yesterday's export byte for
 // byte and no temporary file.
 TEST(Export, AWriteThatFailsPartWayLeavesThePreviousFile) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("it sets a Linux file size limit (RLIMIT_FSIZE), which ends wine itself with SIGXFSZ");
   TempDir dir;
   std::vector<std::string> lines = {kSessionStart, ImportLine("A")};
   for (int i = 0; i < 2000; ++i) {
@@ -442,6 +443,7 @@ TEST(Export, BothStreamsIntoOneFileKeepTheirOrder) {
 }
 
 TEST(Export, WrittenWholeOrNotAtAll) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("it stops the run at a C library call of the Linux program's");
   const std::string previous = "{\"the\": \"previous export\"}\n";
   // A path in a missing folder: told, status 1, the report and the other
   // export still written.

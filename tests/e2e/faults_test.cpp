@@ -30,6 +30,7 @@ std::string AdviceLine(const RunResult& run) {
 }
 
 TEST(Fault, FilesHeldByOtherProcesses) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("the other process's holds are Linux locks (flock), which wine does not show a Windows program; Windows programs meet FILE_SHARE_READ instead");
   struct Case {
     const char* what;
     const char* path;
@@ -112,6 +113,7 @@ TEST(Fault, WorkingFileNameTakenByAFolderInAStepWithoutGuard) {
 }
 
 TEST(Fault, ReadOnlyWorkingDirectory) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("it runs the program as another user, and the wine prefix belongs to the build's user");
   // Permissions do not bind root: root's run goes as an unprivileged user.
   RunOptions options;
   options.user = UnprivilegedUserWhenRoot();

@@ -165,6 +165,11 @@ TEST(Nightly, MistakesOfAnUnattendedRunAreNeverAGoodDay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.status == 75 && TestingWindowsProgram()) {
+      NotForTheWindowsProgram(c.what, "the directory is held with a Linux lock (flock), which wine does not show a "
+                                      "Windows program");
+      continue;
+    }
     TempDir dir;
     c.plant();
     std::optional<HeldDirectory> held;
@@ -174,7 +179,7 @@ TEST(Nightly, MistakesOfAnUnattendedRunAreNeverAGoodDay) {
     options.now = kAfterMidnight;
     RunResult run = RunVeskarune(dir.path(), c.args, options);
     EXPECT_EQ(run.exit_status, c.status);
-    EXPECT_TRUE(std::regex_match(run.err, std::regex(c.err))) << run.err;
+    EXPECT_TRUE(std::regex_match(run.err, std::regex(WithTheLogNameOfTheProgram(c.err, true)))) << run.err;
     if (c.out != "-") {
       EXPECT_EQ(run.out, c.out);
     }
@@ -220,6 +225,7 @@ TEST(Nightly, ADamagedHistoryIsLeftAsItWas) {
 // The month names of the user's locale are not the log's: the line says so
 // and what to do. The locale is built from its source into a private folder.
 TEST(Nightly, MonthNamesTheLogsNeverUse) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("its dates and month names follow the Windows user's regional settings, which LC_ALL does not change");
   if (::system("command -v localedef >/dev/null 2>&1") != 0) GTEST_SKIP() << "no localedef";
   TempDir locales;
   ASSERT_EQ(::system(("localedef -i de_DE -f UTF-8 " + locales.path() + "/de_DE.UTF-8 >/dev/null 2>&1").c_str()), 0)

@@ -38,6 +38,9 @@ TEST(Ownership, OutputPathsLeadingToFilesOfTheRunAreUsageErrors) {
     std::vector<std::string> options;
     std::function<void(const std::string& dir)> plant;
     std::string problem;  // what the line says after "veskarune: "
+    // A Linux symbolic link or socket, which wine shows a Windows program
+    // as neither.
+    bool linux_only = false;
   };
   auto nothing = [](const std::string&) {};
   const Case cases[] = {
@@ -53,7 +56,7 @@ TEST(Ownership, OutputPathsLeadingToFilesOfTheRunAreUsageErrors) {
       {{"--csv=echocomb.rpt"}, nothing, "--csv echocomb.rpt: that is the working file echocomb.rpt"},
       {{"--json", "a.json", "--csv", "a.json"}, nothing, "--json a.json: --csv writes there too"},
       {{"--json", "a.json", "--csv", "b.csv"}, [](const std::string&) { fs::create_symlink("a.json", "b.csv"); },
-       "--json a.json: --csv writes there too"},
+       "--json a.json: --csv writes there too", true},
       {{"--json", "a.json", "--csv", "b.csv"},
        [](const std::string&) {
          WriteFile("a.json", "{}\n");
@@ -64,12 +67,16 @@ TEST(Ownership, OutputPathsLeadingToFilesOfTheRunAreUsageErrors) {
       {{"--json", "fifo.json"}, [](const std::string&) { ASSERT_EQ(::mkfifo("fifo.json", 0644), 0); },
        "--json fifo.json: that is not a regular file"},
       {{"--json", "sock.json"}, [](const std::string&) { MakeSocket("sock.json"); },
-       "--json sock.json: that is not a regular file"},
+       "--json sock.json: that is not a regular file", true},
       {{"--json", "/dev/null"}, nothing, "--json /dev/null: that is not a regular file"},
       {{"--csv", "/dev/full"}, nothing, "--csv /dev/full: that is not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.options));
+    if (c.linux_only && TestingWindowsProgram()) {
+      NotForTheWindowsProgram(c.problem, "a Linux symbolic link or socket, which wine does not show a Windows program");
+      continue;
+    }
     TempDir dir;
     WriteFile("logs/mutil.log", kLog);
     WriteFile("countech.rpt", kOldReport);
@@ -80,12 +87,14 @@ TEST(Ownership, OutputPathsLeadingToFilesOfTheRunAreUsageErrors) {
     RunResult run = RunVeskarune(dir.path(), args);
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "veskarune: " + c.problem + "; see veskarune --help\n");
+    EXPECT_EQ(run.err, WithTheLogNameOfTheProgram("veskarune: " + c.problem + "; see veskarune --help\n"));
     EXPECT_EQ(FilesBelow("."), before);
     EXPECT_EQ(ReadFile("logs/mutil.log"), kLog);
     EXPECT_EQ(ReadFile("countech.rpt"), kOldReport);
   }
   // A link to the user's own regular file is followed, as before.
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("the link is a Linux symbolic link, which wine shows a Windows program as the file "
+                                 "itself: the program replaces it as such");
   TempDir dir;
   WriteFile("logs/mutil.log", kLog);
   const std::string own = dir.path() + ".own.json";
@@ -101,6 +110,7 @@ TEST(Ownership, OutputPathsLeadingToFilesOfTheRunAreUsageErrors) {
 // the output is written; what stands there is left as it is. The run is
 // stopped at a chosen call while the path is changed.
 TEST(Ownership, APathThatChangesDuringTheRunIsRefusedWhenWritten) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("it stops the run at a C library call of the Linux program's");
   struct Case {
     const char* what;
     const char* stop_at;  // before the output is checked, or after (just before its rename)
@@ -140,6 +150,7 @@ TEST(Ownership, APathThatChangesDuringTheRunIsRefusedWhenWritten) {
 // An output written moments ago is the user's file like any other: a name
 // that comes to share it while the next output is written is not replaced.
 TEST(Ownership, AnOutputJustWrittenIsKeptFromTheNext) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("it stops the run at a C library call of the Linux program's");
   TempDir dir;
   WriteFile("logs/mutil.log", kLog);
   RunOptions options;
@@ -157,6 +168,7 @@ TEST(Ownership, AnOutputJustWrittenIsKeptFromTheNext) {
 // at a name the run writes is never written through. The name gets a file
 // of its own; the other names keep their bytes.
 TEST(Ownership, HardLinksAreNeverWrittenThrough) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("a name sharing the log, which the run holds open for reading only, can neither be written nor removed on Windows: the run refuses it (Access denied) rather than replace it");
   const char* const names[] = {"logread.txt",  "logreado.txt", "logreaddp.txt", "logread1.txt", "logreado1.txt",
                                "logreadp1.rpt", "logreado2.txt", "logread.rpt", "echocnt.rpt",  "echocount.rpt",
                                "echocwd.rpt",  "echocomb.rpt", "logdupe.txt",  "countech.rpt"};
@@ -187,6 +199,7 @@ TEST(Ownership, HardLinksAreNeverWrittenThrough) {
 // setgid and sticky; a new one gets 0666 less the umask. Either way it is
 // the runner's file.
 TEST(Ownership, OutputModes) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("Unix file modes; on Windows the program keeps a file's read-only and hidden attributes");
   struct Case {
     int umask;
     int old_mode;  // -1: no file there before
@@ -226,6 +239,7 @@ TEST(Ownership, OutputModes) {
 // working files and any temporary output, ends by the signal, and the next
 // run in the directory is whole.
 TEST(Signals, EachSignalAtEachStageLeavesNothingOfTheRun) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("POSIX signals; the Windows program's Ctrl+C, Ctrl+Break and console closing are console events, which a run without a console under wine does not receive");
   struct Stage {
     const char* what;
     const char* stop_at;

@@ -21,8 +21,9 @@ TEST(Run, DayWithoutASessionGivesHeadingAndZeroTotals) {
   EXPECT_EQ(ReadFile("countech.rpt"),
             Report({}, "Totals:                                        0               0          0"));
   EXPECT_EQ(run.out, Summary(0, 0, 0, 0));
-  EXPECT_EQ(run.err, "veskarune: no session began on \"Mar 01 2017\" in logs/mutil.log: their sessions run from "
-                     "Feb 28 2017 to Feb 28 2017; nothing was counted\r\n");
+  EXPECT_EQ(run.err, WithTheLogNameOfTheProgram("veskarune: no session began on \"Mar 01 2017\" in logs/mutil.log: "
+                                                "their sessions run from Feb 28 2017 to Feb 28 2017; nothing was "
+                                                "counted\r\n"));
   EXPECT_EQ(FilesBelow("."), kReportAndLog);
 }
 
@@ -82,6 +83,7 @@ TEST(Run, AReportedFileFailureEndsWithStatusOne) {
 // locales are built from their sources into a private folder, so no
 // installed locale is needed.
 TEST(Run, RegionalSettingsInTheHeadingAndFooter) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("its dates and month names follow the Windows user's regional settings, which LC_ALL does not change");
   if (::system("command -v localedef >/dev/null 2>&1") != 0) GTEST_SKIP() << "no localedef";
   TempDir locales;
   struct Case {

@@ -28,6 +28,7 @@ const char* const kWrittenNames[] = {"logread.txt",  "logreado.txt",  "logreaddp
                                      "echocwd.rpt",   "echocomb.rpt",  "countech.rpt", "logdupe.txt"};
 
 TEST(Safety, NoLinkAtAWorkingNameIsWrittenThrough) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("a Linux symbolic link is no reparse point under wine: wine opens the file it names, which Windows itself never shows the program");
   for (const char* name : kWrittenNames) {
     SCOPED_TRACE(name);
     TempDir dir;
@@ -55,6 +56,7 @@ TEST(Safety, NoLinkAtAWorkingNameIsWrittenThrough) {
 }
 
 TEST(Safety, LinkedWorkingFilesAreRefusedWhereEachStepHandlesFailures) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("a Linux symbolic link is no reparse point under wine: wine opens the file it names, which Windows itself never shows the program");
   struct Case {
     const char* name;
     int exit_status;
@@ -132,6 +134,7 @@ TEST(Safety, SpecialFilesNeverBlockAndAreNotRead) {
 // Another run holds the directory: whether it holds it exclusively or a
 // process shares it (a lock taken shared), this run stops at once.
 TEST(Safety, ASecondRunInTheDirectoryStopsAtOnceAndTouchesNothing) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("the other process's holds are Linux locks (flock), which wine does not show a Windows program; Windows programs meet FILE_SHARE_READ instead");
   for (int lock : {LOCK_EX, LOCK_SH}) {
     SCOPED_TRACE(lock == LOCK_EX ? "held exclusively" : "held shared");
     TempDir dir;
@@ -161,6 +164,7 @@ TEST(Safety, ASecondRunInTheDirectoryStopsAtOnceAndTouchesNothing) {
 // read, only written and entered) is not taken for one another run holds:
 // the run goes on and completes.
 TEST(Safety, ALockThatCannotBeHadIsNotAnotherRun) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("the other process's holds are Linux locks (flock), which wine does not show a Windows program; Windows programs meet FILE_SHARE_READ instead");
   RunOptions options;
   options.user = UnprivilegedUserWhenRoot();  // permissions do not bind root
   if (::geteuid() == 0 && options.user == 0) FAIL() << "run as root, and there is no user \"nobody\"";
@@ -176,6 +180,7 @@ TEST(Safety, ALockThatCannotBeHadIsNotAnotherRun) {
 }
 
 TEST(Safety, AFileSizeLimitIsADiskFull) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("it sets a Linux file size limit (RLIMIT_FSIZE), which ends wine itself with SIGXFSZ");
   struct Case {
     int import_lines;
     long long limit;

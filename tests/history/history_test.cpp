@@ -106,6 +106,7 @@ TEST(History, EachRunReplacesTheDaysItSawAndNoOther) {
 // byte, says why in one line, ends with status 1, and still writes the
 // report and the other outputs.
 TEST(History, WhatCannotBeRecordedLeavesTheDatabaseAsItWas) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("it sets a Linux file size limit (RLIMIT_FSIZE), which ends wine itself with SIGXFSZ");
   struct Case {
     const char* what;
     std::function<void()> plant;  // after a first run made the database
@@ -161,6 +162,7 @@ namespace {
 // A first recording that fails leaves no database behind, not an empty
 // file: "left as it was" means no file where there was none.
 TEST(History, AFirstRecordingThatFailsLeavesNoFile) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("it sets a Linux file size limit (RLIMIT_FSIZE), which ends wine itself with SIGXFSZ");
   TempDir dir;
   WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A")}));
   RunOptions options;
@@ -187,6 +189,7 @@ const std::string kVersionOne = kVersionOneSchema +
 // in the transaction that records the days: its rows stay, the index
 // comes, and a run that cannot finish leaves it at version 1, unchanged.
 TEST(History, AVersionOneHistoryIsUpgradedWithTheDaysRecorded) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("it sets a Linux file size limit (RLIMIT_FSIZE), which ends wine itself with SIGXFSZ");
   TempDir dir;
   WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A")}));
   Sqlite("history.db", kVersionOne);

@@ -99,7 +99,13 @@ TEST(RotatedLogs, WhatLogrotateLeavesOldestFirst) {
     WriteFile(std::string("logs/") + name, "x\n");
   }
   std::filesystem::create_directory("logs/mutil.log.3");           // not a file
+#if defined(_WIN32)
+  // A symbolic link takes a privilege to make on Windows; a second hard
+  // link is the same file as well.
+  std::filesystem::create_hard_link("logs/mutil.log.1", "logs/mutil.log.4");
+#else
   std::filesystem::create_symlink("mutil.log.1", "logs/mutil.log.4");  // a link to a file is one
+#endif
   EXPECT_EQ(RotatedLogsOf("logs/mutil.log"),
             (std::vector<std::string>{"logs/mutil.log-20170226.gz", "logs/mutil.log-20170227", "logs/mutil.log.10.gz",
                                       "logs/mutil.log.4", "logs/mutil.log.2.gz", "logs/mutil.log.1"}));

@@ -257,6 +257,7 @@ TEST(Page, ThreeThousandEchoesOnePageOneExport) {
 // element, bytes that are not UTF-8 become U+FFFD, and the page is valid.
 // A run that found no session of its day, or that did not complete, says so.
 TEST(Page, HostileNamesComeThroughAsText) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("a word with double quotes reaches a Windows program through its command line, split by the program's own rules rather than as the Linux word");
   // A BBS name that closes the title and opens a redirect: the title is
   // text, and the head holds the page's own elements only.
   {

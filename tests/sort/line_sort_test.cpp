@@ -6,7 +6,9 @@
 #include <csignal>
 #include <map>
 #include <random>
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include "level_util.h"
 #include "sort/line_order.h"
@@ -210,6 +212,9 @@ TEST(SortLines, MissingSourceGivesOneLineAndAnEmptyTarget) {
 // write it, whether the lines were few and sorted in memory or many and
 // merged from runs.
 TEST(SortLines, ATargetWriteThatFailsIsToldAsOne) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "not run on Windows: the full disk is made with a POSIX file size limit (RLIMIT_FSIZE)";
+#else
   TempDir dir;
   std::vector<std::string> lines;
   // Seven names in runs of their own: with the smallest budget, seven
@@ -228,6 +233,7 @@ TEST(SortLines, ATargetWriteThatFailsIsToldAsOne) {
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(few, "Line sort: cannot write dst.txt: Disk Full");
   EXPECT_EQ(merged, "Line sort: cannot write dst.txt: Disk Full");
+#endif
 }
 
 }  // namespace

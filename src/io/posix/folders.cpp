@@ -24,6 +24,8 @@ std::string WorkingFolder() {
   return folder;
 }
 
+bool SamePathName(const std::string& a, const std::string& b) { return a == b; }
+
 std::vector<std::string> NamesInFolder(const std::string& folder) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.c_str());

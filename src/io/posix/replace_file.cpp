@@ -80,16 +80,4 @@ void FileReplacement::Commit(std::span<const FileIdentity> keep) {
   temp_.clear();
 }
 
-std::optional<std::string> ReplaceFileWith(const std::string& path, std::span<const FileIdentity> keep,
-                                           const std::function<void(const PieceSink&)>& write) {
-  try {
-    FileReplacement file(path);
-    write([&](std::string_view piece) { file.Write(piece); });
-    file.Commit(keep);
-  } catch (const FileFailure& failure) {
-    return failure.what();
-  }
-  return std::nullopt;
-}
-
 }  // namespace vk

@@ -1,0 +1,28 @@
+// What the Windows side of the platform layer shares: names between the
+// program's bytes (the ANSI code page, as the specification's console
+// program had them) and the system's UTF-16, and system errors as errno.
+#pragma once
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <string>
+
+namespace vk::win32 {
+
+// A name or text in the ANSI code page as the system's wide text, and back.
+std::wstring Wide(const std::string& text);
+std::string Narrow(const std::wstring& text, UINT code_page = CP_ACP);
+
+// The errno that stands for a Windows system error, so that the one table
+// of file failures (errors.cpp) serves both platforms.
+int ErrnoOf(DWORD error);
+
+// The handle behind a C runtime descriptor.
+HANDLE HandleOf(int fd);
+
+// A C runtime descriptor for `handle`, which it then owns; -1 (and the
+// handle closed) when the runtime has no room.
+int DescriptorOf(HANDLE handle, int flags);
+
+}  // namespace vk::win32

@@ -1,0 +1,44 @@
+# The Windows build's tests: the unit tests that need no Linux process of
+# their own, cross-built with GoogleTest from Debian's source of it
+# (googletest) and run under wine (tests/windows/wine-run, the emulator).
+# The runs of the program itself, its page and its history are checked by
+# the Linux build's tests against this build's veskarune.exe: see
+# VESKARUNE_WINDOWS_PROGRAM in tests/CMakeLists.txt.
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# GoogleTest's own code, not ours: our warnings as errors stay off it.
+foreach(target gtest gtest_main)
+  target_compile_options(${target} PRIVATE -w)
+endforeach()
+include(GoogleTest)
+
+add_library(vk_test_files STATIC test_files.cpp)
+target_link_libraries(vk_test_files PUBLIC gtest PRIVATE ZLIB::ZLIB)
+target_include_directories(vk_test_files PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+function(vk_windows_test name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE vk_sequence vk_test_files gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VESKARUNE_GOLDEN_DIR="${PROJECT_SOURCE_DIR}/../shared/golden"
+    VESKARUNE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
+endfunction()
+
+vk_windows_test(calendar_test calendar/calendar_test.cpp)
+vk_windows_test(simd_test simd/level_test.cpp simd/byte_search_test.cpp)
+vk_windows_test(sort_test sort/line_order_test.cpp sort/line_sort_test.cpp)
+vk_windows_test(logscan_test logscan/logscan_test.cpp logscan/days_test.cpp logscan/log_order_test.cpp)
+vk_windows_test(tally_test tally/rows_test.cpp tally/counts_test.cpp tally/merge_test.cpp)
+vk_windows_test(report_test report/report_test.cpp)
+vk_windows_test(command_line_test command_line_test.cpp)
+vk_windows_test(export_test export/export_test.cpp)
+target_link_libraries(export_test PRIVATE nlohmann_json::nlohmann_json)
+vk_windows_test(page_unit_test page/html_text_test.cpp)
+
+# The zip a sysop unpacks, made and used: see zip_test.sh.
+add_test(NAME WindowsZip.HoldsTheProgramItsPapersAndTheSample
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/zip_test.sh ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR}
+          ${PROJECT_SOURCE_DIR})
