@@ -28,6 +28,7 @@ function(vk_windows_test name)
 endfunction()
 
 vk_windows_test(calendar_test calendar/calendar_test.cpp)
+vk_windows_test(directory_lock_test io/directory_lock_test.cpp)
 vk_windows_test(simd_test simd/level_test.cpp simd/byte_search_test.cpp)
 vk_windows_test(sort_test sort/line_order_test.cpp sort/line_sort_test.cpp)
 vk_windows_test(logscan_test logscan/logscan_test.cpp logscan/days_test.cpp logscan/log_order_test.cpp)
