@@ -147,11 +147,11 @@ struct RunFiles {
     ::setrlimit(RLIMIT_FSIZE, &size);
   }
   if (options.user != 0) {
+    // A user the system's database does not name has the group of its own
+    // number, as nobody's 65534 has.
     const struct passwd* user = ::getpwuid(options.user);
-    if (user == nullptr || ::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 ||
-        ::setuid(options.user) != 0) {
-      ::_exit(126);
-    }
+    const gid_t group = user != nullptr ? user->pw_gid : static_cast<gid_t>(options.user);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(options.user) != 0) ::_exit(126);
   }
   // A program built for another processor runs under its emulator, which
   // passes the environment (the preloads among it) to the program.
@@ -231,8 +231,11 @@ std::optional<std::string> InChildWithin(int seconds, const std::function<std::s
 
 unsigned UnprivilegedUserWhenRoot() {
   if (::geteuid() != 0) return 0;
+  // Without /etc/passwd, nobody may come from a name service module of the
+  // build machine's only (systemd's), which a program of another
+  // architecture under qemu cannot load: nobody's usual number then.
   const struct passwd* nobody = ::getpwnam("nobody");
-  return nobody ? nobody->pw_uid : 0;
+  return nobody ? nobody->pw_uid : 65534;
 }
 
 RunResult RunVeskarune(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options) {

@@ -88,9 +88,9 @@ struct RunOptions {
 // hanging the suite.
 std::optional<std::string> InChildWithin(int seconds, const std::function<std::string()>& body);
 
-// The user id of "nobody" when we run as root, so that a test can meet the
-// permissions root passes by; 0 when we are not root (permissions bind us
-// already) or there is no such user.
+// The user id of "nobody" when we run as root (65534 where no user database
+// names it), so that a test can meet the permissions root passes by; 0 when
+// we are not root (permissions bind us already).
 unsigned UnprivilegedUserWhenRoot();
 
 // Whether the runs are the Windows program's, under wine
