@@ -1,16 +1,22 @@
 #!/bin/bash
 # Times the program on each target it is built for against that target's
 # own `wc -l` over the same log: x86-64 natively, arm64 and armhf under
-# qemu-user, where a second of the emulator says nothing of a Raspberry
-# Pi's, and the ratio to the same machine code's `wc -l` is the figure.
-# Each target's `wc` is Debian's coreutils of that architecture, unpacked
-# once into the bench folder. Medians of RUNS runs of each, in turn.
+# qemu-user, Windows x64 under wine, where a second of the emulator says
+# nothing of a Raspberry Pi's or a Windows machine's, and the ratio to the
+# same target's `wc -l` is the figure. Each Linux target's `wc` is Debian's
+# coreutils of that architecture, unpacked once into the bench folder; the
+# Windows one is bench/wc_lines.c built with MinGW-w64, run under the same
+# wine (a server kept running, so neither pays for starting it). Medians
+# of RUNS runs of each, in turn.
 #
-#   bench/targets.sh [SIZE_BYTES] [RUNS]
+#   bench/targets.sh [SIZE_BYTES] [RUNS] [TARGET...]
+# TARGETs among amd64, arm64, armhf and windows; all of them by default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size=${1:-268435456}
 runs=${2:-5}
+chosen=" ${*:3} "
+[ "$chosen" = "  " ] && chosen=" amd64 arm64 armhf windows "
 
 source bench/common.sh
 log=$data/mutil-$size.log
@@ -29,11 +35,22 @@ wc_of() {
 
 cat "$log" >/dev/null  # hot page cache
 printf '%-8s %12s %12s %8s\n' target veskarune 'wc -l' ratio
-for target in amd64:release: arm64:arm64:qemu-aarch64-static armhf:armhf:qemu-arm-static; do
+for target in amd64:release: arm64:arm64:qemu-aarch64-static armhf:armhf:qemu-arm-static \
+    windows:windows:/usr/lib/wine/wine64; do
   IFS=: read -r arch preset emulator <<<"$target"
+  [[ $chosen == *" $arch "* ]] || continue
   if [ "$preset" = release ]; then
     program=$binary
     wc=$(command -v wc)
+  elif [ "$preset" = windows ]; then
+    cmake --preset windows >/dev/null
+    cmake --build --preset windows --target veskarune >/dev/null
+    program=$(realpath build/windows/src/veskarune.exe)
+    wc=$data/wc_lines.exe
+    x86_64-w64-mingw32-gcc-posix -O2 -static -o "$wc" bench/wc_lines.c
+    VESKARUNE_WINEPREFIX=$(realpath build/windows)/wineprefix
+    export VESKARUNE_WINEPREFIX WINEPREFIX=$VESKARUNE_WINEPREFIX WINEDEBUG=-all LC_ALL=C
+    tests/windows/wine-run "$wc" "$log" >/dev/null  # the prefix made, its server started
   else
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" --target veskarune >/dev/null
