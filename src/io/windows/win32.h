@@ -1,6 +1,6 @@
 // What the Windows side of the platform layer shares: names between the
-// program's bytes (the ANSI code page, as the specification's console
-// program had them) and the system's UTF-16, and system errors as errno.
+// program's bytes (the ANSI code page, as a Windows console program has them)
+// and the system's UTF-16, and system errors as errno.
 #pragma once
 
 #define WIN32_LEAN_AND_MEAN
