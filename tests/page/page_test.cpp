@@ -265,7 +265,7 @@ TEST(Page, HostileNamesComeThroughAsText) {
     WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A")}));
     RunResult run = RunVeskarune(dir.path(), {"--html", "page.html", "0", "</title><meta", "http-equiv=\"refresh\"",
                                               "content=\"0;url=https://example.invalid/\">"});
-    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
     EXPECT_EQ(TidyFindings("page.html"), "");
     const std::string dom = Chromium("--dump-dom 'file://" + dir.path() + "/page.html'");
     const size_t head = dom.find("<head>"), end = dom.find("</head>");
@@ -291,7 +291,7 @@ TEST(Page, HostileNamesComeThroughAsText) {
   for (const std::string& name : names) log.insert(log.end(), {ImportLine(name), ExportLine(name)});
   WriteFile("logs/mutil.log", CrLf(log));
   RunResult run = RunVeskarune(dir.path(), {"--html", "page.html", "0", "My", "BBS"});
-  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(TidyFindings("page.html"), "");
   const std::string dom = Chromium("--dump-dom 'file://" + dir.path() + "/page.html'");
   EXPECT_EQ(Count(dom, "<script"), 0u);
@@ -348,7 +348,8 @@ TEST(Page, ChartTextIsWholeAndReadableOnAPhoneAndADesktop) {
     log.insert(log.end(), {kSessionStart.substr(0, 40) + date, ImportLine("GENERAL")});
   }
   WriteFile("logs/mutil.log", CrLf(log));
-  ASSERT_EQ(RunVeskarune(dir.path(), {"--html", "page.html", "0", "My", "BBS"}).exit_status, 0);
+  const RunResult run = RunVeskarune(dir.path(), {"--html", "page.html", "0", "My", "BBS"});
+  ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
   const std::string page = ReadFile("page.html");
   const size_t style = page.find("<style>"), body = page.find("<body>");
   ASSERT_NE(body, std::string::npos);
