@@ -28,7 +28,8 @@ function(vk_windows_test name)
 endfunction()
 
 vk_windows_test(calendar_test calendar/calendar_test.cpp)
-vk_windows_test(directory_lock_test io/directory_lock_test.cpp)
+vk_windows_test(io_test io/directory_lock_test.cpp io/interrupt_test.cpp io/windows/console_text_test.cpp
+  io/windows/replace_file_test.cpp)
 vk_windows_test(simd_test simd/level_test.cpp simd/byte_search_test.cpp)
 vk_windows_test(sort_test sort/line_order_test.cpp sort/line_sort_test.cpp)
 vk_windows_test(logscan_test logscan/logscan_test.cpp logscan/days_test.cpp logscan/log_order_test.cpp)
@@ -43,3 +44,11 @@ vk_windows_test(page_unit_test page/html_text_test.cpp)
 add_test(NAME WindowsZip.HoldsTheProgramItsPapersAndTheSample
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/zip_test.sh ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR}
           ${PROJECT_SOURCE_DIR})
+
+# Error texts in the console's code page: wine's console has one only on a
+# terminal, which script(1) gives the test here.
+find_program(VESKARUNE_SCRIPT script REQUIRED)
+add_test(NAME WindowsConsole.ErrorTextsOnATerminal
+  COMMAND ${VESKARUNE_SCRIPT} -qec "'${CMAKE_CROSSCOMPILING_EMULATOR}' '$<TARGET_FILE:io_test>' --gtest_filter=ConsoleText.*"
+          /dev/null)
+set_tests_properties(WindowsConsole.ErrorTextsOnATerminal PROPERTIES ENVIRONMENT VESKARUNE_ON_A_TERMINAL=1)

@@ -1,0 +1,99 @@
+// An interruption from outside (a signal on Linux, a console event on
+// Windows) is noted, not obeyed: the run's next check throws it, and once
+// the run has cleaned up, the process ends with the status a shell gives
+// a process that event ended, 128 + the signal's number. Each case runs in
+// a process of its own, as the first event noted is the one that counts.
+#include "io/interrupt.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#endif
+
+namespace vk {
+namespace {
+
+struct Case {
+  const char* name;      // as SignalName gives it
+  int status;            // 128 + the signal's number
+  void (*cause)();       // sends it to this process
+  const char* cannot;    // why this machine cannot send it, or null
+};
+
+#ifdef _WIN32
+// A console of the process's own, so that the event reaches no other.
+void SendConsoleEvent(DWORD event) {
+  FreeConsole();
+  AllocConsole();
+  GenerateConsoleCtrlEvent(event, 0);
+}
+const Case kCases[] = {
+    {"Ctrl+C", 130, [] { SendConsoleEvent(CTRL_C_EVENT); }, nullptr},
+    {"Ctrl+Break", 131, [] { SendConsoleEvent(CTRL_BREAK_EVENT); },
+     "wine delivers no Ctrl+Break from GenerateConsoleCtrlEvent"},
+    {"the console closing", 129, nullptr, "only a console's window closing sends it; no program can"},
+};
+#else
+const Case kCases[] = {
+    {"SIGTERM", 128 + SIGTERM, [] { ::raise(SIGTERM); }, nullptr},
+    {"SIGINT", 128 + SIGINT, [] { ::raise(SIGINT); }, nullptr},
+    {"SIGHUP", 128 + SIGHUP, [] { ::raise(SIGHUP); }, nullptr},
+};
+#endif
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+bool CameWithin(std::chrono::seconds bound) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (InterruptionSignal() == 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return InterruptionSignal() != 0;
+}
+
+// What the run does between the event and its end, reduced to the calls
+// of the platform layer: the exit status tells each step went right.
+[[noreturn]] void InterruptedRun(const Case& c) {
+  CatchInterruptions();
+  StopIfInterrupted();  // nothing noted yet: no throw
+  c.cause();
+  if (!CameWithin(std::chrono::seconds(5))) std::_Exit(2);
+  if (std::string(SignalName(InterruptionSignal())) != c.name) std::_Exit(3);
+  try {
+    StopIfInterrupted();
+  } catch (const Interruption& stop) {
+    EndBySignal(stop.signal);
+  }
+  std::_Exit(4);  // the check did not throw
+}
+
+class Interrupt : public testing::TestWithParam<Case> {};
+
+TEST_P(Interrupt, IsNotedThenEndsTheProcessWithItsStatus) {
+  const Case& c = GetParam();
+  if (c.cannot != nullptr) GTEST_SKIP() << c.name << " is not sent here: " << c.cannot;
+#ifdef _WIN32
+  EXPECT_EXIT(InterruptedRun(c), testing::ExitedWithCode(c.status), "");
+#else
+  // Ended by the signal itself, as if it had never been caught.
+  EXPECT_EXIT(InterruptedRun(c), testing::KilledBySignal(c.status - 128), "");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, Interrupt, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           std::string name;
+                           for (char ch : std::string(info.param.name)) name += std::isalnum(ch) ? ch : '_';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace vk
