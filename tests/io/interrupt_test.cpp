@@ -25,7 +25,7 @@ struct Case {
   const char* name;      // as SignalName gives it
   int status;            // 128 + the signal's number
   void (*cause)();       // sends it to this process
-  const char* cannot;    // why this machine cannot send it, or null
+  const char* cannot;    // why it cannot be sent here, or null
 };
 
 #ifdef _WIN32
@@ -35,10 +35,12 @@ void SendConsoleEvent(DWORD event) {
   AllocConsole();
   GenerateConsoleCtrlEvent(event, 0);
 }
+// Wine's ntdll has a function of its own that Windows' lacks.
+const bool kUnderWine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
 const Case kCases[] = {
     {"Ctrl+C", 130, [] { SendConsoleEvent(CTRL_C_EVENT); }, nullptr},
     {"Ctrl+Break", 131, [] { SendConsoleEvent(CTRL_BREAK_EVENT); },
-     "wine delivers no Ctrl+Break from GenerateConsoleCtrlEvent"},
+     kUnderWine ? "wine delivers no Ctrl+Break from GenerateConsoleCtrlEvent" : nullptr},
     {"the console closing", 129, nullptr, "only a console's window closing sends it; no program can"},
 };
 #else
@@ -91,7 +93,9 @@ TEST_P(Interrupt, IsNotedThenEndsTheProcessWithItsStatus) {
 INSTANTIATE_TEST_SUITE_P(Events, Interrupt, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) {
                            std::string name;
-                           for (char ch : std::string(info.param.name)) name += std::isalnum(ch) ? ch : '_';
+                           for (char ch : std::string(info.param.name)) {
+                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           }
                            return name;
                          });
 
