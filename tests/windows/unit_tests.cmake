@@ -18,27 +18,21 @@ add_library(vk_test_files STATIC test_files.cpp)
 target_link_libraries(vk_test_files PUBLIC gtest PRIVATE ZLIB::ZLIB)
 target_include_directories(vk_test_files PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
-function(vk_windows_test name)
-  add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE vk_sequence vk_test_files gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    VESKARUNE_GOLDEN_DIR="${PROJECT_SOURCE_DIR}/../shared/golden"
-    VESKARUNE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
-endfunction()
+set(vk_test_helpers vk_test_files)
+set(vk_gtest_main gtest_main)
 
-vk_windows_test(calendar_test calendar/calendar_test.cpp)
-vk_windows_test(io_test io/directory_lock_test.cpp io/interrupt_test.cpp io/windows/console_text_test.cpp
+vk_test(calendar_test calendar/calendar_test.cpp)
+vk_test(io_test io/directory_lock_test.cpp io/interrupt_test.cpp io/windows/console_text_test.cpp
   io/windows/replace_file_test.cpp)
-vk_windows_test(simd_test simd/level_test.cpp simd/byte_search_test.cpp)
-vk_windows_test(sort_test sort/line_order_test.cpp sort/line_sort_test.cpp)
-vk_windows_test(logscan_test logscan/logscan_test.cpp logscan/days_test.cpp logscan/log_order_test.cpp)
-vk_windows_test(tally_test tally/rows_test.cpp tally/counts_test.cpp tally/merge_test.cpp)
-vk_windows_test(report_test report/report_test.cpp)
-vk_windows_test(command_line_test command_line_test.cpp)
-vk_windows_test(export_test export/export_test.cpp)
+vk_test(simd_test simd/level_test.cpp simd/byte_search_test.cpp)
+vk_test(sort_test sort/line_order_test.cpp sort/line_sort_test.cpp)
+vk_test(logscan_test logscan/logscan_test.cpp logscan/days_test.cpp logscan/log_order_test.cpp)
+vk_test(tally_test tally/rows_test.cpp tally/counts_test.cpp tally/merge_test.cpp)
+vk_test(report_test report/report_test.cpp)
+vk_test(command_line_test command_line_test.cpp)
+vk_test(export_test export/export_test.cpp)
 target_link_libraries(export_test PRIVATE nlohmann_json::nlohmann_json)
-vk_windows_test(page_unit_test page/html_text_test.cpp)
+vk_test(page_unit_test page/html_text_test.cpp)
 
 # The zip a sysop unpacks, made and used: see zip_test.sh.
 add_test(NAME WindowsZip.HoldsTheProgramItsPapersAndTheSample
