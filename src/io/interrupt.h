@@ -20,6 +20,10 @@ struct Interruption {
 // thread starts.
 void CatchInterruptions();
 
+// Notes `signal` unless one was noted before: the first one counts. For
+// the platform's handlers; safe in a signal handler.
+void NoteInterruption(int signal);
+
 // The signal noted, or 0.
 int InterruptionSignal();
 

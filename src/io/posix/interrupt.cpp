@@ -1,6 +1,5 @@
 #include "io/interrupt.h"
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -9,21 +8,13 @@ namespace vk {
 
 namespace {
 
-std::atomic<int> noted{0};
-static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
-
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-void Note(int signal) {
-  int none = 0;
-  noted.compare_exchange_strong(none, signal, std::memory_order_relaxed);  // the first one counts
-}
 
 }  // namespace
 
 void CatchInterruptions() {
   struct sigaction action = {};
-  action.sa_handler = Note;
+  action.sa_handler = NoteInterruption;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;  // system calls go on; the run stops at its next check
   for (int signal : kSignals) {
@@ -32,12 +23,6 @@ void CatchInterruptions() {
     if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &action, nullptr);
   }
-}
-
-int InterruptionSignal() { return noted.load(std::memory_order_relaxed); }
-
-void StopIfInterrupted() {
-  if (int signal = InterruptionSignal()) throw Interruption{signal};
 }
 
 const char* SignalName(int signal) {

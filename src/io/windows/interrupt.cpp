@@ -1,7 +1,5 @@
 #include "io/interrupt.h"
 
-#include <atomic>
-
 #include "io/windows/win32.h"
 
 namespace vk {
@@ -14,7 +12,6 @@ namespace {
 // user logged off or the system shut down as SIGHUP (129).
 constexpr int kHangUp = 1, kInterrupt = 2, kBreak = 3;
 
-std::atomic<int> noted{0};
 // Set when the process ends: a closed console waits for it, since the
 // system ends the process once the handler returns.
 HANDLE ended = nullptr;
@@ -23,8 +20,7 @@ BOOL WINAPI Note(DWORD event) {
   int signal = kHangUp;
   if (event == CTRL_C_EVENT) signal = kInterrupt;
   if (event == CTRL_BREAK_EVENT) signal = kBreak;
-  int none = 0;
-  noted.compare_exchange_strong(none, signal, std::memory_order_relaxed);  // the first one counts
+  NoteInterruption(signal);
   // The system allows a closing console a few seconds: the run uses them
   // to remove its files and end by itself.
   if (signal == kHangUp && ended != nullptr) WaitForSingleObject(ended, 4500);
@@ -36,12 +32,6 @@ BOOL WINAPI Note(DWORD event) {
 void CatchInterruptions() {
   ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(Note, TRUE);
-}
-
-int InterruptionSignal() { return noted.load(std::memory_order_relaxed); }
-
-void StopIfInterrupted() {
-  if (int signal = InterruptionSignal()) throw Interruption{signal};
 }
 
 const char* SignalName(int signal) {
