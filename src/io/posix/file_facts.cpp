@@ -33,12 +33,6 @@ std::optional<FileFacts> FactsAtName(const std::string& path) {
   return FactsFrom(st);
 }
 
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
-  std::optional<FileFacts> facts = FactsOf(path);
-  if (!facts) return std::nullopt;
-  return facts->identity;
-}
-
 std::optional<std::string> MakeEmptyFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return std::string(std::strerror(errno));

@@ -46,12 +46,6 @@ std::optional<FileFacts> FactsAtName(const std::string& path) {
   return Facts(path, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
-  std::optional<FileFacts> facts = FactsOf(path);
-  if (!facts) return std::nullopt;
-  return facts->identity;
-}
-
 std::optional<std::string> MakeEmptyFile(const std::string& path) {
   HANDLE handle = CreateFileW(win32::Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
