@@ -14,15 +14,18 @@ SortedRun::SortedRun(LineCounter& counter, std::optional<size_t> first_part) {
     part_counts_.resize(counter.parts());
   }
   for (const LineCounter::Entry* e : counter.Sorted()) {
-    uint64_t header[2] = {e->length, e->count};
-    file_.Append(header, sizeof header);
-    file_.Append(counter.Key(*e).data(), e->length);
-    if (first_part) {
-      const std::vector<uint64_t> counts = counter.PartCounts(*e);
-      file_.Append(counts.data(), counts.size() * sizeof(uint64_t));
-    }
+    Append(counter.Key(*e), e->count, first_part ? counter.PartCounts(*e) : std::vector<uint64_t>());
   }
   file_.Rewind();
+}
+
+// A line's record, as Next() reads it back: its length and count, its
+// bytes, then its counts by part.
+void SortedRun::Append(std::string_view key, uint64_t count, const std::vector<uint64_t>& by_part) {
+  uint64_t header[2] = {key.size(), count};
+  file_.Append(header, sizeof header);
+  file_.Append(key.data(), key.size());
+  file_.Append(by_part.data(), by_part.size() * sizeof(uint64_t));
 }
 
 bool SortedRun::Next() {
@@ -94,10 +97,7 @@ SortedRun::SortedRun(std::span<const std::unique_ptr<SortedRun>> runs, size_t pa
   part_counts_.resize(part_count);
   for (const auto& run : runs) level_ = std::max(level_, run->level() + 1);
   MergeInto(runs, part_count, [&](const std::string& key, uint64_t count, const std::vector<uint64_t>& by_part) {
-    uint64_t header[2] = {key.size(), count};
-    file_.Append(header, sizeof header);
-    file_.Append(key.data(), key.size());
-    file_.Append(by_part.data(), by_part.size() * sizeof(uint64_t));
+    Append(key, count, by_part);
   });
   file_.Rewind();
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/scratch_file.h"
@@ -40,6 +41,8 @@ class SortedRun {
   const std::vector<uint64_t>& part_counts() const { return part_counts_; }
 
  private:
+  void Append(std::string_view key, uint64_t count, const std::vector<uint64_t>& by_part);
+
   ScratchFile file_;
   size_t level_ = 0;
   std::string key_;
