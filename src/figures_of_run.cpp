@@ -44,8 +44,8 @@ std::vector<EchoFigures> EchoFiguresOf(const RunState& run) {
 Figures FiguresOfRun(const RunState& run, bool complete) {
   Figures figures;
   figures.bbs = BbsName(run);
-  figures.first_day = run.days.empty() ? run.target_day : run.days.front().date;
-  figures.last_day = run.days.empty() ? figures.first_day : run.days.back().date;
+  figures.first_day = run.target_day;
+  figures.last_day = run.target_day;
   figures.generated = run.footer_time;
   figures.session_found = run.session_started;
   figures.complete = complete;
@@ -58,8 +58,16 @@ Figures FiguresOfRun(const RunState& run, bool complete) {
     start = end + 1;
   }
   for (const DayFigures& day : run.days) {
-    figures.days.push_back(DayOfFigures{day.date, true, day.sessions, TotalsOf(day.counts),
-                                        MergedEchoFigures(day.groups[0], day.groups[1], day.groups[2])});
+    if (day.use == DayUse::kUncounted) continue;
+    // Figures that may be short are short on every day.
+    DayOfFigures of_day{day.date, true, day.partial || !complete, day.sessions, TotalsOf(day.counts),
+                        MergedEchoFigures(day.groups[0], day.groups[1], day.groups[2])};
+    if (day.use == DayUse::kFillsGap) {
+      figures.earlier_days.push_back(std::move(of_day));
+    } else if (run.session_started) {
+      figures.last_day = day.date;
+      figures.days.push_back(std::move(of_day));
+    }
   }
   return figures;
 }

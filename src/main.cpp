@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   }
   vk::RunState run;
   if (!line.logs.empty()) run.log_paths = std::move(line.logs);
+  run.rotated = line.rotated;
   if (line.rotated) run.log_paths = vk::WithRotatedLogs(run.log_paths);
   // Before the run touches anything: no output over a file of the run's.
   if (std::optional<std::string> problem = vk::OutputsProblem(line.outputs, run.log_paths)) {

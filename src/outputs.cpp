@@ -50,6 +50,13 @@ std::optional<std::string> RequestProblem(const OutputRequest& request, const st
 
 std::span<const OutputFormat> OutputFormats() { return kOutputs; }
 
+std::string HistoryPath(const std::vector<OutputRequest>& requests) {
+  for (const OutputRequest& request : requests) {
+    if (request.format->history == HistoryUse::kRecords) return request.path;
+  }
+  return {};
+}
+
 std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requests,
                                           const std::vector<std::string>& logs) {
   for (const OutputRequest& request : requests) {
@@ -67,10 +74,7 @@ namespace {
 template <typename Write, typename Tell>
 bool WriteEach(const std::vector<OutputRequest>& requests, const std::vector<std::string>& logs, Write write,
                Tell tell) {
-  std::string history_path;
-  for (const OutputRequest& request : requests) {
-    if (request.format->history == HistoryUse::kRecords) history_path = request.path;
-  }
+  const std::string history_path = HistoryPath(requests);
   bool written = true;
   for (const OutputFormat& format : kOutputs) {
     for (const OutputRequest& request : requests) {

@@ -26,10 +26,7 @@ int RunPeriodReport(const CommandLine& line, const LocalTime& now, bool console_
     std::fprintf(stderr, "veskarune: %s; see veskarune --help\n", problem.c_str());
     return kExitUsage;
   }
-  std::string history;
-  for (const OutputRequest& request : line.outputs) {
-    if (request.format->history == HistoryUse::kRecords) history = request.path;
-  }
+  const std::string history = HistoryPath(line.outputs);
   PeriodFigures period;
   period.name = line.period;
   period.top = line.top;

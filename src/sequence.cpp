@@ -11,6 +11,7 @@
 
 #include "io/folders.h"
 #include "io/interrupt.h"
+#include "history/history.h"
 #include "io/standard_streams.h"
 #include "logscan/logscan.h"
 #include "report/report.h"
@@ -33,8 +34,13 @@ void SortStep(RunState& run, const char* source, const char* target) {
 void SortNameLists(RunState& run) {
   LineParts parts[3];
   const bool by_day = !run.days.empty();  // the scan followed the days
+  // The days counted for the history alone come first: their names are
+  // counted, and left out of the sorted lists.
+  size_t first_reported = 0;
+  while (first_reported < run.days.size() && run.days[first_reported].use != DayUse::kReported) ++first_reported;
   for (int k = 0; k < 3 && by_day; ++k) {
     for (size_t d = 1; d < run.days.size(); ++d) parts[k].starts.push_back(run.days[d].first_byte[k]);
+    parts[k].first_written = first_reported;
   }
   SortSideBySide({{kIncomingNames, kSortedIncoming, by_day ? &parts[0] : nullptr},
                   {kOutgoingNames, kSortedOutgoing, by_day ? &parts[1] : nullptr},
@@ -187,6 +193,12 @@ int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs) {
     run.keep_unknown_file_names |= request.format->lists_unknown_files;
     run.follow_days |= request.format->by_day;
   }
+  // A history is filled from the day after its last whole day before the
+  // target day: a night that did not run, or did not complete, is counted
+  // by the next one while the logs still hold it.
+  if (const std::string history = HistoryPath(outputs); !history.empty()) {
+    run.first_day_to_fill = [history](CivilDate chosen) { return FirstDayToFill(history, chosen); };
+  }
   if (int status = RunSteps(run, kSteps); status != kExitComplete) return status;
   // A summary that never reached the user is a failure too; the run has
   // still done all its work, clean-up included.
@@ -194,8 +206,13 @@ int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs) {
   // Nothing counted is no quiet day: the report stands as it is, and the
   // status says it is not to be posted.
   if (!run.session_started) ErrorLine(run, "veskarune: " + NoSessionProblem(run));
+  // A first log that begins after the target day's start, its rotated log
+  // unread: the report may lack the day's first sessions.
+  if (!run.rotated_log_unread.empty()) ErrorLine(run, "veskarune: " + run.rotated_log_unread);
   const bool complete = !run.damaged;  // every log read to its end, no file failure told
-  const int status = !complete || console_failed || !run.session_started ? kExitDamaged : kExitComplete;
+  const int status = !complete || console_failed || !run.session_started || !run.rotated_log_unread.empty()
+                         ? kExitDamaged
+                         : kExitComplete;
   // The outputs come last: they say whether the figures are complete.
   try {
     if (!WriteOutputs(run, outputs, complete)) return kExitDamaged;

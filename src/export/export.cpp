@@ -48,6 +48,8 @@ void WriteJson(const Figures& figures, JsonWriter& json) {
     json.BeginObject();
     json.Key("date");
     json.String(IsoDate(day.date));
+    json.Key("partial");
+    json.Bool(day.partial);
     json.Key("sessions");
     json.Number(day.sessions);
     WriteCounts(json, day.totals);
@@ -85,14 +87,24 @@ std::string CsvExport(const std::vector<EchoFigures>& echoes) {
   return csv;
 }
 
-void DaysCsvExport(const Figures& figures, const PieceSink& sink) {
+void DaysCsvExport(const std::vector<const DayOfFigures*>& days, const PieceSink& sink) {
   sink("date,echo,incoming,outgoing,duplicates\r\n");
-  for (const DayOfFigures& day : figures.days) {
-    const std::string date = IsoDate(day.date);
+  for (const DayOfFigures* day : days) {
+    const std::string date = IsoDate(day->date);
     std::string lines;
-    for (const EchoFigures& e : day.echoes) lines += date + "," + CsvField(e.name) + CsvCounts(e);
+    for (const EchoFigures& e : day->echoes) lines += date + "," + CsvField(e.name) + CsvCounts(e);
     sink(lines);
   }
+}
+
+std::vector<const DayOfFigures*> WholeDays(const Figures& figures) {
+  std::vector<const DayOfFigures*> whole;
+  for (const auto* days : {&figures.earlier_days, &figures.days}) {
+    for (const DayOfFigures& day : *days) {
+      if (!day.partial) whole.push_back(&day);
+    }
+  }
+  return whole;
 }
 
 std::optional<std::string> WriteJsonExport(const Figures& figures, const OutputTarget& target) {
@@ -107,7 +119,7 @@ std::optional<std::string> WriteCsvExport(const Figures& figures, const OutputTa
 }
 
 std::optional<std::string> WriteDaysCsvExport(const Figures& figures, const OutputTarget& target) {
-  return target.Replace([&](const PieceSink& sink) { DaysCsvExport(figures, sink); });
+  return target.Replace([&](const PieceSink& sink) { DaysCsvExport(WholeDays(figures), sink); });
 }
 
 }  // namespace vk

@@ -20,11 +20,15 @@ std::string JsonExport(const Figures& figures);
 // every line, and a field holding a comma, quote, CR or LF is quoted.
 std::string CsvExport(const std::vector<EchoFigures>& echoes);
 
-// "date,echo,incoming,outgoing,duplicates", then a line per day and echo
-// with traffic that day, the days in date order, each day's echoes as the
-// CSV has them: every line says its day, so files of several nights
-// appended never mix. Given to `sink` a day at a time.
-void DaysCsvExport(const Figures& figures, const PieceSink& sink);
+// "date,echo,incoming,outgoing,duplicates", then a line per day of `days`
+// and echo with traffic that day, each day's echoes as the CSV has them:
+// every line says its day. Given to `sink` a day at a time.
+void DaysCsvExport(const std::vector<const DayOfFigures*>& days, const PieceSink& sink);
+
+// A nightly run's whole days, oldest first: those it counted to fill the
+// history and its own. The days CSV of a night holds these alone, so the
+// files of several nights appended hold each day once.
+std::vector<const DayOfFigures*> WholeDays(const Figures& figures);
 
 // The writers of --json, --csv and --days-csv, as the table of outputs
 // calls them: the reason when the file could not be written.

@@ -283,7 +283,9 @@ std::optional<std::string> WritePeriodJson(const PeriodFigures& period, const Ou
 }
 
 std::optional<std::string> WritePeriodCsv(const PeriodFigures& period, const OutputTarget& target) {
-  return target.Replace([&](const PieceSink& sink) { DaysCsvExport(period.figures, sink); });
+  std::vector<const DayOfFigures*> days;
+  for (const DayOfFigures& day : period.figures.days) days.push_back(&day);
+  return target.Replace([&](const PieceSink& sink) { DaysCsvExport(days, sink); });
 }
 
 }  // namespace vk

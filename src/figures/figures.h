@@ -40,6 +40,10 @@ struct Totals {
 struct DayOfFigures {
   CivilDate date{};
   bool recorded = true;  // false: a day of a period that the history lacks
+  // The figures may lack some of the day: a nightly run could not see all
+  // of it (its own date, a rotated log unread, a run that did not
+  // complete), or the history holds it so.
+  bool partial = false;
   int64_t sessions = 0;
   Totals totals;
   std::vector<EchoFigures> echoes;  // the echoes with traffic that day
@@ -58,6 +62,9 @@ struct Figures {
   std::vector<EchoFigures> echoes;         // each echo once, names in the line sort's order
   std::vector<std::string> unknown_files;  // the unknown inbound files' names, when kept
   std::vector<DayOfFigures> days;          // oldest first
+  // A nightly run's days before its target day, counted to fill the days
+  // the history lacks whole: for the history and the days CSV alone.
+  std::vector<DayOfFigures> earlier_days;  // oldest first
 };
 
 // What a period report shows beside its figures: the period of the same

@@ -97,15 +97,22 @@ std::string CreateSchemaSql() {
   return std::string(
              "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
              "CREATE TABLE days(date TEXT PRIMARY KEY, sessions INTEGER, incoming INTEGER, outgoing INTEGER,"
-             " duplicates INTEGER, unknown_files INTEGER, recorded TEXT);"
+             " duplicates INTEGER, unknown_files INTEGER, recorded TEXT, partial INTEGER NOT NULL DEFAULT 0);"
              "CREATE TABLE echo_days(date TEXT, echo TEXT, incoming INTEGER, outgoing INTEGER, duplicates INTEGER,"
              " PRIMARY KEY (date, echo));") +
          kEchoIndex + "INSERT INTO meta VALUES('schema', '" + std::to_string(kSchemaVersion) + "');";
 }
 
-std::string UpgradeSchemaSql() {
-  return std::string(kEchoIndex) + "UPDATE meta SET value = '" + std::to_string(kSchemaVersion) +
-         "' WHERE key = 'schema';";
+std::string UpgradeSchemaSql(int from) {
+  std::string sql = from < 2 ? kEchoIndex : "";
+  sql += "ALTER TABLE days ADD COLUMN partial INTEGER NOT NULL DEFAULT 0;";
+  sql += std::string("UPDATE days SET partial = ") + PartialOfDay(from) + ";";
+  return sql + "UPDATE meta SET value = '" + std::to_string(kSchemaVersion) + "' WHERE key = 'schema';";
+}
+
+const char* PartialOfDay(int schema) {
+  // Recorded on its own date, or a day ahead of when it was recorded.
+  return schema >= 3 ? "partial" : "(date >= substr(recorded, 1, 10))";
 }
 
 }  // namespace vk

@@ -1,19 +1,24 @@
 // The history's database: a SQLite connection with its failures as values,
 // and the schema this program writes and reads.
 //
-// Schema version 2 (version 1 lacks the index; a run that records into a
-// version 1 database upgrades it first, in the same transaction):
-//   meta(key TEXT PRIMARY KEY, value TEXT)   "schema" = "2", "bbs" = the BBS
+// Schema version 3 (a run that records into a database of version 1 or 2
+// brings it to version 3 first, in the same transaction):
+//   meta(key TEXT PRIMARY KEY, value TEXT)   "schema" = "3", "bbs" = the BBS
 //                                            name of the last run that
 //                                            recorded days
 //   days(date TEXT PRIMARY KEY, sessions, incoming, outgoing, duplicates,
-//        unknown_files INTEGER, recorded TEXT)
+//        unknown_files INTEGER, recorded TEXT, partial INTEGER)
 //                                            date YYYY-MM-DD, recorded the
-//                                            run's clock YYYY-MM-DDTHH:MM:SS
+//                                            run's clock YYYY-MM-DDTHH:MM:SS,
+//                                            partial 1 when the run could
+//                                            not see all of the day
 //   echo_days(date TEXT, echo TEXT, incoming, outgoing, duplicates INTEGER,
 //             PRIMARY KEY (date, echo))      echo: the name's exact bytes
 //   index echo_days_by_echo ON echo_days(echo, date): one echo over a range
 //             of days
+// Version 1 lacks the index and days.partial, version 2 days.partial. A
+// day of those versions recorded on its own date was seen in part: the
+// upgrade marks it partial, and reading them takes it so.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +30,7 @@ struct sqlite3_stmt;
 
 namespace vk {
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // A failure of the database, with SQLite's own words for it.
 struct DatabaseError {
@@ -80,14 +85,19 @@ class Database {
 };
 
 // The schema version the database holds: 0 for a database with no table at
-// all (new), else 1 or 2. A database of another program's, or of a later
-// version, is refused.
+// all (new), else 1 to kSchemaVersion. A database of another program's, or
+// of a later version, is refused.
 int SchemaOf(Database& db);
 
 // The statements that make a new database of the current version.
 std::string CreateSchemaSql();
 
-// The statements that bring a version 1 database to the current version.
-std::string UpgradeSchemaSql();
+// The statements that bring a database of version `from` (1 or 2) to the
+// current version.
+std::string UpgradeSchemaSql(int from);
+
+// An expression over a row of days that is 1 when the day is partial, for
+// a database of version `schema`.
+const char* PartialOfDay(int schema);
 
 }  // namespace vk

@@ -5,6 +5,7 @@
 
 #include "history/database.h"
 #include "history/range.h"
+#include "history/reader.h"
 #include "history/spans.h"
 #include "io/file_facts.h"
 #include "io/interrupt.h"
@@ -91,24 +92,48 @@ bool SameEchoes(Database::Statement& stored, const std::string& date, const std:
   return same && k == wanted.size();
 }
 
+// Whether `seen` is to replace the day the history holds (`stored`, a row
+// of days: partial, sessions, then the four counts; none when it holds
+// none). A whole day is replaced only by a whole one; a partial day by any
+// that saw at least as much of it.
+bool Replaces(const DayOfFigures& seen, Database::Statement& stored) {
+  const std::string date = IsoDate(seen.date);
+  stored.Bind(1, date);
+  bool replaces = true;
+  if (stored.Next()) {
+    const bool stored_partial = stored.Number(0) != 0;
+    const int64_t stored_lines = stored.Number(2) + stored.Number(3) + stored.Number(4) + stored.Number(5);
+    const Totals& t = seen.totals;
+    const int64_t lines = t.incoming + t.outgoing + t.duplicates + t.unknown_files;
+    if (seen.partial) replaces = stored_partial && seen.sessions >= stored.Number(1) && lines >= stored_lines;
+  }
+  stored.Reset();
+  return replaces;
+}
+
 void Record(Database& db, const Figures& figures, bool checked) {
   db.Execute("BEGIN IMMEDIATE");
-  switch (SchemaOf(db)) {
-    case 0:
-      db.Execute(CreateSchemaSql());
-      break;
-    case 1:  // upgraded with the days: both or neither
-      db.Execute(UpgradeSchemaSql());
-      break;
+  if (const int schema = SchemaOf(db); schema == 0) {
+    db.Execute(CreateSchemaSql());
+  } else if (schema < kSchemaVersion) {  // upgraded with the days: both or neither
+    db.Execute(UpgradeSchemaSql(schema));
   }
   Database::Statement forget(db, "DELETE FROM echo_days WHERE date = ?1");
-  Database::Statement day(db, "INSERT OR REPLACE INTO days VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  Database::Statement day(db, "INSERT OR REPLACE INTO days VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   Database::Statement echo(db, "INSERT INTO echo_days VALUES(?1, ?2, ?3, ?4, ?5)");
+  Database::Statement stored_day(
+      db, "SELECT partial, sessions, incoming, outgoing, duplicates, unknown_files FROM days WHERE date = ?1");
   // Names in the order SQLite keeps them: bytes compared, as std::string does.
   Database::Statement stored(db,
                              "SELECT echo, incoming, outgoing, duplicates FROM echo_days WHERE date = ?1 ORDER BY echo");
   const std::string recorded = IsoDateTime(figures.generated);
-  for (const DayOfFigures& figures_of_day : figures.days) {
+  std::vector<const DayOfFigures*> seen;
+  for (const auto* days : {&figures.earlier_days, &figures.days}) {
+    for (const DayOfFigures& d : *days) seen.push_back(&d);
+  }
+  for (const DayOfFigures* seen_day : seen) {
+    const DayOfFigures& figures_of_day = *seen_day;
+    if (!Replaces(figures_of_day, stored_day)) continue;
     const std::string date = IsoDate(figures_of_day.date);
     const bool unchanged = SameEchoes(stored, date, figures_of_day.echoes);
     if (!unchanged) forget.Bind(1, date).Run();
@@ -119,6 +144,7 @@ void Record(Database& db, const Figures& figures, bool checked) {
         .Bind(5, figures_of_day.totals.duplicates)
         .Bind(6, figures_of_day.totals.unknown_files)
         .Bind(7, recorded)
+        .Bind(8, int64_t{figures_of_day.partial})
         .Run();
     if (unchanged) continue;
     for (const EchoFigures& e : figures_of_day.echoes) {
@@ -175,16 +201,19 @@ std::optional<std::string> RecordHistory(const Figures& figures, const OutputTar
 
 HistoryView ReadHistory(const std::string& path, CivilDate last, int days, std::string& reason) {
   HistoryView view;
-  const std::optional<FileFacts> facts = FactsOf(path);
-  if (!facts || facts->size == 0) return view;  // no history yet
+  HistoryToRead history = OpenHistoryToRead(path);
+  if (history.missing || (!history.db && history.problem.empty())) return view;  // no history yet
+  if (!history.db) {
+    reason = history.problem;
+    return view;
+  }
   try {
-    Database db(path, SQLITE_OPEN_READONLY);
-    const int schema = SchemaOf(db);
-    if (schema == 0) return view;
+    Database& db = *history.db;
+    if (history.schema == 0) return view;
     const DateRange window{AddDays(last, 1 - days), last};
     view.recent = CalendarDays(window);
-    ReadRange(db, window, &view.recent);
-    view.spans = EchoSpansUntil(db, schema, last);
+    ReadRange(db, history.schema, window, &view.recent);
+    view.spans = EchoSpansUntil(db, history.schema, last);
     // A window without one recorded day shows nothing of the history.
     if (std::none_of(view.recent.begin(), view.recent.end(), [](const DayOfFigures& d) { return d.recorded; })) {
       view = HistoryView{};
@@ -194,6 +223,26 @@ HistoryView ReadHistory(const std::string& path, CivilDate last, int days, std::
     view = HistoryView{};
   }
   return view;
+}
+
+std::optional<CivilDate> FirstDayToFill(const std::string& path, CivilDate chosen) {
+  const CivilDate earliest = AddDays(chosen, -kMostDaysToFill);
+  HistoryToRead history = OpenHistoryToRead(path);
+  if (history.missing) return earliest;
+  if (!history.db) return history.problem.empty() ? std::optional<CivilDate>(earliest) : std::nullopt;
+  try {
+    if (history.schema == 0) return earliest;
+    const std::string sql = std::string("SELECT date FROM days WHERE date < ?1 AND NOT ") +
+                            PartialOfDay(history.schema) + " ORDER BY date DESC LIMIT 1";
+    Database::Statement last_whole(*history.db, sql.c_str());
+    last_whole.Bind(1, IsoDate(chosen));
+    if (!last_whole.Next()) return earliest;
+    const std::optional<CivilDate> last = ParseIsoDate(last_whole.Text(0));
+    if (!last || DaysFromCivil(*last) < DaysFromCivil(earliest)) return earliest;
+    return AddDays(*last, 1);
+  } catch (const DatabaseError&) {
+    return std::nullopt;  // the recording tells what is wrong with it
+  }
 }
 
 }  // namespace vk

@@ -5,6 +5,7 @@
 
 #include "history/database.h"
 #include "history/range.h"
+#include "history/reader.h"
 #include "history/spans.h"
 #include "io/file_facts.h"
 #include "io/replace_file.h"
@@ -23,15 +24,11 @@ std::vector<EchoFigures> Listed(std::map<std::string, EchoFigures>&& echoes) {
 }  // namespace
 
 std::optional<std::string> ReadPeriod(const std::string& path, const DateRange& range, PeriodFigures& period) {
-  const std::string database = ResolvedPath(path);
-  std::string reason;
-  const std::optional<FileFacts> facts = FactsOf(database, &reason);
-  if (!facts) return reason;
-  if (facts->kind != FileKind::kRegular) return std::string("it is not a regular file");
+  HistoryToRead history = OpenHistoryToRead(path);
+  if (!history.problem.empty()) return history.problem;
+  if (history.schema == 0) return std::string("it holds no history yet");
   try {
-    Database db(database, SQLITE_OPEN_READONLY);
-    const int schema = SchemaOf(db);
-    if (schema == 0) return std::string("it holds no history yet");
+    Database& db = *history.db;
     // The caller's settings (name, top, quiet days, when made) carried whole.
     PeriodFigures read = period;
     Figures& figures = read.figures;
@@ -40,15 +37,15 @@ std::optional<std::string> ReadPeriod(const std::string& path, const DateRange& 
     figures.first_day = range.first;
     figures.last_day = range.last;
     figures.days = CalendarDays(range);
-    RangeFigures now = ReadRange(db, range, &figures.days);
+    RangeFigures now = ReadRange(db, history.schema, range, &figures.days);
     figures.totals = now.totals;
     figures.echoes = Listed(std::move(now.echoes));
     figures.session_found = now.days_recorded > 0;
-    RangeFigures before = ReadRange(db, RangeBefore(range), nullptr);
+    RangeFigures before = ReadRange(db, history.schema, RangeBefore(range), nullptr);
     read.before_totals = before.totals;
     read.before_echoes = Listed(std::move(before.echoes));
     read.before_days_recorded = before.days_recorded;
-    read.spans = EchoSpansUntil(db, schema, range.last);
+    read.spans = EchoSpansUntil(db, history.schema, range.last);
     period = std::move(read);
   } catch (const DatabaseError& error) {
     return error.reason;

@@ -21,7 +21,7 @@ void Add(EchoFigures& sum, const EchoFigures& day) {
 
 }  // namespace
 
-RangeFigures ReadRange(Database& db, const DateRange& range, std::vector<DayOfFigures>* days) {
+RangeFigures ReadRange(Database& db, int schema, const DateRange& range, std::vector<DayOfFigures>* days) {
   RangeFigures sums;
   const std::string first = IsoDate(range.first), last = IsoDate(range.last);
   const int64_t first_number = DaysFromCivil(range.first);
@@ -31,16 +31,19 @@ RangeFigures ReadRange(Database& db, const DateRange& range, std::vector<DayOfFi
     const int64_t offset = DaysFromCivil(*parsed) - first_number;
     return offset >= 0 && offset < static_cast<int64_t>(days->size()) ? &(*days)[static_cast<size_t>(offset)] : nullptr;
   };
-  Database::Statement day_rows(db,
-                               "SELECT date, sessions, incoming, outgoing, duplicates, unknown_files FROM days "
-                               "WHERE date BETWEEN ?1 AND ?2 ORDER BY date");
+  const std::string day_sql = std::string("SELECT date, sessions, incoming, outgoing, duplicates, unknown_files, ") +
+                              PartialOfDay(schema) + " FROM days WHERE date BETWEEN ?1 AND ?2 ORDER BY date";
+  Database::Statement day_rows(db, day_sql.c_str());
   day_rows.Bind(1, first).Bind(2, last);
   while (day_rows.Next()) {
     const Totals totals{day_rows.Number(2), day_rows.Number(3), day_rows.Number(4), day_rows.Number(5)};
+    const bool partial = day_rows.Number(6) != 0;
     sums.totals += totals;
     ++sums.days_recorded;
+    sums.days_partial += partial;
     if (DayOfFigures* day = day_at(day_rows.Text(0))) {
       day->recorded = true;
+      day->partial = partial;
       day->sessions = day_rows.Number(1);
       day->totals = totals;
     }

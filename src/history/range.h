@@ -21,11 +21,13 @@ struct RangeFigures {
   Totals totals;
   std::map<std::string, EchoFigures> echoes;  // by name, bytes compared
   int64_t days_recorded = 0;
+  int64_t days_partial = 0;  // of those recorded
 };
 
-// Reads the days of `range` the history holds: into `days` when given (as
-// CalendarDays(range) made it: each day found is marked recorded, with its
-// sessions, totals and echoes), and their sums.
-RangeFigures ReadRange(Database& db, const DateRange& range, std::vector<DayOfFigures>* days);
+// Reads the days of `range` the history (of version `schema`) holds: into
+// `days` when given (as CalendarDays(range) made it: each day found is
+// marked recorded, with its sessions, totals, echoes and whether it is
+// partial), and their sums.
+RangeFigures ReadRange(Database& db, int schema, const DateRange& range, std::vector<DayOfFigures>* days);
 
 }  // namespace vk

@@ -89,7 +89,10 @@ FileFailure FileErrorOf(int err, const std::string& path, std::source_location w
 }  // namespace
 
 FileFailure FileErrorFromErrno(int err, const std::string& path, std::source_location where) {
-  return FileErrorOf(err, path, where).On(path, CauseOf(err, path));
+  FileFailure failure = FileErrorOf(err, path, where);
+  failure.On(path, CauseOf(err, path));
+  if (err == EWOULDBLOCK) failure.HeldByAnother();
+  return failure;
 }
 
 RunError InvalidInteger(const std::string& text, std::source_location where) {

@@ -87,6 +87,12 @@ class FileFailure : public RunError {
   // went wrong in plain words. Both empty when the operation named no file.
   const std::string& path() const { return path_; }
   const std::string& cause() const { return cause_; }
+  // Another program holds the file (a lock or a sharing conflict).
+  bool held_by_another() const { return held_by_another_; }
+  FileFailure& HeldByAnother() {
+    held_by_another_ = true;
+    return *this;
+  }
   FileFailure& On(std::string path, std::string cause) {
     path_ = std::move(path);
     cause_ = std::move(cause);
@@ -96,6 +102,7 @@ class FileFailure : public RunError {
  private:
   int code_;
   int system_error_;
+  bool held_by_another_ = false;
   std::string path_;
   std::string cause_;
 };

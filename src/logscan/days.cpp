@@ -18,11 +18,6 @@ bool Digits(std::string_view text, int& value) {
   return true;
 }
 
-ScanCounts Difference(const ScanCounts& later, const ScanCounts& earlier) {
-  return {later.imports - earlier.imports, later.exports - earlier.exports, later.duplicates - earlier.duplicates,
-          later.unknown_files - earlier.unknown_files};
-}
-
 }  // namespace
 
 std::optional<CivilDate> SessionDate(std::string_view text) {
@@ -48,26 +43,56 @@ std::optional<CivilDate> SessionDayOf(std::string_view line) {
   return day;
 }
 
-void DayTracker::Open(CivilDate day, const ScanPosition& at) {
+std::string_view SessionDateText(std::string_view line) {
+  return line.size() > kSessionDateColumn ? line.substr(kSessionDateColumn, kSessionDateLength) : std::string_view();
+}
+
+bool DayTracker::IsChosenStart(std::string_view date_text) const {
+  for (const std::string& text : plan_.chosen_texts) {
+    if (date_text == text) return true;
+  }
+  return false;
+}
+
+void DayTracker::OpenDay(CivilDate day, DayUse use, const ScanPosition& at) {
   DayFigures& opened = days_.emplace_back();
   opened.date = day;
+  opened.use = use;
   opened.sessions = 1;
   starts_.push_back(at);
   open_day_ = DaysFromCivil(day);
+  if (use == DayUse::kReported && !chosen_start_) chosen_start_ = at;
+}
+
+void DayTracker::Open(CivilDate day, const ScanPosition& at) {
+  OpenDay(day, day == plan_.chosen ? DayUse::kReported : DayUse::kFillsGap, at);
   opening_line_next_ = true;
 }
 
-void DayTracker::SessionLine(std::optional<CivilDate> day, const ScanPosition& at) {
-  if (opening_line_next_) {  // the target day's start, counted by Open()
+void DayTracker::SessionLine(std::string_view date_text, std::optional<CivilDate> day, const ScanPosition& at) {
+  if (opening_line_next_) {  // the first counted line, counted by Open()
     opening_line_next_ = false;
     return;
   }
-  if (!day) return;
+  if (!chosen_start_ && IsChosenStart(date_text)) {
+    OpenDay(plan_.chosen, DayUse::kReported, at);
+    return;
+  }
+  if (!day) return;  // no session start: a line that merely names the utility
   const int64_t number = DaysFromCivil(*day);
-  if (number > open_day_) {
-    days_.emplace_back().date = *day;
-    starts_.push_back(at);
-    open_day_ = number;
+  if (number > DaysFromCivil(plan_.today)) {
+    if (!ahead_ && days_.back().use != DayUse::kUncounted) {
+      ahead_ = AheadSession{std::string(date_text), days_.back().date};
+    }
+  } else if (!chosen_start_ && number >= DaysFromCivil(plan_.chosen)) {
+    // Before the chosen day's first session start: not a day to fill.
+    if (days_.back().use != DayUse::kUncounted) {
+      OpenDay(*day, DayUse::kUncounted, at);
+      return;
+    }
+  } else if (number > open_day_) {
+    OpenDay(*day, chosen_start_ ? DayUse::kReported : DayUse::kFillsGap, at);
+    return;
   }
   ++days_.back().sessions;
 }
@@ -76,7 +101,7 @@ void DayTracker::Finish(const ScanPosition& end) {
   for (size_t d = 0; d < days_.size(); ++d) {
     const ScanPosition& start = starts_[d];
     const ScanPosition& next = d + 1 < starts_.size() ? starts_[d + 1] : end;
-    days_[d].counts = Difference(next.counts, start.counts);
+    days_[d].counts = next.counts - start.counts;
     for (int k = 0; k < 3; ++k) days_[d].first_byte[k] = start.list_bytes[k];
   }
 }

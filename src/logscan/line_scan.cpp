@@ -199,15 +199,17 @@ class Scanner {
           // "UT" of " MUTIL ", which begins two bytes before.
           if (session_line_ != line_start && i >= 2 && MarkAt(i - 2, kSessionMark)) {
             session_line_ = line_start;
-            // The date text from the line's 41st character, when the line
-            // reaches that far: a shorter line's bytes there are the next
+            // The date text from the line's 41st character, as far as the
+            // line reaches: a shorter line's bytes there are the next
             // line's, which may well hold a date.
-            const size_t end = line_start + kSessionDateColumn + kSessionDateLength;
-            const bool long_enough =
-                end <= n_ && FindFirstOf(p_ + line_start, end - line_start, '\r', '\n') == end - line_start;
-            days_->SessionLine(long_enough ? SessionDate(std::string_view(p_ + end - kSessionDateLength,
-                                                                          kSessionDateLength))
-                                           : std::nullopt,
+            const size_t from = line_start + kSessionDateColumn;
+            std::string_view date_text;
+            if (from < n_ && FindFirstOf(p_ + line_start, from + 1 - line_start, '\r', '\n') == from + 1 - line_start) {
+              const size_t most = std::min(kSessionDateLength, n_ - from);
+              date_text = std::string_view(p_ + from, FindFirstOf(p_ + from, most, '\r', '\n'));
+            }
+            days_->SessionLine(date_text,
+                               date_text.size() == kSessionDateLength ? SessionDate(date_text) : std::nullopt,
                                PositionAtLineStart(line_start, i - 2));
           }
         }
@@ -220,8 +222,7 @@ class Scanner {
   // line): the counts and the lists less what the line gave them before.
   __attribute__((noinline)) ScanPosition PositionAtLineStart(size_t line_start, size_t i) const {
     ScanPosition at{counts_};
-    for (int k = 0; k < 3; ++k) at.list_bytes[k] = names_.Written(static_cast<NameList>(k));
-    at.counts.unknown_files -= unknown_line_ == line_start;
+    for (int k = 0; k < 4; ++k) at.list_bytes[k] = names_.Written(static_cast<NameList>(k));
     // A name written for a marker before the session mark: the first place
     // of the marker in the line, found again.
     auto take_back = [&](size_t counted_line, std::string_view mark, int64_t& count, NameList list, auto name_at) {
@@ -239,6 +240,14 @@ class Scanner {
               [](size_t pos) { return pos + Length(kExportMark); });
     take_back(duplicate_line_, kDuplicateMark, at.counts.duplicates, NameList::kDuplicate,
               [](size_t pos) { return pos + Length(kDuplicateMark); });
+    if (unknown_line_ == line_start) {
+      --at.counts.unknown_files;
+      if (keep_unknown_file_names_) {
+        const size_t pos = line_start + FindText(p_ + line_start, std::min(i + Length(kUnknownFileMark), n_) - line_start,
+                                                 kUnknownFileMark);
+        at.list_bytes[3] -= NameFrom(pos + Length(kUnknownFileMark)).size() + 1;
+      }
+    }
     return at;
   }
 

@@ -21,7 +21,9 @@ class NameSink {
   virtual ~NameSink() = default;
   virtual void Add(NameList list, std::string_view name) = 0;
   // The bytes written to a list so far: each name with the CR LF that ends
-  // its line. Where the days begin in the lists (logscan/days.h).
+  // its line, or for the unknown files' names the LF that ends each (none
+  // for a sink that keeps none). Where the days begin in the lists
+  // (logscan/days.h).
   virtual uint64_t Written(NameList list) const = 0;
   // Asked once per scan: a sink that says no is never given an unknown
   // file's name, and the scan spends nothing on it.
@@ -59,7 +61,10 @@ class NameListFiles final : public NameSink {
     lists_[static_cast<int>(list)]->WriteLine(name);
   }
   bool KeepsUnknownFileNames() const override { return unknown_files_ != nullptr; }
-  uint64_t Written(NameList list) const override { return lists_[static_cast<int>(list)]->written(); }
+  uint64_t Written(NameList list) const override {
+    if (list == NameList::kUnknownFile) return unknown_files_ ? unknown_files_->size() : 0;
+    return lists_[static_cast<int>(list)]->written();
+  }
 
  private:
   TextFile* lists_[3];

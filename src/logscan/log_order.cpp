@@ -42,13 +42,9 @@ std::optional<CivilDate> FirstSessionDayIn(std::string_view text) {
 
 std::optional<CivilDate> FirstSessionDay(const std::string& path) {
   TextFile file(path, TextFile::Links::kFollow);
-  try {
-    file.OpenRead(kLookBlock);
-    for (std::string_view lines; file.NextLines(lines);) {
-      if (std::optional<CivilDate> day = FirstSessionDayIn(lines)) return day;
-    }
-  } catch (const FileFailure&) {
-    // Told when the file is read, if it is read at all.
+  file.OpenRead(kLookBlock);
+  for (std::string_view lines; file.NextLines(lines);) {
+    if (std::optional<CivilDate> day = FirstSessionDayIn(lines)) return day;
   }
   return std::nullopt;
 }

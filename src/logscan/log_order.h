@@ -23,9 +23,8 @@ namespace vk {
 std::optional<CivilDate> FirstSessionDayIn(std::string_view text);
 
 // The day of the first session start in the file at `path` (read
-// decompressed when it is gzip). None when it holds none, or cannot be
-// opened or read: such a file is read in the order given, where its own
-// failure is told.
+// decompressed when it is gzip). None when it holds none. Throws the
+// FileFailure of a file that cannot be opened or read.
 std::optional<CivilDate> FirstSessionDay(const std::string& path);
 
 // The first and the last session day, in the order read, of the files at
@@ -37,8 +36,8 @@ SessionDaysSeen SessionDaysIn(const std::vector<std::string>& paths);
 // session day, in the order given), oldest first: ordered by that day, a
 // file without one kept right after the file given before it; ties keep
 // the order given. A file is left out when the file read after it begins
-// with a session of a day before `target`: every line of it comes before
-// that session. The last file is always read.
+// with a session of a day before `target` (the first day counted): every
+// line of it comes before that session. The last file is always read.
 std::vector<size_t> ReadingOrder(const std::vector<std::optional<CivilDate>>& first_days, CivilDate target);
 
 }  // namespace vk

@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "io/folders.h"
+#include "logscan/counting_scan.h"
 #include "logscan/days.h"
 #include "logscan/line_scan.h"
 #include "logscan/log_order.h"
+#include "logscan/rotated_logs.h"
 #include "simd/byte_search.h"
 
 namespace vk {
@@ -16,12 +18,6 @@ namespace {
 size_t Find(std::string_view line, std::string_view mark) {
   const size_t at = FindText(line.data(), line.size(), mark);
   return at == line.size() ? std::string_view::npos : at;
-}
-
-ScanPosition Position(const ScanCounts& counts, const NameSink& names) {
-  ScanPosition at{counts};
-  for (int k = 0; k < 3; ++k) at.list_bytes[k] = names.Written(static_cast<NameList>(k));
-  return at;
 }
 
 }  // namespace
@@ -49,17 +45,35 @@ bool IsSessionStart(std::string_view line, std::string_view logdate) {
   return date == logdate && Find(line, kSessionMark) != std::string_view::npos;
 }
 
-size_t FindSessionStart(std::string_view text, std::string_view logdate) {
+FirstCounted FindFirstCounted(std::string_view text, const DayPlan& plan, bool fill) {
+  const int64_t fill_from = fill && plan.fill_from ? DaysFromCivil(*plan.fill_from) : INT64_MAX;
+  const int64_t chosen = DaysFromCivil(plan.chosen);
   for (size_t start = 0; start < text.size();) {
-    size_t end = start + FindFirstOf(text.data() + start, text.size() - start, '\r', '\n');
-    if (IsSessionStart(text.substr(start, end - start), logdate)) return start;
+    const size_t end = start + FindFirstOf(text.data() + start, text.size() - start, '\r', '\n');
+    const std::string_view line = text.substr(start, end - start);
+    for (const std::string& date : plan.chosen_texts) {
+      if (IsSessionStart(line, date)) return FirstCounted{start, plan.chosen};
+    }
+    if (fill) {
+      if (const std::optional<CivilDate> day = SessionDayOf(line)) {
+        const int64_t number = DaysFromCivil(*day);
+        if (number >= fill_from && number < chosen) return FirstCounted{start, *day};
+      }
+    }
     start = end + 1;
   }
-  return std::string_view::npos;
+  return FirstCounted{};
+}
+
+size_t FindSessionStart(std::string_view text, std::string_view logdate) {
+  DayPlan plan;
+  plan.chosen_texts = {std::string(logdate)};
+  return FindFirstCounted(text, plan, false).offset;
 }
 
 void FixTargetDate(RunState& run) {
   const CivilDate today = run.clock().date;
+  run.today = today;
   run.target_day = TargetDay(today, run.days_back);
   run.target_date = TargetDateText(run.regional, today, run.days_back);
 }
@@ -82,16 +96,54 @@ std::string NoSessionProblem(const RunState& run) {
 
 namespace {
 
+// A look at each log's head: its first session day, or why it cannot be
+// read.
+struct LogHead {
+  std::optional<CivilDate> first_day;
+  std::optional<FileFailure> failure;
+};
+
+LogHead LookAtHead(const std::string& path) {
+  LogHead head;
+  try {
+    head.first_day = FirstSessionDay(path);
+  } catch (const FileFailure& failure) {
+    head.failure = failure;
+  }
+  return head;
+}
+
 // The logs in the order they are read, less those that cannot hold a line
-// to count. One log needs no look at its head.
-std::vector<TextFile*> LogsToRead(RunState& run) {
+// to count from `earliest` on. One log needs no look at its head. Every log
+// is read or, when it cannot be, reported: one the order leaves out is
+// looked at all the same. With --rotated, a log that is missing beside its
+// rotated logs (logrotate without "create": the mail utility makes it
+// anew) is read as empty.
+std::vector<TextFile*> LogsToRead(RunState& run, CivilDate earliest) {
   std::vector<std::unique_ptr<TextFile>>& logs = run.files.logs;
   std::vector<size_t> order(logs.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::vector<LogHead> heads(logs.size());
   if (logs.size() > 1) {
     std::vector<std::optional<CivilDate>> first_days;
-    for (const auto& log : logs) first_days.push_back(FirstSessionDay(log->name()));
-    order = ReadingOrder(first_days, run.target_day);
+    std::vector<size_t> kept;
+    for (size_t i = 0; i < logs.size(); ++i) {
+      heads[i] = LookAtHead(logs[i]->name());
+      const bool missing = heads[i].failure && heads[i].failure->code() == kFileNotFound;
+      if (missing && run.rotated && !RotatedLogsOf(logs[i]->name()).empty()) {
+        ErrorLine(run, "veskarune: " + logs[i]->name() + " is missing: read as empty beside its rotated logs");
+        continue;
+      }
+      kept.push_back(i);
+      first_days.push_back(heads[i].first_day);
+    }
+    order.clear();
+    for (size_t k : ReadingOrder(first_days, earliest)) order.push_back(kept[k]);
+    for (size_t i : kept) {
+      if (heads[i].failure && std::find(order.begin(), order.end(), i) == order.end()) {
+        ReportFileFailure(run, *heads[i].failure);
+      }
+    }
   }
   std::vector<TextFile*> read;
   for (size_t i : order) {
@@ -103,19 +155,75 @@ std::vector<TextFile*> LogsToRead(RunState& run) {
 
 // What to do about a log that could not be opened, after the fatal report.
 std::string MissingLogAdvice(const FileFailure& failure) {
+  if (failure.held_by_another()) {
+    return "the log " + failure.path() + " could not be opened: " + failure.cause() +
+           " (the mail utility at work?); run veskarune again once it has finished";
+  }
   return "the log " + failure.path() + " could not be opened in " + WorkingFolder() + ": " + failure.cause() +
          "; run veskarune in the BBS directory, or name the log with --log FILE";
 }
 
+// The newest rotated log beside `log` that the run did not read, if any.
+std::optional<std::string> UnreadRotatedLog(const std::string& log, const std::vector<std::string>& read) {
+  const std::vector<std::string> rotated = RotatedLogsOf(log);
+  for (auto it = rotated.rbegin(); it != rotated.rend(); ++it) {
+    if (std::find(read.begin(), read.end(), *it) == read.end()) return *it;
+  }
+  return std::nullopt;
+}
+
+// When the first log read has a rotated log beside it that was not read,
+// the day that log begins on, by its first session start (the last day
+// when it holds none): that day and the days before it may have begun in
+// the unread log. A first log that begins on or after the target day then
+// hides the target day's start: run.rotated_log_unread says so.
+std::optional<int64_t> DaysCutByAnUnreadLog(RunState& run) {
+  if (run.logs_read.empty()) return std::nullopt;
+  const std::string& first = run.logs_read.front();
+  const std::optional<std::string> unread = UnreadRotatedLog(first, run.logs_read);
+  if (!unread) return std::nullopt;
+  std::optional<CivilDate> begins;
+  try {
+    begins = FirstSessionDay(first);
+  } catch (const FileFailure&) {
+    // Read to its end just now: a failure here would have been told.
+  }
+  const int64_t cut = begins ? DaysFromCivil(*begins) : INT64_MAX;
+  if (cut >= DaysFromCivil(run.target_day)) {
+    run.rotated_log_unread = first + (begins ? " begins on " + IsoDate(*begins) : " holds no session start") +
+                             " and " + *unread + " beside it was not read: add --rotated to read the rotated logs";
+  }
+  return cut;
+}
+
+// The days the run could not have seen whole: its own date and later, and
+// those cut by an unread rotated log.
+void MarkPartialDays(RunState& run, std::optional<int64_t> cut) {
+  const int64_t today = DaysFromCivil(run.today);
+  for (DayFigures& day : run.days) {
+    const int64_t number = DaysFromCivil(day.date);
+    day.partial = number >= today || (cut && number <= *cut);
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> ChosenDateTexts(const RunState& run) { return {run.target_date}; }
 
 void ScanLog(RunState& run) {
   WorkingFiles& f = run.files;
-  const std::vector<TextFile*> logs = LogsToRead(run);
+  // The days are followed only for an output that shows them; with a
+  // history, the days it lacks before the chosen one are counted too.
+  std::optional<CivilDate> fill_from;
+  if (run.follow_days && run.first_day_to_fill) {
+    fill_from = run.first_day_to_fill(run.target_day);
+    if (fill_from && DaysFromCivil(*fill_from) >= DaysFromCivil(run.target_day)) fill_from.reset();
+  }
+  const std::vector<TextFile*> logs = LogsToRead(run, fill_from.value_or(run.target_day));
   NameListFiles names(run);
-  // The days are followed only for an output that shows them.
-  DayTracker tracker(run.days);
+  DayTracker tracker(run.days, DayPlan{run.target_day, ChosenDateTexts(run), run.today, fill_from});
   DayTracker* const days = run.follow_days ? &tracker : nullptr;
+  CountingScan<NameListFiles> scan(run.counts, names, days, tracker.plan());
   size_t opened = 0;
   std::optional<FileFailure> open_failure;
   try {
@@ -129,20 +237,17 @@ void ScanLog(RunState& run) {
     ReportFileFailure(run, failure);
     open_failure = failure;
   }
+  bool ahead_told = false;
   for (TextFile* log : logs) {
     if (open_failure) break;
     try {
       for (std::string_view lines; log->NextLines(lines);) {
-        // Once the session start is seen it stays seen, whatever day later
-        // lines belong to; the start line itself is scanned like any other.
-        if (!run.session_started) {
-          size_t start = FindSessionStart(lines, run.target_date);
-          if (start == std::string_view::npos) continue;
-          run.session_started = true;
-          lines.remove_prefix(start);
-          if (days) days->Open(run.target_day, Position(run.counts, names));
+        scan.Lines(lines);
+        if (days && days->ahead() && !ahead_told) {
+          ahead_told = true;
+          ErrorLine(run, "veskarune: " + log->name() + ": a session headed " + days->ahead()->header +
+                             ", after today, is counted in " + IsoDate(days->ahead()->counted_in));
         }
-        ScanLines(lines, run.counts, names, days);
       }
       log->Close();  // its buffers go before the next log is read
     } catch (const FileFailure& failure) {
@@ -152,7 +257,16 @@ void ScanLog(RunState& run) {
       if (failure.path() != log->name()) break;
     }
   }
-  if (days) days->Finish(Position(run.counts, names));
+  run.session_started = scan.chosen_found();
+  if (days) {
+    days->Finish(scan.Position());
+    // What was counted before the chosen day's first session start was
+    // counted for the history alone.
+    const ScanPosition before = days->chosen_found() ? days->chosen_start() : scan.Position();
+    run.counts = run.counts - before.counts;
+    run.unknown_file_names.erase(0, before.list_bytes[3]);
+  }
+  MarkPartialDays(run, DaysCutByAnUnreadLog(run));
   for (TextFile* log : logs) {
     if (log->is_open()) log->Close();
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calendar/regional.h"
 #include "run/run_state.h"
@@ -28,6 +29,10 @@ bool IsSessionStart(std::string_view line, std::string_view logdate);
 // `text` holds whole lines, each ended by CR or LF (the last may lack its end).
 size_t FindSessionStart(std::string_view text, std::string_view logdate);
 
+// The date texts a session start of the chosen day holds at its 41st
+// character: the target date text.
+std::vector<std::string> ChosenDateTexts(const RunState& run);
+
 // DATECHECK: sets the target date from today's date and the days back.
 void FixTargetDate(RunState& run);
 
@@ -42,7 +47,14 @@ std::string NoSessionProblem(const RunState& run);
 // session start on. A file failure is reported: one in reading a log ends
 // that log and the scan goes on with the next, any other ends the scan.
 // Closing a log that could not be opened afterwards is fatal, as a missing
-// log has always been.
+// log has always been; a log the reading order leaves out that cannot be
+// read is reported all the same.
+//
+// With the days followed and run.first_day_to_fill set, the days from the
+// day it gives up to the target day are counted too, for the history alone
+// (DayUse::kFillsGap): they begin in the name lists before the target
+// day's part, and the run's counts and unknown files are the target day's
+// on. Each day is marked partial when the run could not see all of it.
 void ScanLog(RunState& run);
 
 }  // namespace vk

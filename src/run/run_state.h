@@ -78,12 +78,31 @@ struct ScanCounts {
   int64_t exports = 0;        // lines with "Export "
   int64_t duplicates = 0;     // lines with "Duplicate message found in "
   int64_t unknown_files = 0;  // lines with "Unknown inbound file "
+
+  ScanCounts operator-(const ScanCounts& earlier) const {
+    return {imports - earlier.imports, exports - earlier.exports, duplicates - earlier.duplicates,
+            unknown_files - earlier.unknown_files};
+  }
+};
+
+// What a day of the scan is counted for.
+enum class DayUse {
+  kReported,   // the chosen day and the days after it: the run's own figures
+  kFillsGap,   // a day before the chosen one, counted for the history alone
+  kUncounted,  // lines before the chosen day's first session start that
+               // belong to no day to fill: counted for nothing
 };
 
 // The traffic of one day: the counted lines from a session start of that
 // day to the first session start of a later day.
 struct DayFigures {
   CivilDate date{};
+  DayUse use = DayUse::kReported;
+  // The run could not have seen all of the day: it is the run's own date
+  // or later, or the first log read begins on it while a rotated log lies
+  // beside that log unread. (A run that is not complete has only partial
+  // days: the outputs are told so.)
+  bool partial = false;
   int64_t sessions = 0;  // session starts that opened or continued the day
   ScanCounts counts;     // the day's lines
   // Where the day begins in each name list (incoming, outgoing,
@@ -113,6 +132,11 @@ struct RunState {
   bool console_lost = false;
   // The logs the run reads, as one log, in this order.
   std::vector<std::string> log_paths = {kLogFile};
+  // --rotated: the rotated logs beside each log are among log_paths.
+  bool rotated = false;
+  // With a history kept: the first day before `chosen` that the history
+  // lacks whole, which the scan counts from when the logs hold it.
+  std::function<std::optional<CivilDate>(CivilDate chosen)> first_day_to_fill;
 
   // Held from StartRun to the end, so that two runs never share the files.
   DirectoryLock directory_lock;
@@ -139,13 +163,19 @@ struct RunState {
   bool keep_unknown_file_names = false;
   // The days are followed and counted apart (an output shows each day).
   bool follow_days = false;
+  CivilDate today{};              // the run's own date, by its clock
   CivilDate target_day{};         // the day target_date names
   LocalTime footer_time{};        // the time the footer shows
   std::string unknown_file_names;  // in log order, each ended by a LF (no name holds one)
   std::vector<NameCount> incoming_groups, outgoing_groups, duplicate_groups;
-  // The days from the target day's first session on, in date order; none
-  // when that session was not found.
+  // The days from the first counted session on, in date order: those
+  // counted to fill the history first, then the target day and the days
+  // after it; none of the target day's when its session was not found.
   std::vector<DayFigures> days;
+  // Set when the first log read begins on or after the target day while a
+  // rotated log beside it was not read: the line that says so. The run
+  // then ends with status 1.
+  std::string rotated_log_unread;
 
   // Set when a step reported a file failure or a sort could not do its work:
   // the run then ends with status 1, so a script does not post the report.

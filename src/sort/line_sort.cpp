@@ -84,9 +84,12 @@ std::optional<std::string> SortLines(const std::string& source, const std::strin
     doing = "cannot write " + target;
     if (runs.empty()) {
       for (const LineCounter::Entry* e : counter.Sorted()) {
-        out.WriteLineCopies(counter.Key(*e), e->count);
-        if (!parts) continue;
+        if (!parts) {
+          out.WriteLineCopies(counter.Key(*e), e->count);
+          continue;
+        }
         const std::vector<uint64_t> counts = counter.PartCounts(*e);
+        out.WriteLineCopies(counter.Key(*e), WrittenCount(*parts, e->count, counts));
         for (size_t p = 0; p < counts.size(); ++p) {
           if (counts[p] > 0) parts->counts[p].emplace_back(counter.Key(*e), counts[p]);
         }

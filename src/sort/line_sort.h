@@ -33,6 +33,9 @@ struct SortOptions {
 // empty.
 struct LineParts {
   std::vector<uint64_t> starts;
+  // The lines of the parts before this one are counted, not written to
+  // the target: the target holds the lines from its start on.
+  size_t first_written = 0;
   // Set by the sort: for each part, each distinct line in it with its
   // count, in line order.
   std::vector<std::vector<std::pair<std::string, uint64_t>>> counts;

@@ -120,7 +120,7 @@ void KeepRunsFew(std::vector<std::unique_ptr<SortedRun>>& runs, size_t part_coun
 void MergeRuns(std::vector<std::unique_ptr<SortedRun>>& runs, TextFile& out, LineParts* parts) {
   const size_t part_count = parts ? parts->counts.size() : 0;
   MergeInto(runs, part_count, [&](const std::string& key, uint64_t count, const std::vector<uint64_t>& by_part) {
-    out.WriteLineCopies(key, count);
+    out.WriteLineCopies(key, parts ? WrittenCount(*parts, count, by_part) : count);
     for (size_t p = 0; p < by_part.size(); ++p) {
       if (by_part[p] > 0) parts->counts[p].emplace_back(key, by_part[p]);
     }

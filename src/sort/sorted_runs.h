@@ -57,6 +57,13 @@ class SortedRun {
 // as they were; `part_count` is the sort's parts (0 for none).
 void KeepRunsFew(std::vector<std::unique_ptr<SortedRun>>& runs, size_t part_count);
 
+// How many copies of a line the target gets: `count`, less its counts in
+// the parts that are counted only (`by_part`, from part 0).
+inline uint64_t WrittenCount(const LineParts& parts, uint64_t count, const std::vector<uint64_t>& by_part) {
+  for (size_t p = 0; p < parts.first_written && p < by_part.size(); ++p) count -= by_part[p];
+  return count;
+}
+
 // Merges the runs into `out`: each line once per time it was counted, in
 // line order; equal lines from several runs add up, and so do their counts
 // by part into `parts` when given (its counts sized to the sort's parts).

@@ -331,6 +331,7 @@ TEST(Export, TheExactTextOfASmallExport) {
   "days": [
     {
       "date": "2017-03-01",
+      "partial": true,
       "sessions": 1,
       "incoming": 2,
       "outgoing": 1,
@@ -357,28 +358,35 @@ TEST(Export, TheExactTextOfASmallExport) {
   EXPECT_EQ(ReadFile("day.csv"), CrLf({"echo,incoming,outgoing,duplicates", "A,1,1,1", "\"SAY\"\"HI\",1,0,0"}));
 }
 
-// The days CSV: every line says its day, so the files of several nights
-// appended one after another never mix; a day lists its echoes with
-// traffic; a run that found no session writes the heading alone.
-TEST(Export, EachDaysFiguresAsCsv) {
+// The days CSV: every line says its day; a day lists its echoes with
+// traffic; a run that found no session writes the heading alone. It holds
+// whole days only, so a night's file appended to the last night's holds
+// each day once. It is asked for alone: it follows the days by itself.
+TEST(Export, EachWholeDaysFiguresAsCsv) {
   struct Case {
     const char* what;
     std::vector<std::string> log;
+    const char* now;
     std::string csv;
   };
+  const std::vector<std::string> two_days = {kSessionStart, ImportLine("SAY\"HI"), ImportLine("A"), ExportLine("A"),
+                                             "------------------ MUTIL v1.12 A48 Thu, Mar 02 2017", DupeLine("A"),
+                                             ExportLine("B,C")};
   const Case cases[] = {
-      {"two days",
-       {kSessionStart, ImportLine("SAY\"HI"), ImportLine("A"), ExportLine("A"),
-        "------------------ MUTIL v1.12 A48 Thu, Mar 02 2017", DupeLine("A"), ExportLine("B,C")},
+      {"two whole days", two_days, "2017-03-03 00:10:00",
        CrLf({"date,echo,incoming,outgoing,duplicates", "2017-03-01,A,1,1,0", "2017-03-01,\"SAY\"\"HI\",1,0,0",
              "2017-03-02,A,0,0,1", "2017-03-02,\"B,C\",0,1,0"})},
-      {"no session of the day", {kOtherDayStart, ImportLine("A")}, CrLf({"date,echo,incoming,outgoing,duplicates"})},
+      {"today's first session is left for tomorrow's file", two_days, "2017-03-02 00:10:00",
+       CrLf({"date,echo,incoming,outgoing,duplicates", "2017-03-01,A,1,1,0", "2017-03-01,\"SAY\"\"HI\",1,0,0"})},
+      {"no session of the day", {kOtherDayStart, ImportLine("A")}, "2017-03-02 00:10:00",
+       CrLf({"date,echo,incoming,outgoing,duplicates"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     WriteFile("logs/mutil.log", CrLf(c.log));
-    RunVeskarune(dir.path(), {"--days-csv", "days.csv", "--json", "day.json", "0", "My", "BBS"});
+    const int days_back = c.now[9] - '1';  // back to 1 March
+    RunVeskarune(dir.path(), {"--days-csv", "days.csv", std::to_string(days_back), "My", "BBS"}, c.now);
     EXPECT_EQ(ReadFile("days.csv"), c.csv);
   }
 }

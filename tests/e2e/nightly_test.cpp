@@ -54,11 +54,13 @@ const std::string kNothingReport =
     ReportOf("Mar 01 2017 to Mar 02 2017", {}, "Totals:                                        0               0          0");
 
 // What the history holds: "date incoming outgoing duplicates" a line, by
-// date; "(none)" when there is no database file.
+// date, and "partial" after a partial day; "(none)" when there is no
+// database file.
 std::string HistoryDays(const std::string& path) {
   if (!FileExists(path)) return "(none)";
   return CommandOutput("sqlite3 -separator ' ' " + path +
-                       " 'SELECT date, incoming, outgoing, duplicates FROM days ORDER BY date'")
+                       " \"SELECT date, incoming, outgoing, duplicates || IIF(partial, ' partial', '') FROM days"
+                       " ORDER BY date\"")
       .out;
 }
 
@@ -86,31 +88,36 @@ TEST(Nightly, MistakesOfAnUnattendedRunAreNeverAGoodDay) {
   };
   RunOptions pipe_out;
   pipe_out.output = RunOptions::Output::kPipeWithoutReader;
-  const std::string mar01 = "2017-03-01 2 1 1\n2017-03-02 1 0 0\n";
+  // The day, today's first session (partial), and with the rotated logs
+  // read the day before, which a new history is filled with.
+  const std::string mar01 = "2017-03-01 2 1 1\n2017-03-02 1 0 0 partial\n";
+  const std::string filled = "2017-02-28 3 0 0\n" + mar01;
   const std::string no_session = "veskarune: no session began on \"Mar 01 2017\" in ";
   const Case cases[] = {
       {"the logs given newest first are read oldest first", PlantRotatedLogs,
        {"--history", "h.db", "--log", "logs/mutil.log", "--log", "logs/mutil.log.1.gz", "--log", "logs/mutil.log.2.gz",
         "1", "My", "BBS"},
-       0, "", kGoodSummary, kGoodReport, mar01},
+       0, "", kGoodSummary, kGoodReport, filled},
       {"--rotated finds them all", PlantRotatedLogs, {"--rotated", "--history", "h.db", "1", "My", "BBS"},
-       0, "", kGoodSummary, kGoodReport, mar01},
+       0, "", kGoodSummary, kGoodReport, filled},
       {"--rotated before the first rotation", [] { WriteFile("logs/mutil.log", kMar01 + kMar02); },
        {"--rotated", "--history", "h.db", "1", "My", "BBS"}, 0, "", kGoodSummary, kGoodReport, mar01},
       {"--rotated with the rotated log left plain",
        [] { WriteFile("logs/mutil.log.1", kMar01); WriteFile("logs/mutil.log", kMar02); },
        {"--rotated", "--history", "h.db", "1", "My", "BBS"}, 0, "", kGoodSummary, kGoodReport, mar01},
-      {"--log forgotten after the rotation", PlantRotatedLogs, {"--history", "h.db", "1", "My", "BBS"},
-       1, no_session + "logs/mutil.log: their sessions run from Mar 02 2017 to Mar 02 2017; nothing was counted\r\n",
+      {"--rotated forgotten after the rotation", PlantRotatedLogs, {"--history", "h.db", "1", "My", "BBS"},
+       1, no_session + "logs/mutil.log: their sessions run from Mar 02 2017 to Mar 02 2017; nothing was counted\r\n"
+                       "veskarune: logs/mutil.log begins on 2017-03-02 and logs/mutil.log.1.gz beside it was not "
+                       "read: add --rotated to read the rotated logs\r\n",
        Summary(0, 0, 0, 0), kNothingReport, "(none)"},
       {"a day before the logs begin", PlantRotatedLogs, {"--rotated", "--history", "h.db", "5", "My", "BBS"},
        1, "veskarune: no session began on \"Feb 25 2017\" in logs/mutil.log.2.gz, logs/mutil.log.1.gz, "
           "logs/mutil.log: their sessions run from Feb 28 2017 to Mar 02 2017; nothing was counted\r\n",
        Summary(0, 0, 0, 0), "-", "(none)"},
-      // The rotated logs end before the day's session: only the log is read.
+      // The rotated logs are read for the days a new history is filled with.
       {"a day ahead", PlantRotatedLogs, {"--rotated", "--history", "h.db", "--", "-1", "My", "BBS"},
-       1, "veskarune: no session began on \"Mar 03 2017\" in logs/mutil.log: their sessions run from Mar 02 2017 "
-          "to Mar 02 2017; nothing was counted\r\n",
+       1, "veskarune: no session began on \"Mar 03 2017\" in logs/mutil.log.2.gz, logs/mutil.log.1.gz, "
+          "logs/mutil.log: their sessions run from Feb 28 2017 to Mar 02 2017; nothing was counted\r\n",
        Summary(0, 0, 0, 0), "-", "(none)"},
       {"a log without a session start", [] { WriteFile("logs/mutil.log", CrLf({ImportLine("A")})); },
        {"--history", "h.db", "1", "My", "BBS"},
@@ -161,7 +168,7 @@ TEST(Nightly, MistakesOfAnUnattendedRunAreNeverAGoodDay) {
       // The history is recorded whatever another output did.
       {"a page that cannot be written", PlantRotatedLogs,
        {"--rotated", "--history", "h.db", "--html", "no/such/folder/page.html", "1", "My", "BBS"},
-       1, "Export: cannot write no/such/folder/page.html: .*\r\n", kGoodSummary, kGoodReport, mar01},
+       1, "Export: cannot write no/such/folder/page.html: .*\r\n", kGoodSummary, kGoodReport, filled},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -253,8 +253,9 @@ TEST(Signals, EachSignalAtEachStageLeavesNothingOfTheRun) {
       {"counting", "open:logread.rpt", false, false},
       {"merging", "open:echocomb.rpt", false, false},
       {"writing the report", "open:countech.rpt", true, false},
+      {"reading what the history lacks", "open:history.db", false, false},
       {"writing an export", "fchmod:", true, false},
-      {"recording the history", "open:history.db", true, false},
+      {"recording the history", "open:history.db@2", true, false},
       {"making the history", "open:history.db", true, true},
   };
   TempDir clean;
@@ -288,7 +289,7 @@ TEST(Signals, EachSignalAtEachStageLeavesNothingOfTheRun) {
       if (stage.report_made) left.insert(left.begin(), "countech.rpt");
       EXPECT_EQ(FilesBelow("."), left);
       // The outputs are written in turn: one the signal came after is whole.
-      if (std::string(stage.stop_at) == "open:history.db") {
+      if (stage.report_made && std::string(stage.stop_at).starts_with("open:history.db")) {
         EXPECT_TRUE(ReadFile("day.json").starts_with("{\n  \"bbs\": \"My BBS\",\n")) << ReadFile("day.json");
       } else {
         EXPECT_EQ(ReadFile("day.json"), previous_export);

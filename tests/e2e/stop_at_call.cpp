@@ -2,6 +2,7 @@
 // (SIGSTOP) at the first call named by STOP_AT_CALL, so that the test can
 // act on the run at a chosen point rather than by timing luck.
 //   STOP_AT_CALL=open:NAME    the first open of a path whose last part is NAME
+//   STOP_AT_CALL=open:NAME@N  the Nth such open
 //   STOP_AT_CALL=rename:NAME  the first rename onto such a path
 //   STOP_AT_CALL=fchmod:      the first fchmod (an output's new file, written)
 //   STOP_AT_CALL=fchmod:N     the Nth fchmod (the Nth output's)
@@ -21,6 +22,7 @@ namespace {
 std::atomic<bool> stopped{false};
 
 std::atomic<int> fchmods{0};
+std::atomic<int> named_calls{0};
 
 void StopIfChosen(const char* call, const char* path) {
   const char* chosen = getenv("STOP_AT_CALL");
@@ -34,8 +36,12 @@ void StopIfChosen(const char* call, const char* path) {
   }
   const char* base = path ? strrchr(path, '/') : nullptr;
   base = base ? base + 1 : path ? path : "";
-  if (strcmp(chosen + n + 1, base) != 0) return;
-  if (!stopped.exchange(true)) raise(SIGSTOP);
+  const char* name = chosen + n + 1;
+  const char* at = strchr(name, '@');
+  const size_t name_length = at ? static_cast<size_t>(at - name) : strlen(name);
+  if (strlen(base) != name_length || strncmp(name, base, name_length) != 0) return;
+  const int nth = at ? atoi(at + 1) : 1;
+  if (++named_calls == nth && !stopped.exchange(true)) raise(SIGSTOP);
 }
 
 template <typename Function>

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 #include "../e2e/e2e_util.h"
 
@@ -63,7 +64,7 @@ TEST(History, EachRunReplacesTheDaysItSawAndNoOther) {
   };
   run("2017-03-01 12:00:00", {"--history", "history.db", "0", "My", "BBS"});
   EXPECT_EQ(Sqlite("history.db", kDays), "2017-03-01|1|2|0|0|0\n");
-  EXPECT_EQ(Sqlite("history.db", "SELECT key, value FROM meta ORDER BY key"), "bbs|My BBS\nschema|2\n");
+  EXPECT_EQ(Sqlite("history.db", "SELECT key, value FROM meta ORDER BY key"), "bbs|My BBS\nschema|3\n");
 
   // The log grows: the first day completes, a second begins.
   log.insert(log.end(), {ImportLine("B"), Start("Mar 02 2017"), ExportLine("A"), DupeLine("C")});
@@ -73,8 +74,9 @@ TEST(History, EachRunReplacesTheDaysItSawAndNoOther) {
   EXPECT_EQ(Sqlite("history.db", kEchoes), "2017-03-01|A|2|0|0\n2017-03-01|B|1|0|0\n2017-03-02|A|0|1|0\n"
                                            "2017-03-02|C|0|0|1\n");
 
-  // Rotated: yesterday's log compressed, today's new. Today's run sees
-  // today only; the days before stay as they were.
+  // Rotated: yesterday's log compressed, today's new. Today's run fills
+  // what the history lacks whole: 2 March, partial when it was recorded,
+  // is recorded whole; 1 March stays as it was.
   WriteFile("logs/mutil.log.1.gz", Gzip(CrLf(log)));
   WriteFile("logs/mutil.log", CrLf({Start("Mar 03 2017"), ExportLine("D")}));
   const std::vector<std::string> both = {"--log", "logs/mutil.log.1.gz", "--log", "logs/mutil.log", "--history",
@@ -88,11 +90,11 @@ TEST(History, EachRunReplacesTheDaysItSawAndNoOther) {
   // The same job again changes nothing but when the days were recorded.
   const std::string recorded = "SELECT date, recorded FROM days ORDER BY date";
   EXPECT_EQ(Sqlite("history.db", recorded),
-            "2017-03-01|2017-03-02T12:00:00\n2017-03-02|2017-03-02T12:00:00\n2017-03-03|2017-03-03T12:00:00\n");
+            "2017-03-01|2017-03-02T12:00:00\n2017-03-02|2017-03-03T12:00:00\n2017-03-03|2017-03-03T12:00:00\n");
   run("2017-03-03 12:30:00", both);
   EXPECT_EQ(Sqlite("history.db", kDays), "2017-03-01|1|3|0|0|0\n2017-03-02|1|0|1|1|0\n2017-03-03|1|0|1|0|0\n");
   EXPECT_EQ(Sqlite("history.db", recorded),
-            "2017-03-01|2017-03-02T12:00:00\n2017-03-02|2017-03-02T12:00:00\n2017-03-03|2017-03-03T12:30:00\n");
+            "2017-03-01|2017-03-02T12:00:00\n2017-03-02|2017-03-03T12:00:00\n2017-03-03|2017-03-03T12:30:00\n");
   // No journal is left beside it; it is made with the umask, like the report.
   EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "history.db", "logs/", "logs/mutil.log",
                                                         "logs/mutil.log.1.gz"}));
@@ -119,8 +121,8 @@ TEST(History, WhatCannotBeRecordedLeavesTheDatabaseAsItWas) {
       {"held by another program", [&] { holder = HoldLocked("history.db"); },
        "database is locked (held by another program for more than 3 seconds)"},
       {"not SQLite", [] { WriteFile("history.db", "a diary, not a database\n"); }, "file is not a database"},
-      {"a later schema version", [] { Sqlite("history.db", "UPDATE meta SET value = '3' WHERE key = 'schema'"); },
-       "schema version 3; this program reads and writes versions 1 to 2"},
+      {"a later schema version", [] { Sqlite("history.db", "UPDATE meta SET value = '4' WHERE key = 'schema'"); },
+       "schema version 4; this program reads and writes versions 1 to 3"},
       {"another program's database",
        [] {
          fs::remove("history.db");
@@ -179,44 +181,57 @@ TEST(History, AFirstRecordingThatFailsLeavesNoFile) {
 namespace vk::test {
 namespace {
 
-// A history as the first version left it, with a day recorded.
-const std::string kVersionOne = kVersionOneSchema +
+// A history as the first and the second version left it: a day recorded
+// the night after, and one recorded on its own date, which the run that
+// recorded it could not have seen whole.
+const std::string kOldDays =
     "INSERT INTO meta VALUES('bbs', 'My BBS');"
-    "INSERT INTO days VALUES('2017-02-27', 1, 4, 0, 0, 0, '2017-02-28T00:10:00');"
-    "INSERT INTO echo_days VALUES('2017-02-27', 'OLD', 4, 0, 0);";
+    "INSERT INTO days VALUES('2017-02-26', 1, 4, 0, 0, 0, '2017-02-27T00:10:00');"
+    "INSERT INTO echo_days VALUES('2017-02-26', 'OLD', 4, 0, 0);"
+    "INSERT INTO days VALUES('2017-02-27', 1, 1, 0, 0, 0, '2017-02-27T12:00:00');"
+    "INSERT INTO echo_days VALUES('2017-02-27', 'OLD', 1, 0, 0);";
+const std::string kVersionTwoSchema =
+    std::regex_replace(kVersionOneSchema, std::regex("VALUES\\('schema', '1'\\)"), "VALUES('schema', '2')") +
+    "CREATE INDEX echo_days_by_echo ON echo_days(echo, date);";
 
-// A version 1 history is upgraded by the first run that records into it,
-// in the transaction that records the days: its rows stay, the index
-// comes, and a run that cannot finish leaves it at version 1, unchanged.
-TEST(History, AVersionOneHistoryIsUpgradedWithTheDaysRecorded) {
+// A history of an earlier version is upgraded by the first run that
+// records into it, in the transaction that records the days: its rows
+// stay, the index and the partial days come, and a run that cannot finish
+// leaves it as it was.
+TEST(History, AnEarlierVersionIsUpgradedWithTheDaysRecorded) {
   VK_NOT_FOR_THE_WINDOWS_PROGRAM("it sets a Linux file size limit (RLIMIT_FSIZE), which ends wine itself with SIGXFSZ");
-  TempDir dir;
-  WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A")}));
-  Sqlite("history.db", kVersionOne);
-  struct stat st;
-  ASSERT_EQ(::stat("history.db", &st), 0);
-  const std::string before = ReadFile("history.db");
+  for (const std::string& schema : {kVersionOneSchema, kVersionTwoSchema}) {
+    SCOPED_TRACE(schema.substr(schema.find("'schema'"), 14));
+    TempDir dir;
+    WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A")}));
+    Sqlite("history.db", schema + kOldDays);
+    struct stat st;
+    ASSERT_EQ(::stat("history.db", &st), 0);
+    const std::string before = ReadFile("history.db");
 
-  RunOptions cramped;  // no room for the index's pages: the upgrade fails half-way
-  cramped.file_size_limit = st.st_size;
-  RunResult failed = RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}, cramped);
-  EXPECT_EQ(failed.exit_status, 1);
-  EXPECT_NE(failed.err.find("History: cannot record history.db: "), std::string::npos) << failed.err;
-  EXPECT_TRUE(ReadFile("history.db") == before) << "a failed upgrade changed the database";
+    RunOptions cramped;  // no room for the new pages: the upgrade fails half-way
+    cramped.file_size_limit = st.st_size;
+    RunResult failed = RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}, cramped);
+    EXPECT_EQ(failed.exit_status, 1);
+    EXPECT_NE(failed.err.find("History: cannot record history.db: "), std::string::npos) << failed.err;
+    EXPECT_TRUE(ReadFile("history.db") == before) << "a failed upgrade changed the database";
 
-  RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"});
-  EXPECT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_EQ(Sqlite("history.db", "SELECT value FROM meta WHERE key = 'schema'"), "2\n");
-  EXPECT_EQ(Sqlite("history.db", "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'echo_days' "
-                                 "AND sql IS NOT NULL"),
-            "echo_days_by_echo\n");
-  EXPECT_EQ(Sqlite("history.db", kEchoes), "2017-02-27|OLD|4|0|0\n2017-03-01|A|1|0|0\n");
-  EXPECT_EQ(Sqlite("history.db", "PRAGMA integrity_check"), "ok\n");
-  // The query a period report makes of one echo uses the index.
-  EXPECT_NE(Sqlite("history.db", "EXPLAIN QUERY PLAN SELECT date FROM echo_days WHERE echo = 'A' AND date <= "
-                                 "'2017-03-31' ORDER BY date DESC LIMIT 1")
-                .find("USING COVERING INDEX echo_days_by_echo"),
-            std::string::npos);
+    RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"});
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(Sqlite("history.db", "SELECT value FROM meta WHERE key = 'schema'"), "3\n");
+    EXPECT_EQ(Sqlite("history.db", "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'echo_days' "
+                                   "AND sql IS NOT NULL"),
+              "echo_days_by_echo\n");
+    EXPECT_EQ(Sqlite("history.db", "SELECT date, incoming, partial FROM days ORDER BY date"),
+              "2017-02-26|4|0\n2017-02-27|1|1\n2017-03-01|1|1\n");
+    EXPECT_EQ(Sqlite("history.db", kEchoes), "2017-02-26|OLD|4|0|0\n2017-02-27|OLD|1|0|0\n2017-03-01|A|1|0|0\n");
+    EXPECT_EQ(Sqlite("history.db", "PRAGMA integrity_check"), "ok\n");
+    // The query a period report makes of one echo uses the index.
+    EXPECT_NE(Sqlite("history.db", "EXPLAIN QUERY PLAN SELECT date FROM echo_days WHERE echo = 'A' AND date <= "
+                                   "'2017-03-31' ORDER BY date DESC LIMIT 1")
+                  .find("USING COVERING INDEX echo_days_by_echo"),
+              std::string::npos);
+  }
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "logscan/counting_scan.h"
 #include "logscan/line_scan.h"
 #include "logscan/logscan.h"
 #include "test_util.h"
@@ -54,19 +57,33 @@ struct Day {
   const char* date;
   int64_t sessions, imports, exports, duplicates;
   uint64_t first_incoming_name;  // how many incoming names came before the day
+  DayUse use = DayUse::kReported;
 };
 
-// The days of `lines` as the log scan finds them for 1 March 2017, at each
-// processor level, the log handed to the scan in one piece.
+std::string DateOf(const DayFigures& day) {
+  char date[16];
+  std::snprintf(date, sizeof date, "%04lld-%02d-%02d", static_cast<long long>(day.date.year), day.date.month,
+                day.date.day);
+  return date;
+}
+
+// The days of `lines` as the log scan finds them for 1 March 2017 (today
+// 5 March unless a case says otherwise), at each processor level, the log
+// handed to the scan in one piece; with `fill_from`, the days from it on
+// are counted too.
 TEST(Days, OneDayPerSessionStartOfALaterDay) {
   struct Case {
     const char* what;
     std::vector<std::string> lines;
     std::vector<Day> days;
+    std::optional<CivilDate> fill_from = std::nullopt;
+    CivilDate today = {2017, 3, 5};
+    const char* ahead = nullptr;  // the first session start after today, and the day it counted in
   };
   // A session line whose date stands at the 41st character, with an import
   // before " MUTIL ": the import is the new day's.
   const std::string mixed = "+ x Import #1 to AB " + std::string(20, '.') + "Mar 02 2017 MUTIL x";
+  constexpr DayUse kFill = DayUse::kFillsGap, kNone = DayUse::kUncounted;
   const Case cases[] = {
       {"the target day's second session", {Start("Mar 01 2017"), kImport, Start("Mar 01 2017"), kImport},
        {{"2017-03-01", 2, 2, 0, 0, 0}}},
@@ -91,6 +108,37 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
       {"a session line too short for a date",
        {Start("Mar 01 2017"), kImport, "------------------ MUTIL v1.12 A48 ", "d, Mar 02 2017", kImport},
        {{"2017-03-01", 1, 2, 0, 0, 0}}},
+      // A day after today opens no day: its lines are the open day's.
+      {"a session dated a year ahead",
+       {Start("Mar 01 2017"), kImport, Start("Mar 01 2018"), kImport, Start("Mar 02 2017"), kImport},
+       {{"2017-03-01", 2, 2, 0, 0, 0}, {"2017-03-02", 1, 1, 0, 0, 2}},
+       std::nullopt, {2017, 3, 5}, "Mar 01 2018 in 2017-03-01"},
+      {"today is the last day a session opens",
+       {Start("Mar 01 2017"), kImport, Start("Mar 02 2017"), kImport, Start("Mar 03 2017"), kImport},
+       {{"2017-03-01", 1, 1, 0, 0, 0}, {"2017-03-02", 2, 2, 0, 0, 1}},
+       std::nullopt, {2017, 3, 2}, "Mar 03 2017 in 2017-03-02"},
+      // Days to fill: counted from the first session start of one of them.
+      {"the days before the target day, to fill",
+       {Start("Feb 26 2017"), kImport, Start("Feb 27 2017"), kImport, kExport, Start("Feb 28 2017"), kImport,
+        Start("Mar 01 2017"), kImport},
+       {{"2017-02-27", 1, 1, 1, 0, 0, kFill}, {"2017-02-28", 1, 1, 0, 0, 1, kFill}, {"2017-03-01", 1, 1, 0, 0, 2}},
+       CivilDate{2017, 2, 27}},
+      {"a day to fill the logs lack", {Start("Feb 28 2017"), kImport, Start("Mar 01 2017"), kDupe},
+       {{"2017-02-28", 1, 1, 0, 0, 0, kFill}, {"2017-03-01", 1, 0, 0, 1, 1}}, CivilDate{2017, 2, 20}},
+      {"days to fill, the target day's session missing", {Start("Feb 28 2017"), kImport, Start("Mar 02 2017"), kImport},
+       {{"2017-02-28", 1, 1, 0, 0, 0, kFill}, {"2017-03-02", 1, 1, 0, 0, 1, kNone}}, CivilDate{2017, 2, 20}},
+      // A later day before the target day's first start: not the day to
+      // fill's, nor the target day's.
+      {"a later day before the target day's start",
+       {Start("Feb 28 2017"), kImport, Start("Mar 03 2017"), kImport, Start("Feb 28 2017"), kExport,
+        Start("Mar 01 2017"), kDupe},
+       {{"2017-02-28", 1, 1, 0, 0, 0, kFill}, {"2017-03-03", 2, 1, 1, 0, 1, kNone}, {"2017-03-01", 1, 0, 0, 1, 2}},
+       CivilDate{2017, 2, 20}},
+      {"a clock set back while filling",
+       {Start("Feb 27 2017"), kImport, Start("Feb 20 2017"), kImport, Start("Mar 01 2017"), kImport},
+       {{"2017-02-27", 2, 2, 0, 0, 0, kFill}, {"2017-03-01", 1, 1, 0, 0, 2}}, CivilDate{2017, 2, 27}},
+      {"a session before the days to fill", {Start("Feb 26 2017"), kImport, Start("Mar 01 2017"), kImport},
+       {{"2017-03-01", 1, 1, 0, 0, 0}}, CivilDate{2017, 2, 27}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,25 +146,19 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
     for (SimdLevel level : UsableLevels()) {
       SCOPED_TRACE(LevelName(level));
       std::vector<DayFigures> days;
-      DayTracker tracker(days);
+      DayTracker tracker(days, DayPlan{{2017, 3, 1}, {"Mar 01 2017"}, c.today, c.fill_from});
       ScanCounts counts;
       Names names;
-      const size_t start = FindSessionStart(text, "Mar 01 2017");
-      if (start != std::string::npos) {
-        tracker.Open(CivilDate{2017, 3, 1}, ScanPosition{});
-        ScanLinesAt(level, std::string_view(text).substr(start), counts, names, &tracker);
-      }
-      ScanPosition end{counts};
-      for (int k = 0; k < 3; ++k) end.list_bytes[k] = names.Written(static_cast<NameList>(k));
-      tracker.Finish(end);
+      CountingScan<Names> scan(counts, names, &tracker, tracker.plan());
+      ForcedLevel at_level(level);
+      scan.Lines(text);
+      tracker.Finish(scan.Position());
       EXPECT_EQ(days.size(), c.days.size());
       ScanCounts sum;
       for (size_t d = 0; d < days.size() && d < c.days.size(); ++d) {
         const Day& want = c.days[d];
-        char date[16];
-        std::snprintf(date, sizeof date, "%04lld-%02d-%02d", static_cast<long long>(days[d].date.year),
-                      days[d].date.month, days[d].date.day);
-        EXPECT_EQ(date, std::string(want.date)) << d;
+        EXPECT_EQ(DateOf(days[d]), std::string(want.date)) << d;
+        EXPECT_EQ(days[d].use, want.use) << d;
         EXPECT_EQ(days[d].sessions, want.sessions) << d;
         EXPECT_EQ(days[d].counts.imports, want.imports) << d;
         EXPECT_EQ(days[d].counts.exports, want.exports) << d;
@@ -126,12 +168,20 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
         sum.exports += days[d].counts.exports;
         sum.duplicates += days[d].counts.duplicates;
       }
-      // The days add up to the run's totals.
+      // The days add up to what was counted.
       if (!days.empty()) {
         EXPECT_EQ(sum.imports, counts.imports);
         EXPECT_EQ(sum.exports, counts.exports);
         EXPECT_EQ(sum.duplicates, counts.duplicates);
       }
+      EXPECT_EQ(scan.chosen_found(), std::any_of(days.begin(), days.end(), [](const DayFigures& d) {
+                  return d.use == DayUse::kReported;
+                }));
+      std::string ahead;
+      if (tracker.ahead()) {
+        ahead = tracker.ahead()->header + " in " + IsoDate(tracker.ahead()->counted_in);
+      }
+      EXPECT_EQ(ahead, c.ahead ? c.ahead : "");
     }
   }
 }

@@ -75,13 +75,27 @@ TEST(FirstSessionDay, TheFirstSessionStartOfAnyDayPlainOrCompressed) {
   const struct {
     const char* path;
     std::optional<CivilDate> day;
+    const char* failure = nullptr;  // the file failure it throws
   } cases[] = {
-      {"plain.log", CivilDate{2017, 2, 28}}, {"packed.gz", CivilDate{2017, 2, 28}},
-      {"late.log", CivilDate{2017, 3, 2}},   {"none.log", std::nullopt},
-      {"broken.gz", std::nullopt},           {"missing.log", std::nullopt},
+      {"plain.log", CivilDate{2017, 2, 28}},
+      {"packed.gz", CivilDate{2017, 2, 28}},
+      {"late.log", CivilDate{2017, 3, 2}},
+      {"none.log", std::nullopt},
+      {"broken.gz", std::nullopt, "Unknown Run-Time error : 005"},
+      {"missing.log", std::nullopt, "File not found"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
+    if (c.failure) {
+      try {
+        FirstSessionDay(c.path);
+        ADD_FAILURE() << "no failure";
+      } catch (const FileFailure& failure) {
+        EXPECT_STREQ(failure.what(), c.failure);
+        EXPECT_EQ(failure.path(), c.path);
+      }
+      continue;
+    }
     const std::optional<CivilDate> day = FirstSessionDay(c.path);
     ASSERT_EQ(day.has_value(), c.day.has_value());
     if (day) {

@@ -348,7 +348,8 @@ TEST(Page, ChartTextIsWholeAndReadableOnAPhoneAndADesktop) {
     log.insert(log.end(), {kSessionStart.substr(0, 40) + date, ImportLine("GENERAL")});
   }
   WriteFile("logs/mutil.log", CrLf(log));
-  const RunResult run = RunVeskarune(dir.path(), {"--html", "page.html", "0", "My", "BBS"});
+  // Run once the month is over: a day after the run's own opens no day.
+  const RunResult run = RunVeskarune(dir.path(), {"--html", "page.html", "31", "My", "BBS"}, "2017-04-01 10:00:00");
   ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
   const std::string page = ReadFile("page.html");
   const size_t style = page.find("<style>"), body = page.find("<body>");
