@@ -21,8 +21,8 @@ int Failed(const std::string& line) {
 
 int RunPeriodReport(const CommandLine& line, const LocalTime& now, bool console_lost) {
   std::string problem;
-  const std::optional<DateRange> range = PeriodRange(line.period, now.date, problem);
-  if (!range) {
+  const std::optional<Period> days = PeriodOf(line.period, now.date, problem);
+  if (!days) {
     std::fprintf(stderr, "veskarune: %s; see veskarune --help\n", problem.c_str());
     return kExitUsage;
   }
@@ -32,7 +32,7 @@ int RunPeriodReport(const CommandLine& line, const LocalTime& now, bool console_
   period.top = line.top;
   period.quiet_days = line.quiet_days;
   period.figures.generated = now;
-  if (std::optional<std::string> reason = ReadPeriod(history, *range, period)) {
+  if (std::optional<std::string> reason = ReadPeriod(history, *days, period)) {
     return Failed("cannot read the history " + history + ": " + *reason);
   }
   const std::string text = PeriodReportText(period);
@@ -40,8 +40,8 @@ int RunPeriodReport(const CommandLine& line, const LocalTime& now, bool console_
   const bool printed = FlushedWithoutError(stdout) && !console_lost;
   const bool written = WritePeriodOutputs(period, line.outputs);
   if (DaysRecorded(period.figures) == 0) {
-    return Failed("the history " + history + " holds no day from " + IsoDate(range->first) + " to " +
-                  IsoDate(range->last) + "; nothing was reported");
+    return Failed("the history " + history + " holds no day from " + IsoDate(days->days.first) + " to " +
+                  IsoDate(days->days.last) + "; nothing was reported");
   }
   if (!printed) return Failed("the report could not be written to standard output");
   return written ? kExitComplete : kExitDamaged;

@@ -1,4 +1,5 @@
-// The calendar days a period report covers, from the words a user gives.
+// The calendar days a period report covers, from the words a user gives,
+// and the period its changes are told against.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +19,29 @@ struct DateRange {
   bool operator==(const DateRange&) const = default;
 };
 
-// The range PERIOD names, `today` being the day of the run:
+// A period's days, and the period before it that its changes are against:
+// the calendar month before a calendar month, else the same number of days
+// before it.
+struct Period {
+  DateRange days;
+  DateRange before;
+  // How the period before is named: "October 2026", or
+  // "2026-11-23..2026-11-29".
+  std::string before_name;
+};
+
+// The period PERIOD names, `today` being the day of the run:
 //   week                    the 7 days that end yesterday
 //   month                   the last whole calendar month
 //   YYYY-MM                 that calendar month
 //   YYYY-MM-DD..YYYY-MM-DD  those days (one day when both ends are the same)
 // None for anything else, with `problem` set to one line for the user.
-std::optional<DateRange> PeriodRange(std::string_view period, CivilDate today, std::string& problem);
+std::optional<Period> PeriodOf(std::string_view period, CivilDate today, std::string& problem);
 
 // The range of the same length that ends the day before `range` begins.
 DateRange RangeBefore(const DateRange& range);
+
+// "FIRST..LAST", or the day alone when the range is one day.
+std::string RangeText(const DateRange& range);
 
 }  // namespace vk

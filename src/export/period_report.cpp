@@ -51,24 +51,58 @@ const DayOfFigures* BusiestDay(const Figures& figures) {
   return busiest;
 }
 
-// The missing days of the period, runs of them as "FIRST..LAST".
-std::vector<std::string> MissingDays(const Figures& figures) {
-  std::vector<std::string> missing;
+// The days of the period that `pick` picks, runs of them as "FIRST..LAST".
+template <typename Pick>
+std::vector<std::string> DayRuns(const Figures& figures, Pick pick) {
+  std::vector<std::string> runs;
   for (size_t d = 0; d < figures.days.size(); ++d) {
-    if (figures.days[d].recorded) continue;
+    if (!pick(figures.days[d])) continue;
     size_t end = d;
-    while (end + 1 < figures.days.size() && !figures.days[end + 1].recorded) ++end;
-    std::string run = IsoDate(figures.days[d].date);
-    if (end > d) run += ".." + IsoDate(figures.days[end].date);
-    missing.push_back(std::move(run));
+    while (end + 1 < figures.days.size() && pick(figures.days[end + 1])) ++end;
+    runs.push_back(RangeText(DateRange{figures.days[d].date, figures.days[end].date}));
     d = end;
   }
-  return missing;
+  return runs;
+}
+
+std::vector<std::string> MissingDays(const Figures& figures) {
+  return DayRuns(figures, [](const DayOfFigures& day) { return !day.recorded; });
+}
+
+std::vector<std::string> PartialDays(const Figures& figures) {
+  return DayRuns(figures, [](const DayOfFigures& day) { return day.recorded && day.partial; });
+}
+
+// What the changes are against, or why none is told.
+std::string ChangeLine(const PeriodFigures& period) {
+  if (!period.history_begins_before()) {
+    return "Change: n/a, the history begins on " +
+           (period.history_begins ? IsoDate(*period.history_begins) : std::string("no day")) + ", in this period";
+  }
+  if (period.before_is_whole()) return "Change: against " + period.before_name;
+  std::string line = "Change: n/a, " + period.before_name + ": " + std::to_string(period.before_days_recorded) +
+                     " of " + std::to_string(period.before_calendar_days()) + " days recorded";
+  if (period.before_days_partial > 0) line += ", " + std::to_string(period.before_days_partial) + " partial";
+  return line;
 }
 
 class Text {
  public:
   void Line(std::string_view line = {}) { text_.append(line).append("\r\n"); }
+  // `line` wrapped at its spaces, the lines after the first indented: a
+  // word longer than a line stands alone.
+  void Words(std::string_view line) {
+    std::string indent;
+    while (line.size() + indent.size() > kWidth) {
+      size_t cut = line.rfind(' ', kWidth - indent.size());
+      if (cut == std::string_view::npos || cut == 0) cut = line.find(' ');
+      if (cut == std::string_view::npos) break;
+      Line(indent + std::string(line.substr(0, cut)));
+      line.remove_prefix(cut + 1);
+      indent = "  ";
+    }
+    Line(indent + std::string(line));
+  }
   // `head` then the items, comma-separated, wrapped under the head's indent.
   void Wrapped(std::string head, const std::vector<std::string>& items) {
     std::string line = std::move(head);
@@ -105,13 +139,20 @@ class Text {
 std::string PeriodReportText(const PeriodFigures& period) {
   const Figures& figures = period.figures;
   Text text;
-  text.Line(figures.bbs.empty() ? "Echomail traffic" : figures.bbs);
-  text.Line("Echomail from " + IsoDate(figures.first_day) + " to " + IsoDate(figures.last_day) + " (" + period.name +
-            "): " + std::to_string(DaysRecorded(figures)) + " of " + std::to_string(figures.days.size()) +
-            (figures.days.size() == 1 ? " day recorded" : " days recorded"));
+  text.Words(figures.bbs.empty() ? "Echomail traffic" : figures.bbs);
+  // A range names itself in its days; week and month say which they are.
+  const bool named = period.name.find("..") == std::string::npos;
+  text.Words("Echomail from " + IsoDate(figures.first_day) + " to " + IsoDate(figures.last_day) +
+             (named ? " (" + period.name + ")" : std::string()) + ": " + std::to_string(DaysRecorded(figures)) +
+             " of " + std::to_string(figures.days.size()) +
+             (figures.days.size() == 1 ? " day recorded" : " days recorded"));
   if (const std::vector<std::string> missing = MissingDays(figures); !missing.empty()) {
     text.Wrapped("Missing days:", missing);
   }
+  if (const std::vector<std::string> partial = PartialDays(figures); !partial.empty()) {
+    text.Wrapped("Partial days:", partial);
+  }
+  text.Words(ChangeLine(period));
   text.Line();
   text.Row("Echo", {"Incoming", "Outgoing", "Dupes", "Share", "Change"});
   text.Row(std::string(kNameWidth, '-'), {std::string(kFieldWidths[0], '-'), std::string(kFieldWidths[1], '-'),
@@ -132,7 +173,7 @@ std::string PeriodReportText(const PeriodFigures& period) {
   }
   text.Row("Total", {std::to_string(figures.totals.incoming), std::to_string(figures.totals.outgoing),
                      std::to_string(figures.totals.duplicates), SharePercent(traffic, traffic),
-                     period.before_days_recorded > 0 ? SignedText(traffic - Traffic(period.before_totals)) : "n/a"});
+                     period.before_is_whole() ? SignedText(traffic - Traffic(period.before_totals)) : "n/a"});
   text.Line();
   if (const DayOfFigures* busiest = BusiestDay(figures)) {
     text.Line("Busiest day: " + IsoDate(busiest->date) + ", " + std::to_string(Traffic(busiest->totals)) +
@@ -141,9 +182,14 @@ std::string PeriodReportText(const PeriodFigures& period) {
   }
   text.Line("Unknown inbound files: " + std::to_string(figures.totals.unknown_files));
   text.Line();
-  const std::vector<const EchoSpan*> fresh = NewEchoes(period.spans, figures.first_day);
-  text.Line("New echoes, first seen in the period: " + (fresh.empty() ? std::string("none") : std::to_string(fresh.size())));
-  for (const EchoSpan* span : fresh) text.Line("  " + span->name);
+  if (period.history_begins_before()) {
+    const std::vector<const EchoSpan*> fresh = NewEchoes(period.spans, figures.first_day);
+    text.Line("New echoes, first seen in the period: " +
+              (fresh.empty() ? std::string("none") : std::to_string(fresh.size())));
+    for (const EchoSpan* span : fresh) text.Line("  " + span->name);
+  } else {
+    text.Line("New echoes, first seen in the period: n/a, the history begins in it");
+  }
   const std::vector<const EchoSpan*> quiet = QuietEchoes(period.spans, figures.last_day, period.quiet_days);
   text.Line("Quiet echoes, traffic before but none in the last " + std::to_string(period.quiet_days) +
             (period.quiet_days == 1 ? " day: " : " days: ") +
@@ -178,7 +224,6 @@ void OptionalNumber(JsonWriter& json, std::optional<int64_t> value) {
 
 void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
   const Figures& figures = period.figures;
-  const DateRange before = RangeBefore(DateRange{figures.first_day, figures.last_day});
   json.BeginObject();
   json.Key("bbs");
   json.String(figures.bbs);
@@ -196,14 +241,28 @@ void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
   json.Number(DaysRecorded(figures));
   json.Key("totals");
   WriteTotals(json, figures.totals);
+  json.Key("history_begins");
+  if (period.history_begins) {
+    json.String(IsoDate(*period.history_begins));
+  } else {
+    json.Null();
+  }
   json.Key("before");
   json.BeginObject();
+  json.Key("name");
+  json.String(period.before_name);
   json.Key("first_day");
-  json.String(IsoDate(before.first));
+  json.String(IsoDate(period.before_first));
   json.Key("last_day");
-  json.String(IsoDate(before.last));
+  json.String(IsoDate(period.before_last));
+  json.Key("calendar_days");
+  json.Number(period.before_calendar_days());
   json.Key("days_recorded");
   json.Number(period.before_days_recorded);
+  json.Key("days_partial");
+  json.Number(period.before_days_partial);
+  json.Key("whole");
+  json.Bool(period.before_is_whole());
   json.Key("totals");
   WriteTotals(json, period.before_totals);
   json.EndObject();
@@ -226,9 +285,13 @@ void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
     json.Null();
   }
   json.Key("new_echoes");
-  json.BeginArray();
-  for (const EchoSpan* span : NewEchoes(period.spans, figures.first_day)) json.String(span->name);
-  json.EndArray();
+  if (period.history_begins_before()) {
+    json.BeginArray();
+    for (const EchoSpan* span : NewEchoes(period.spans, figures.first_day)) json.String(span->name);
+    json.EndArray();
+  } else {
+    json.Null();  // the history begins in the period: no echo can be told new
+  }
   json.Key("quiet_days");
   json.Number(period.quiet_days);
   json.Key("quiet_echoes");
@@ -250,6 +313,8 @@ void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
     json.String(IsoDate(day.date));
     json.Key("recorded");
     json.Bool(day.recorded);
+    json.Key("partial");
+    json.Bool(day.partial);
     json.Key("sessions");
     json.Number(day.sessions);
     json.Key("totals");

@@ -44,7 +44,7 @@ std::vector<const EchoSpan*> QuietEchoes(const std::vector<EchoSpan>& spans, Civ
   return found;
 }
 
-TrafficBefore::TrafficBefore(const PeriodFigures& period) : recorded_(period.before_days_recorded > 0) {
+TrafficBefore::TrafficBefore(const PeriodFigures& period) : recorded_(period.before_is_whole()) {
   for (const EchoFigures& e : period.before_echoes) traffic_[e.name] = e.traffic();
 }
 

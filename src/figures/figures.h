@@ -67,8 +67,9 @@ struct Figures {
   std::vector<DayOfFigures> earlier_days;  // oldest first
 };
 
-// What a period report shows beside its figures: the period of the same
-// length before it, and each echo's first and last day of traffic.
+// What a period report shows beside its figures: the period before it
+// (the calendar month before a month, else as many days before), and each
+// echo's first and last day of traffic.
 struct EchoSpan {
   std::string name;
   CivilDate first{}, last{};  // up to the period's last day
@@ -77,12 +78,29 @@ struct EchoSpan {
 struct PeriodFigures {
   std::string name;  // "week", "month", "2026-11" or "2026-11-01..2026-11-07", as asked
   Figures figures;   // days: every calendar day of the period, in order
+  // The period before, which the changes are against.
+  CivilDate before_first{}, before_last{};
+  std::string before_name;  // "October 2026", "2026-11-23..2026-11-29"
   Totals before_totals;
   std::vector<EchoFigures> before_echoes;  // the period before, each echo once
   int64_t before_days_recorded = 0;
+  int64_t before_days_partial = 0;  // of those recorded
+  // The first day the history holds, of all; none for an empty history.
+  std::optional<CivilDate> history_begins;
   std::vector<EchoSpan> spans;  // every echo the history has seen by the period's end
   int quiet_days = 30;          // quiet: traffic before, none in this many days up to the end
   size_t top = 0;               // the busiest echoes shown; 0: every one
+
+  int64_t before_calendar_days() const { return DaysFromCivil(before_last) - DaysFromCivil(before_first) + 1; }
+  // A change is told only against a period before whose every day the
+  // history holds whole.
+  bool before_is_whole() const {
+    return before_days_recorded == before_calendar_days() && before_days_partial == 0;
+  }
+  // An echo is new only when the history holds days before the period.
+  bool history_begins_before() const {
+    return history_begins && DaysFromCivil(*history_begins) < DaysFromCivil(figures.first_day);
+  }
 };
 
 // The days of `figures` the history holds.
@@ -99,8 +117,9 @@ std::vector<const EchoSpan*> NewEchoes(const std::vector<EchoSpan>& spans, Civil
 std::vector<const EchoSpan*> QuietEchoes(const std::vector<EchoSpan>& spans, CivilDate last, int quiet_days);
 
 // Each echo's traffic (incoming and outgoing) in the period before a
-// period's, by name: 0 for an echo it lacks, none when the history holds
-// no day of that period. Refers to the period's figures, which must last.
+// period's, by name: 0 for an echo it lacks, none when the history does not
+// hold every day of that period whole. Refers to the period's figures,
+// which must last.
 class TrafficBefore {
  public:
   explicit TrafficBefore(const PeriodFigures& period);
@@ -115,8 +134,8 @@ class TrafficBefore {
 std::string SignedText(int64_t value);
 
 // An echo's change against the period before as the period reports write
-// it: the signed difference, "new" when it had no traffic then, "n/a" when
-// that period has no recorded day.
+// it: the signed difference, "new" when it had no traffic then and has now,
+// "n/a" when the period before is not whole.
 std::string ChangeText(int64_t now, std::optional<int64_t> before);
 
 }  // namespace vk

@@ -23,7 +23,8 @@ std::vector<EchoFigures> Listed(std::map<std::string, EchoFigures>&& echoes) {
 
 }  // namespace
 
-std::optional<std::string> ReadPeriod(const std::string& path, const DateRange& range, PeriodFigures& period) {
+std::optional<std::string> ReadPeriod(const std::string& path, const Period& days, PeriodFigures& period) {
+  const DateRange& range = days.days;
   HistoryToRead history = OpenHistoryToRead(path);
   if (!history.problem.empty()) return history.problem;
   if (history.schema == 0) return std::string("it holds no history yet");
@@ -41,10 +42,16 @@ std::optional<std::string> ReadPeriod(const std::string& path, const DateRange& 
     figures.totals = now.totals;
     figures.echoes = Listed(std::move(now.echoes));
     figures.session_found = now.days_recorded > 0;
-    RangeFigures before = ReadRange(db, history.schema, RangeBefore(range), nullptr);
+    RangeFigures before = ReadRange(db, history.schema, days.before, nullptr);
+    read.before_first = days.before.first;
+    read.before_last = days.before.last;
+    read.before_name = days.before_name;
     read.before_totals = before.totals;
     read.before_echoes = Listed(std::move(before.echoes));
     read.before_days_recorded = before.days_recorded;
+    read.before_days_partial = before.days_partial;
+    Database::Statement first_day(db, "SELECT min(date) FROM days");
+    if (first_day.Next()) read.history_begins = ParseIsoDate(first_day.Text(0));
     read.spans = EchoSpansUntil(db, history.schema, range.last);
     period = std::move(read);
   } catch (const DatabaseError& error) {

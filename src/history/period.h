@@ -10,13 +10,14 @@
 
 namespace vk {
 
-// Fills `period` with the figures of `range` from the history at `path`:
-// every calendar day of the range (those the history lacks marked as not
-// recorded), the echoes with traffic in it, the period of the same length
-// before it, and each echo's first and last day of traffic up to the
-// range's end. Reads schema versions 1 and 2. Returns the reason when the
-// history cannot be read (a missing file, not a regular file, not a
-// history, damaged); `period` is then left as it was.
-std::optional<std::string> ReadPeriod(const std::string& path, const DateRange& range, PeriodFigures& period);
+// Fills `period` with the figures of `days` from the history at `path`:
+// every calendar day (those the history lacks marked as not recorded,
+// partial ones as partial), the echoes with traffic in it, the period
+// before it, the first day the history holds, and each echo's first and
+// last day of traffic up to the period's end. Reads every schema version.
+// Returns the reason when the history cannot be read (a missing file, not
+// a regular file, not a history, damaged); `period` is then left as it
+// was.
+std::optional<std::string> ReadPeriod(const std::string& path, const Period& days, PeriodFigures& period);
 
 }  // namespace vk

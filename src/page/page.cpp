@@ -230,8 +230,10 @@ void WriteEchoList(Page& page, const std::vector<const EchoSpan*>& spans, bool w
 // The quiet echoes (traffic before, none in the `quiet_days` days up to
 // the figures' last day) and the new ones (first seen in the figures'
 // days), by the period report's rule. An echo of the figures that the
-// history lacks (a run it could not record) is new too.
-void WriteQuietAndNew(Page& page, const std::vector<EchoSpan>& spans, const Figures& figures, int quiet_days) {
+// history lacks (a run it could not record) is new too. No echo is new
+// when the history begins in the figures' days.
+void WriteQuietAndNew(Page& page, const std::vector<EchoSpan>& spans, const Figures& figures, int quiet_days,
+                      bool history_begins_before) {
   const std::vector<const EchoSpan*> quiet = QuietEchoes(spans, figures.last_day, quiet_days);
   std::vector<const EchoSpan*> fresh = NewEchoes(spans, figures.first_day);
   std::set<std::string_view> known;
@@ -253,7 +255,9 @@ void WriteQuietAndNew(Page& page, const std::vector<EchoSpan>& spans, const Figu
     WriteEchoList(page, quiet, true);
   }
   page << "</section>\n<section aria-labelledby=\"new\">\n<h2 id=\"new\">New echoes</h2>\n";
-  if (fresh.empty()) {
+  if (!history_begins_before) {
+    page << "<p>The history begins in this period: no echo can be told new yet.</p>\n";
+  } else if (fresh.empty()) {
     page << "<p>No echo was first seen in this period.</p>\n";
   } else {
     page << "<p>First seen in this period:</p>\n";
@@ -288,7 +292,12 @@ void WriteHtml(const Figures& figures, const std::string& history_path, const Pi
   }
   if (recorded) WriteHistoryChart(page, *recorded);
   WriteTable(page, figures, order, recorded);
-  if (recorded) WriteQuietAndNew(page, recorded->spans, figures, kHistoryDays);
+  if (recorded) {
+    const bool begins_before = std::any_of(recorded->spans.begin(), recorded->spans.end(), [&](const EchoSpan& span) {
+      return DaysFromCivil(span.first) < DaysFromCivil(figures.first_day);
+    });
+    WriteQuietAndNew(page, recorded->spans, figures, kHistoryDays, begins_before);
+  }
   WriteFoot(page);
 }
 
@@ -312,7 +321,7 @@ void WritePeriodHeader(Page& page, const PeriodFigures& period, std::string_view
   if (const std::string missing = MissingDays(figures.days); !missing.empty()) {
     page << "<p class=\"note\">Not in the history: " << missing << ".</p>\n";
   }
-  const bool compared = period.before_days_recorded > 0;
+  const bool compared = period.before_is_whole();
   const std::pair<const char*, int64_t> totals[] = {{"Incoming", figures.totals.incoming},
                                                     {"Outgoing", figures.totals.outgoing},
                                                     {"Duplicates", figures.totals.duplicates},
@@ -360,7 +369,7 @@ void WritePeriodHtml(const PeriodFigures& period, const PieceSink& write) {
   WriteBusiest(page, order);
   WriteDays(page, figures);
   WritePeriodTable(page, period, order);
-  WriteQuietAndNew(page, period.spans, figures, period.quiet_days);
+  WriteQuietAndNew(page, period.spans, figures, period.quiet_days, period.history_begins_before());
   WriteFoot(page);
 }
 

@@ -39,27 +39,33 @@ TEST(Calendar, IsoDatesOfTheCalendarOnly) {
   EXPECT_EQ(AddDays({2024, 3, 1}, -1), (CivilDate{2024, 2, 29}));
 }
 
-// The days each PERIOD names on a given day, and the period before it.
-TEST(PeriodRange, WeeksMonthsAndRanges) {
+// The days each PERIOD names on a given day, and the period before it: the
+// calendar month before a month, as many days before any other.
+TEST(PeriodOf, WeeksMonthsAndRanges) {
   struct Case {
     const char* period;
     CivilDate today;
-    const char* first;  // nullptr: refused
-    const char* last;
-    const char* before_first;
+    const char* days;  // nullptr: refused
+    const char* before;
+    const char* before_name;
   };
   const Case cases[] = {
-      {"week", {2026, 12, 13}, "2026-12-06", "2026-12-12", "2026-11-29"},
-      {"week", {2026, 12, 3}, "2026-11-26", "2026-12-02", "2026-11-19"},  // across a month's end
-      {"week", {2024, 3, 1}, "2024-02-23", "2024-02-29", "2024-02-16"},   // a leap day is the last day
-      {"week", {2027, 1, 1}, "2026-12-25", "2026-12-31", "2026-12-18"},
-      {"month", {2026, 12, 13}, "2026-11-01", "2026-11-30", "2026-10-02"},  // 30 days before
-      {"month", {2026, 1, 1}, "2025-12-01", "2025-12-31", "2025-10-31"},
-      {"month", {2024, 3, 31}, "2024-02-01", "2024-02-29", "2024-01-03"},
-      {"2024-02", {2026, 12, 13}, "2024-02-01", "2024-02-29", "2024-01-03"},
-      {"2023-02", {2026, 12, 13}, "2023-02-01", "2023-02-28", "2023-01-04"},
-      {"2026-12-01..2026-12-01", {2026, 12, 13}, "2026-12-01", "2026-12-01", "2026-11-30"},  // one day
-      {"2026-11-28..2026-12-02", {2026, 12, 13}, "2026-11-28", "2026-12-02", "2026-11-23"},
+      {"week", {2026, 12, 13}, "2026-12-06..2026-12-12", "2026-11-29..2026-12-05", "2026-11-29..2026-12-05"},
+      {"week", {2026, 12, 3}, "2026-11-26..2026-12-02", "2026-11-19..2026-11-25", "2026-11-19..2026-11-25"},
+      {"week", {2024, 3, 1}, "2024-02-23..2024-02-29", "2024-02-16..2024-02-22", "2024-02-16..2024-02-22"},
+      {"week", {2027, 1, 1}, "2026-12-25..2026-12-31", "2026-12-18..2026-12-24", "2026-12-18..2026-12-24"},
+      {"month", {2026, 12, 13}, "2026-11-01..2026-11-30", "2026-10-01..2026-10-31", "October 2026"},
+      {"month", {2026, 1, 1}, "2025-12-01..2025-12-31", "2025-11-01..2025-11-30", "November 2025"},
+      {"month", {2026, 2, 10}, "2026-01-01..2026-01-31", "2025-12-01..2025-12-31", "December 2025"},
+      {"month", {2024, 3, 31}, "2024-02-01..2024-02-29", "2024-01-01..2024-01-31", "January 2024"},
+      {"2024-03", {2026, 12, 13}, "2024-03-01..2024-03-31", "2024-02-01..2024-02-29", "February 2024"},
+      {"2023-03", {2026, 12, 13}, "2023-03-01..2023-03-31", "2023-02-01..2023-02-28", "February 2023"},
+      {"2026-12-01..2026-12-01", {2026, 12, 13}, "2026-12-01", "2026-11-30", "2026-11-30"},  // one day
+      {"2026-11-28..2026-12-02", {2026, 12, 13}, "2026-11-28..2026-12-02", "2026-11-23..2026-11-27",
+       "2026-11-23..2026-11-27"},
+      // A range that happens to be a month is compared as a range.
+      {"2026-11-01..2026-11-30", {2026, 12, 13}, "2026-11-01..2026-11-30", "2026-10-02..2026-10-31",
+       "2026-10-02..2026-10-31"},
       {"2026-12-02..2026-12-01", {2026, 12, 13}, nullptr, nullptr, nullptr},  // ends before it begins
       {"2026-02-29..2026-03-01", {2026, 12, 13}, nullptr, nullptr, nullptr},  // no such day
       {"2026-13", {2026, 12, 13}, nullptr, nullptr, nullptr},
@@ -70,19 +76,17 @@ TEST(PeriodRange, WeeksMonthsAndRanges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.period);
     std::string problem;
-    const std::optional<DateRange> range = PeriodRange(c.period, c.today, problem);
-    if (!c.first) {
-      EXPECT_FALSE(range);
+    const std::optional<Period> period = PeriodOf(c.period, c.today, problem);
+    if (!c.days) {
+      EXPECT_FALSE(period);
       EXPECT_NE(problem.find("--period"), std::string::npos) << problem;
       continue;
     }
-    ASSERT_TRUE(range) << problem;
-    EXPECT_EQ(IsoDate(range->first), c.first);
-    EXPECT_EQ(IsoDate(range->last), c.last);
-    const DateRange before = RangeBefore(*range);
-    EXPECT_EQ(IsoDate(before.first), c.before_first);
-    EXPECT_EQ(before.days(), range->days());
-    EXPECT_EQ(AddDays(before.last, 1), range->first);
+    ASSERT_TRUE(period) << problem;
+    EXPECT_EQ(RangeText(period->days), c.days);
+    EXPECT_EQ(RangeText(period->before), c.before);
+    EXPECT_EQ(period->before_name, c.before_name);
+    EXPECT_EQ(AddDays(period->before.last, 1), period->days.first);
   }
 }
 

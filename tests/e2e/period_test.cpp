@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <regex>
+
 #include "e2e_util.h"
 
 namespace vk::test {
@@ -12,29 +14,44 @@ namespace {
 constexpr const char* kToday = "2026-12-13 10:00:00";  // the week: 2026-12-06 to 2026-12-12
 
 // A history as the first version of the program wrote it: a week with
-// three days missing, a day of the week before, an echo last heard of in
+// three days missing, the whole week before it, an echo last heard of in
 // October, and one heard of in August and again in November (not quiet).
-const std::string kHistory = kVersionOneSchema +
-    "INSERT INTO meta VALUES('bbs', 'Quiet Harbour BBS');"
-    "INSERT INTO days VALUES('2026-10-01', 1, 3, 0, 0, 0, 'x'), ('2026-11-30', 2, 10, 5, 1, 0, 'x'),"
-    " ('2026-12-06', 3, 20, 10, 0, 1, 'x'), ('2026-12-07', 2, 15, 5, 2, 0, 'x'),"
-    " ('2026-12-09', 4, 40, 20, 0, 0, 'x'), ('2026-12-12', 1, 5, 0, 0, 0, 'x'),"
-    " ('2026-08-01', 1, 1, 0, 0, 0, 'x'), ('2026-11-20', 1, 1, 0, 0, 0, 'x');"
-    "INSERT INTO echo_days VALUES('2026-10-01', 'OLD_QUIET', 3, 0, 0), ('2026-11-30', 'GENERAL', 10, 5, 1),"
-    " ('2026-08-01', 'BACK_AGAIN', 1, 0, 0), ('2026-11-20', 'BACK_AGAIN', 1, 0, 0),"
-    " ('2026-12-06', 'GENERAL', 15, 5, 0),"
+const std::string kWeekBefore =
+    "INSERT INTO days VALUES('2026-11-29', 1, 0, 0, 0, 0, 'x'), ('2026-11-30', 2, 10, 5, 1, 0, 'x'),"
+    " ('2026-12-01', 1, 0, 0, 0, 0, 'x'), ('2026-12-02', 1, 0, 0, 0, 0, 'x'), ('2026-12-03', 1, 0, 0, 0, 0, 'x'),"
+    " ('2026-12-04', 1, 0, 0, 0, 0, 'x'), ('2026-12-05', 1, 0, 0, 0, 0, 'x');"
+    "INSERT INTO echo_days VALUES('2026-11-30', 'GENERAL', 10, 5, 1);";
+const std::string kWeek =
+    "INSERT INTO days VALUES('2026-12-06', 3, 20, 10, 0, 1, 'x'), ('2026-12-07', 2, 15, 5, 2, 0, 'x'),"
+    " ('2026-12-09', 4, 40, 20, 0, 0, 'x'), ('2026-12-12', 1, 5, 0, 0, 0, 'x');"
+    "INSERT INTO echo_days VALUES('2026-12-06', 'GENERAL', 15, 5, 0),"
     " ('2026-12-06', 'FIDO_SYSOP_DISCUSSION_AREA_WITH_A_NAME_LONGER_THAN_THIRTY', 5, 5, 0),"
     " ('2026-12-07', 'GENERAL', 15, 5, 2), ('2026-12-09', 'NEWECHO', 40, 20, 0), ('2026-12-12', 'GENERAL', 5, 0, 0);";
+const std::string kEarlier =
+    "INSERT INTO days VALUES('2026-10-01', 1, 3, 0, 0, 0, 'x'), ('2026-08-01', 1, 1, 0, 0, 0, 'x'),"
+    " ('2026-11-20', 1, 1, 0, 0, 0, 'x');"
+    "INSERT INTO echo_days VALUES('2026-10-01', 'OLD_QUIET', 3, 0, 0), ('2026-08-01', 'BACK_AGAIN', 1, 0, 0),"
+    " ('2026-11-20', 'BACK_AGAIN', 1, 0, 0);";
+const std::string kHistory =
+    kVersionOneSchema + "INSERT INTO meta VALUES('bbs', 'Quiet Harbour BBS');" + kWeekBefore + kWeek + kEarlier;
 
 void MakeHistory(const std::string& sql) {
   const CommandResult made = CommandOutput("sqlite3 history.db \"" + sql + "\" 2>&1");
   ASSERT_EQ(made.status, 0) << made.out;
 }
 
-const std::string kWeek = CrLf({
+// Every line of a report is at most 79 columns.
+void ExpectLinesFit(const std::string& report) {
+  for (size_t at = 0, end; (end = report.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    EXPECT_LE(end - at, 79u) << report.substr(at, end - at);
+  }
+}
+
+const std::string kWeekReport = CrLf({
     "Quiet Harbour BBS",
     "Echomail from 2026-12-06 to 2026-12-12 (week): 4 of 7 days recorded",
     "Missing days: 2026-12-08, 2026-12-10..2026-12-11",
+    "Change: against 2026-11-29..2026-12-05",
     "",
     "Echo                             Incoming   Outgoing    Dupes    Share   Change",
     "------------------------------ ---------- ---------- -------- -------- --------",
@@ -74,11 +91,9 @@ TEST(PeriodReport, TheWeekOfAHandWrittenHistory) {
                                  kToday);
     EXPECT_EQ(run.exit_status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, kWeek);
-    EXPECT_EQ(ReadFile("week.txt"), kWeek);
-    for (size_t at = 0, end; (end = kWeek.find("\r\n", at)) != std::string::npos; at = end + 2) {
-      EXPECT_LE(end - at, 79u) << kWeek.substr(at, end - at);
-    }
+    EXPECT_EQ(run.out, kWeekReport);
+    EXPECT_EQ(ReadFile("week.txt"), kWeekReport);
+    ExpectLinesFit(kWeekReport);
     EXPECT_TRUE(ReadFile("history.db") == before) << "the history changed";
     EXPECT_EQ(FilesBelow("."),
               (std::vector<std::string>{"history.db", "week.csv", "week.html", "week.json", "week.txt"}));
@@ -93,6 +108,9 @@ TEST(PeriodReport, TheWeekOfAHandWrittenHistory) {
     EXPECT_EQ(json["totals"], nlohmann::json::parse(
                                   R"({"incoming": 80, "outgoing": 35, "duplicates": 2, "unknown_files": 1})"));
     EXPECT_EQ(json["before"]["totals"]["incoming"], 10);
+    EXPECT_EQ(json["before"]["name"], "2026-11-29..2026-12-05");
+    EXPECT_EQ(json["before"]["whole"], true);
+    EXPECT_EQ(json["history_begins"], "2026-08-01");
     ASSERT_EQ(json["echoes"].size(), 3u);
     EXPECT_EQ(json["echoes"][0]["name"], "NEWECHO");
     EXPECT_EQ(json["echoes"][0]["before"], 0);
@@ -153,6 +171,80 @@ TEST(PeriodReport, TopAndQuietDays) {
     EXPECT_EQ(run.exit_status, 0) << run.err;
     for (const std::string& text : c.present) EXPECT_NE(run.out.find(text), std::string::npos) << text;
     for (const std::string& text : c.absent) EXPECT_EQ(run.out.find(text), std::string::npos) << text;
+  }
+}
+
+// A change is told only against a period before whose every day the
+// history holds whole, and says what it is against; a month is compared
+// with the calendar month before it. An echo is new only when the history
+// holds days before the period.
+TEST(PeriodReport, ChangesOnlyAgainstAWholePeriodBefore) {
+  struct Case {
+    const char* what;
+    std::string history;  // its rows; an UPDATE after them marks days partial
+    const char* period;
+    std::vector<std::string> present, absent;
+  };
+  const Case cases[] = {
+      {"the week before whole", kWeekBefore + kWeek + kEarlier, "week",
+       {"Change: against 2026-11-29..2026-12-05\r\n", "GENERAL                                35         10        "
+        "2  39.130%      +30", "Total                                  80         35        2 100.000%     +100",
+        "New echoes, first seen in the period: 2\r\n"},
+       {}},
+      {"a day of the week before missing",
+       std::regex_replace(kWeekBefore, std::regex("\\('2026-12-03'[^)]*\\), "), "") + kWeek + kEarlier, "week",
+       {"Change: n/a, 2026-11-29..2026-12-05: 6 of 7 days recorded\r\n",
+        "GENERAL                                35         10        2  39.130%      n/a",
+        "Total                                  80         35        2 100.000%      n/a",
+        "New echoes, first seen in the period: 2\r\n"},
+       {"new\r\n", "+30"}},
+      {"a partial day in the week before",
+       kWeekBefore + kWeek + kEarlier + "UPDATE days SET partial = 1 WHERE date = '2026-12-05';", "week",
+       {"Change: n/a, 2026-11-29..2026-12-05: 7 of 7 days recorded, 1 partial\r\n"}, {"+30"}},
+      {"a partial day in the week", kWeekBefore + kWeek + kEarlier + "UPDATE days SET partial = 1 WHERE date >= "
+       "'2026-12-09';", "week",
+       {"Missing days: 2026-12-08, 2026-12-10..2026-12-11\r\nPartial days: 2026-12-09, 2026-12-12\r\n"
+        "Change: against 2026-11-29..2026-12-05\r\n"},
+       {}},
+      // November against October, of which one day is recorded: not
+      // against the 30 days before November.
+      {"a month", kWeekBefore + kWeek + kEarlier, "2026-11",
+       {"Echomail from 2026-11-01 to 2026-11-30 (2026-11): 3 of 30 days recorded\r\n",
+        "Change: n/a, October 2026: 1 of 31 days recorded\r\n"},
+       {"+"}},
+      {"a range names itself once", kWeekBefore + kWeek + kEarlier, "2026-12-06..2026-12-12",
+       {"Echomail from 2026-12-06 to 2026-12-12: 4 of 7 days recorded\r\n",
+        "Change: against 2026-11-29..2026-12-05\r\n"},
+       {"(2026-12-06"}},
+      {"the first period of a history", kWeek, "week",
+       {"Change: n/a, the history begins on 2026-12-06, in this period\r\n",
+        "New echoes, first seen in the period: n/a, the history begins in it\r\n",
+        "NEWECHO                                40         20        0  52.174%      n/a"},
+       {"new\r\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    // The rows as version 1 had them, then the table of version 3 and what
+    // the case marks partial.
+    const size_t marks = c.history.find("UPDATE");
+    MakeHistory(kVersionOneSchema + "INSERT INTO meta VALUES('bbs', 'Quiet Harbour BBS');" +
+                c.history.substr(0, marks) +
+                "ALTER TABLE days ADD COLUMN partial INTEGER NOT NULL DEFAULT 0;"
+                "UPDATE meta SET value = '3' WHERE key = 'schema';" +
+                (marks == std::string::npos ? "" : c.history.substr(marks)));
+    RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--period", c.period, "--json", "p.json"},
+                                 kToday);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    for (const std::string& text : c.present) EXPECT_NE(run.out.find(text), std::string::npos) << text << run.out;
+    for (const std::string& text : c.absent) EXPECT_EQ(run.out.find(text), std::string::npos) << text << run.out;
+    ExpectLinesFit(run.out);
+    // The JSON says the same: no change when the period before is not whole.
+    const nlohmann::json json = nlohmann::json::parse(ReadFile("p.json"));
+    const bool whole = run.out.find("Change: against") != std::string::npos;
+    EXPECT_EQ(json["before"]["whole"], whole);
+    for (const nlohmann::json& echo : json["echoes"]) EXPECT_EQ(echo["change"].is_null(), !whole) << echo["name"];
+    EXPECT_EQ(json["new_echoes"].is_null(), run.out.find("the history begins in it") != std::string::npos);
   }
 }
 

@@ -166,14 +166,16 @@ TEST(PageHistory, EchoesOfARunNotRecordedAreNew) {
   EXPECT_EQ(All(Section(page, "<h2 id=\"new\">"), "<li>([A-Z]+)</li>"), (std::vector<std::string>{"FRESH"}));
 }
 
-// A fresh history: every echo of the run's day is new, none is quiet.
-TEST(PageHistory, AFreshHistoryHasOnlyNewEchoes) {
+// A fresh history begins with the run's day: no echo can be told new yet
+// (the page says why), none is quiet.
+TEST(PageHistory, AFreshHistoryTellsNoEchoNew) {
   TempDir dir;
   WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A"), ExportLine("B")}));
   RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--html", "page.html", "0", "My", "BBS"});
   ASSERT_EQ(run.exit_status, 0) << run.err;
   const std::string page = ReadFile("page.html");
-  EXPECT_EQ(All(Section(page, "<h2 id=\"new\">"), "<li>([A-Z]+)</li>"), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(All(Section(page, "<h2 id=\"new\">"), "<li>([A-Z]+)</li>"), std::vector<std::string>{});
+  EXPECT_NE(Section(page, "<h2 id=\"new\">").find("The history begins in this period"), std::string::npos);
   EXPECT_EQ(All(Section(page, "<h2 id=\"quiet\">"), "<li>([A-Z]+) "), std::vector<std::string>{});
 }
 
