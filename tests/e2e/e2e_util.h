@@ -2,6 +2,11 @@
 // and the report around a body, as the tool writes them for "My BBS".
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,6 +64,16 @@ inline std::string Summary(long in, long out, long unknown, long dupes) {
                std::to_string(unknown) + " unknown incoming files in this log",
                std::to_string(dupes) + " duplicate messages processed in this log", "", "",
                "Press <Enter> to Quit"});
+}
+
+// A Unix socket at `path`, left behind as a file of its own kind.
+inline void MakeSocket(const char* path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
 }
 
 inline const std::vector<std::string> kReportAndLog = {"countech.rpt", "logs/", "logs/mutil.log"};

@@ -1,9 +1,13 @@
 // Several logs read as one (--log), rotated ones compressed with gzip.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 #include "e2e_util.h"
 
@@ -109,6 +113,94 @@ TEST(Logs, EachLogFollowsTheRulesOfTheLog) {
   EXPECT_EQ(ReadFile(elsewhere), Gzip(kDay1));
   EXPECT_EQ(ReadFile("logs/mutil.log"), kDay2);
   std::filesystem::remove(elsewhere);
+}
+
+}  // namespace
+}  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+// Every log named is read, or told: one the reading order would leave out
+// (it is given before a log that begins earlier than the day) is looked at
+// all the same, and one that cannot be read makes the run's figures
+// incomplete: status 1, the file and why on standard error, nothing
+// recorded.
+TEST(Logs, ALogTheOrderLeavesOutIsToldWhenItCannotBeRead) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("FIFOs, sockets, devices and Linux symbolic links");
+  struct Case {
+    const char* what;
+    std::function<void()> plant;  // makes "bad.log"
+    std::string reason;           // what standard error says of it
+    bool as_another_user = false;
+  };
+  const Case cases[] = {
+      {"missing", [] {}, "no such file"},
+      {"a FIFO", [] { ::mkfifo("bad.log", 0644); }, ".+"},
+      {"a folder", [] { std::filesystem::create_directory("bad.log"); }, "that is a folder"},
+      {"a device", [] { std::filesystem::create_symlink("/dev/zero", "bad.log"); }, ".+"},
+      {"a dangling link", [] { std::filesystem::create_symlink("nowhere.log", "bad.log"); }, "no such file"},
+      {"a socket", [] { MakeSocket("bad.log"); }, ".+"},
+      {"unreadable", [] { WriteFile("bad.log", kDay1); ::chmod("bad.log", 0600); }, "permission denied", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions options;
+    if (c.as_another_user) {
+      options.user = UnprivilegedUserWhenRoot();
+      if (options.user == 0 && ::geteuid() == 0) continue;
+    }
+    TempDir dir;
+    // The log begins long before the day, and before the days a new
+    // history is filled with: the order puts bad.log first and would read
+    // nothing of it.
+    WriteFile("logs/mutil.log", CrLf({"------------------ MUTIL v1.12 A48 Sun, Jan 01 2017"}) + kDay1);
+    c.plant();
+    if (c.as_another_user) ::chmod(dir.path().c_str(), 0777);
+    RunResult run = RunVeskarune(dir.path(), {"--log", "bad.log", "--log", "logs/mutil.log", "--json", "day.json",
+                                              "--history", "h.db", "0", "My", "BBS"},
+                                 options);
+    ::chmod(dir.path().c_str(), 0700);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("File Error - Please Check File EInOutError/.+\r\n" +
+                                                     std::regex_replace(Summary(1, 1, 0, 0), std::regex("\n"), "\n"))))
+        << run.out;
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("veskarune: bad.log: " + c.reason +
+                                                     "\r\nHistory: cannot record h.db: the figures are not complete .*\r\n")))
+        << run.err;
+    EXPECT_NE(ReadFile("day.json").find("\"complete\": false"), std::string::npos);
+    EXPECT_FALSE(FileExists("h.db"));
+  }
+}
+
+// The log as the mail utility leaves it: held open while it writes, or
+// made anew only at its next run after logrotate moved it.
+TEST(Logs, TheLogHeldOrNotYetMadeAgain) {
+  // Held: the fatal report, then advice to wait rather than to move.
+  {
+    VK_NOT_FOR_THE_WINDOWS_PROGRAM("the log is held with a Linux lock (flock), which wine does not show a Windows program");
+    TempDir dir;
+    WriteFile("logs/mutil.log", kDay1);
+    const int fd = ::open("logs/mutil.log", O_RDWR);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    RunResult run = RunVeskarune(dir.path(), kMyBbs);
+    ::close(fd);
+    EXPECT_EQ(run.exit_status, 217);
+    EXPECT_EQ(run.out, "File Error - Please Check File EInOutError/Access denied\r\n");
+    EXPECT_TRUE(run.err.ends_with("veskarune: the log logs/mutil.log could not be opened: another program holds it "
+                                  "open for writing (the mail utility at work?); run veskarune again once it has "
+                                  "finished\r\n"))
+        << run.err;
+  }
+  // With --rotated, a log missing beside its rotated logs is read as empty.
+  TempDir dir;
+  WriteFile("logs/mutil.log.1", kDay1 + kDay2);
+  RunResult run = RunVeskarune(dir.path(), {"--rotated", "0", "My", "BBS"});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out, Summary(2, 1, 0, 1));
+  EXPECT_EQ(run.err, WithTheLogNameOfTheProgram("veskarune: logs/mutil.log is missing: read as empty beside its "
+                                                "rotated logs\r\n"));
 }
 
 }  // namespace

@@ -254,3 +254,88 @@ TEST(Nightly, MonthNamesTheLogsNeverUse) {
 
 }  // namespace
 }  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+// What the JSON says of each day: "date partial|whole" a line.
+std::string JsonDays(const std::string& path) {
+  std::string days;
+  const std::string json = ReadFile(path);
+  const std::regex day("\"date\": \"([0-9-]+)\",\n *\"partial\": (true|false)");
+  for (auto m = std::sregex_iterator(json.begin(), json.end(), day); m != std::sregex_iterator(); ++m) {
+    days += (*m)[1].str() + ((*m)[2] == "true" ? " partial\n" : " whole\n");
+  }
+  return days;
+}
+
+// A day is whole or partial by what the run could see of it, at each
+// boundary: the run's own date, the first log's first day with and without
+// a rotated log beside it, and a log that failed. The JSON says it, and the
+// history records it so.
+TEST(Nightly, WholeAndPartialDays) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::vector<std::string> args;  // before DAYS 1
+    int status;
+    std::string json_days;
+    std::string history;  // HistoryDays afterwards
+    std::string err = "";
+  };
+  const std::string mar01_partial = "2017-03-01 2 1 1 partial\n2017-03-02 1 0 0 partial\n";
+  const Case cases[] = {
+      {"the day before the run's date, and the run's date", [] { WriteFile("logs/mutil.log", kMar01 + kMar02); },
+       {}, 0, "2017-03-01 whole\n2017-03-02 partial\n", "2017-03-01 2 1 1\n2017-03-02 1 0 0 partial\n"},
+      // The log was rotated during 1 March: its first session is the day's
+      // second, and the first is in mutil.log.1, unread.
+      {"the first log begins on the day, a rotated log beside it unread",
+       [] {
+         WriteFile("logs/mutil.log.1", kFeb28 + kMar01);
+         WriteFile("logs/mutil.log", kMar01 + kMar02);
+       },
+       {}, 1, "2017-03-01 partial\n2017-03-02 partial\n", mar01_partial,
+       "veskarune: logs/mutil.log begins on 2017-03-01 and logs/mutil.log.1 beside it was not read: add --rotated "
+       "to read the rotated logs\r\n"},
+      {"the same with --rotated",
+       [] {
+         WriteFile("logs/mutil.log.1", kFeb28 + kMar01);
+         WriteFile("logs/mutil.log", kMar01 + kMar02);
+       },
+       {"--rotated"}, 0, "2017-03-01 whole\n2017-03-02 partial\n",
+       "2017-02-28 3 0 0\n2017-03-01 4 2 2\n2017-03-02 1 0 0 partial\n"},
+      {"the first log begins on the day, nothing rotated beside it", [] { WriteFile("logs/mutil.log", kMar01 + kMar02); },
+       {"--rotated"}, 0, "2017-03-01 whole\n2017-03-02 partial\n", "2017-03-01 2 1 1\n2017-03-02 1 0 0 partial\n"},
+      // The first log begins the day before: the day is whole, the day
+      // before (filled into a new history) is not.
+      {"the first log begins the day before, a rotated log beside it unread",
+       [] {
+         WriteFile("logs/mutil.log.1", kFeb28);
+         WriteFile("logs/mutil.log", kFeb28 + kMar01 + kMar02);
+       },
+       {}, 0, "2017-03-01 whole\n2017-03-02 partial\n",
+       "2017-02-28 3 0 0 partial\n2017-03-01 2 1 1\n2017-03-02 1 0 0 partial\n"},
+      {"a log that failed",
+       [] {
+         const std::string gz = Gzip(kMar01 + kMar02);
+         WriteFile("logs/mutil.log.1.gz", gz.substr(0, gz.size() - 4));
+         WriteFile("logs/mutil.log", kMar02);
+       },
+       {"--rotated"}, 1, "2017-03-01 partial\n2017-03-02 partial\n", "(none)", "(.*\r\n)+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    c.plant();
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--json", "day.json", "--history", "h.db", "1", "My", "BBS"});
+    RunResult run = RunVeskarune(dir.path(), args, kAfterMidnight);
+    EXPECT_EQ(run.exit_status, c.status);
+    EXPECT_TRUE(std::regex_match(run.err, std::regex(c.err))) << run.err;
+    EXPECT_EQ(JsonDays("day.json"), c.json_days);
+    EXPECT_EQ(HistoryDays("h.db"), c.history);
+  }
+}
+
+}  // namespace
+}  // namespace vk::test

@@ -24,15 +24,6 @@ namespace {
 const std::string kLog = CrLf({kSessionStart, ImportLine("A"), ExportLine("A"), DupeLine("B")});
 const std::string kOldReport = "yesterday's report\r\n";
 
-void MakeSocket(const char* path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ::close(fd);
-}
-
 TEST(Ownership, OutputPathsLeadingToFilesOfTheRunAreUsageErrors) {
   struct Case {
     std::vector<std::string> options;

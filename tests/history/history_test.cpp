@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "../e2e/e2e_util.h"
+#include "calendar/regional.h"
 
 namespace fs = std::filesystem;
 
@@ -269,6 +270,74 @@ TEST(History, ALargeHistoryIsCheckedOnTheFirstRunOfAWeek) {
     SCOPED_TRACE(c.last_checked);
     Sqlite("history.db", std::string("UPDATE meta SET value = '") + c.last_checked + "' WHERE key = 'checked'");
     EXPECT_EQ(run(), c.after);
+  }
+}
+
+}  // namespace
+}  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+// The nightly run fills what the history lacks: from the day after its
+// last whole day before the chosen one, at most 31 days back, as far as
+// the logs read still hold the days. A day the BBS was down stays missing.
+// The report and the console stay the chosen day's.
+TEST(History, TheNextNightFillsTheDaysTheHistoryLacks) {
+  // Sessions on every day from 1 January to 9 March 2017 but 5 March, and
+  // the first poll of 10 March; the run reports 9 March at 00:10 on the
+  // 10th.
+  auto log_from = [](int first_day_of_year) {
+    std::string log;
+    for (int d = first_day_of_year; d <= 69; ++d) {
+      const int64_t day = DaysFromCivil({2017, 1, 1}) + d - 1;
+      if (day == DaysFromCivil({2017, 3, 5})) continue;
+      log += CrLf({Start(DateText(Regional::English(), CivilFromDays(day)).c_str()), ImportLine("A")});
+    }
+    return log;
+  };
+  const std::string schema =
+      kVersionOneSchema + "ALTER TABLE days ADD COLUMN partial INTEGER NOT NULL DEFAULT 0;"
+      "CREATE INDEX echo_days_by_echo ON echo_days(echo, date); UPDATE meta SET value = '3' WHERE key = 'schema';";
+  auto day_row = [](const char* date, int partial) {
+    return std::string("INSERT INTO days VALUES('") + date + "', 1, 99, 0, 0, 0, 'x', " + std::to_string(partial) +
+           ");";
+  };
+  struct Case {
+    const char* what;
+    int log_from;         // the log's first day, of the year
+    std::string history;  // planted before the run; empty: none
+    const char* first;    // the first day recorded by the run
+    size_t recorded;      // days the run recorded (its own partial one too)
+    const char* untouched = nullptr;  // a planted day left as it was
+  };
+  const Case cases[] = {
+      {"a new history: 31 days back", 1, "", "2017-02-06", 32},
+      {"the last whole day two days back, the day after partial", 1,
+       schema + day_row("2017-03-06", 0) + day_row("2017-03-07", 1), "2017-03-07", 4, "2017-03-06|99"},
+      {"the last whole day 40 days back", 1, schema + day_row("2017-01-28", 0), "2017-02-06", 32, "2017-01-28|99"},
+      {"the days to fill rotated away", 67, schema + day_row("2017-03-01", 0), "2017-03-08", 3, "2017-03-01|99"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile("logs/mutil.log", log_from(c.log_from));
+    if (!c.history.empty()) Sqlite("history.db", c.history);
+    const RunResult plain = RunVeskarune(dir.path(), {"1", "My", "BBS"}, "2017-03-10 00:10:00");
+    const std::string report = ReadFile("countech.rpt");
+    const RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "1", "My", "BBS"}, "2017-03-10 00:10:00");
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out, plain.out);
+    EXPECT_EQ(ReadFile("countech.rpt"), report);
+    const std::string recorded =
+        Sqlite("history.db", "SELECT min(date), count(*), sum(partial), count(CASE WHEN date = '2017-03-05' THEN 1 "
+                             "END) FROM days WHERE recorded = '2017-03-10T00:10:00'");
+    EXPECT_EQ(recorded, std::string(c.first) + "|" + std::to_string(c.recorded) + "|1|0\n");
+    if (c.untouched) {
+      const std::string date = std::string(c.untouched).substr(0, 10);
+      EXPECT_EQ(Sqlite("history.db", "SELECT date, incoming FROM days WHERE date = '" + date + "'"),
+                std::string(c.untouched) + "\n");
+    }
   }
 }
 
