@@ -231,6 +231,10 @@ TEST(Docs, EveryMessageIsExplained) {
       "cannot read the history",
       "--period must be week, month, YYYY-MM or YYYY-MM-DD..YYYY-MM-DD",
       "the range ends before it begins",
+      "beside it was not read: add --rotated to read the rotated logs",
+      "is missing: read as empty beside its rotated logs",
+      "after today, is counted in",
+      "run veskarune again once it has finished",
   };
   // The usage errors, as the parser words them.
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
