@@ -78,6 +78,8 @@ std::string Database::Statement::Text(int column) {
 
 int64_t Database::Statement::Number(int column) { return sqlite3_column_int64(statement_, column); }
 
+bool Database::Statement::IsNull(int column) { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
 int SchemaOf(Database& db) {
   Database::Statement tables(db, "SELECT count(*), count(CASE WHEN name = 'meta' THEN 1 END) FROM sqlite_master");
   tables.Next();
@@ -97,7 +99,8 @@ std::string CreateSchemaSql() {
   return std::string(
              "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
              "CREATE TABLE days(date TEXT PRIMARY KEY, sessions INTEGER, incoming INTEGER, outgoing INTEGER,"
-             " duplicates INTEGER, unknown_files INTEGER, recorded TEXT, partial INTEGER NOT NULL DEFAULT 0);"
+             " duplicates INTEGER, unknown_files INTEGER, recorded TEXT, partial INTEGER NOT NULL DEFAULT 0,"
+             " echo_digest INTEGER);"
              "CREATE TABLE echo_days(date TEXT, echo TEXT, incoming INTEGER, outgoing INTEGER, duplicates INTEGER,"
              " PRIMARY KEY (date, echo));") +
          kEchoIndex + "INSERT INTO meta VALUES('schema', '" + std::to_string(kSchemaVersion) + "');";
@@ -106,6 +109,7 @@ std::string CreateSchemaSql() {
 std::string UpgradeSchemaSql(int from) {
   std::string sql = from < 2 ? kEchoIndex : "";
   sql += "ALTER TABLE days ADD COLUMN partial INTEGER NOT NULL DEFAULT 0;";
+  sql += "ALTER TABLE days ADD COLUMN echo_digest INTEGER;";
   sql += std::string("UPDATE days SET partial = ") + PartialOfDay(from) + ";";
   return sql + "UPDATE meta SET value = '" + std::to_string(kSchemaVersion) + "' WHERE key = 'schema';";
 }

@@ -7,18 +7,22 @@
 //                                            name of the last run that
 //                                            recorded days
 //   days(date TEXT PRIMARY KEY, sessions, incoming, outgoing, duplicates,
-//        unknown_files INTEGER, recorded TEXT, partial INTEGER)
+//        unknown_files INTEGER, recorded TEXT, partial INTEGER,
+//        echo_digest INTEGER)
 //                                            date YYYY-MM-DD, recorded the
 //                                            run's clock YYYY-MM-DDTHH:MM:SS,
 //                                            partial 1 when the run could
-//                                            not see all of the day
+//                                            not see all of the day,
+//                                            echo_digest a digest of the
+//                                            day's echo rows as recorded
 //   echo_days(date TEXT, echo TEXT, incoming, outgoing, duplicates INTEGER,
 //             PRIMARY KEY (date, echo))      echo: the name's exact bytes
 //   index echo_days_by_echo ON echo_days(echo, date): one echo over a range
 //             of days
-// Version 1 lacks the index and days.partial, version 2 days.partial. A
-// day of those versions recorded on its own date was seen in part: the
-// upgrade marks it partial, and reading them takes it so.
+// Version 1 lacks the index and the two last columns of days, version 2
+// those columns. A day of those versions recorded on its own date was seen
+// in part: the upgrade marks it partial, and reading them takes it so; its
+// digest stays empty until a run records the day again.
 #pragma once
 
 #include <cstdint>
@@ -72,6 +76,7 @@ class Database {
     void Reset();
     std::string Text(int column);
     int64_t Number(int column);
+    bool IsNull(int column);
 
    private:
     Database& db_;

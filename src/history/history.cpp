@@ -73,42 +73,80 @@ bool CheckDue(Database& db, int64_t size, const CivilDate& today) {
   }
 }
 
-// Whether the history holds exactly `echoes` for `date` already: a nightly
-// run sees most of its days again unchanged, and reading them costs far
-// less than writing them again.
-bool SameEchoes(Database::Statement& stored, const std::string& date, const std::vector<EchoFigures>& echoes) {
-  std::vector<const EchoFigures*> wanted;
-  for (const EchoFigures& e : echoes) wanted.push_back(&e);
-  std::sort(wanted.begin(), wanted.end(), [](const EchoFigures* a, const EchoFigures* b) { return a->name < b->name; });
+// The echoes in the order SQLite keeps their names: bytes compared, as
+// std::string does.
+std::vector<const EchoFigures*> ByName(const std::vector<EchoFigures>& echoes) {
+  std::vector<const EchoFigures*> sorted;
+  for (const EchoFigures& e : echoes) sorted.push_back(&e);
+  std::sort(sorted.begin(), sorted.end(), [](const EchoFigures* a, const EchoFigures* b) { return a->name < b->name; });
+  return sorted;
+}
+
+// A digest of a day's echo rows (FNV-1a over each name and its counts, in
+// name order), kept in its days row: a nightly run sees most of its days
+// again unchanged, and comparing one number costs far less than reading the
+// rows back, let alone writing them again.
+int64_t EchoDigest(const std::vector<const EchoFigures*>& echoes) {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  auto add = [&](const void* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+      hash = (hash ^ static_cast<const unsigned char*>(data)[i]) * 0x100000001B3ull;
+    }
+  };
+  for (const EchoFigures* e : echoes) {
+    const uint64_t length = e->name.size();
+    const int64_t counts[3] = {e->incoming, e->outgoing, e->duplicates};
+    add(&length, sizeof length);
+    add(e->name.data(), e->name.size());
+    add(counts, sizeof counts);
+  }
+  return static_cast<int64_t>(hash);
+}
+
+// Whether the history holds exactly `echoes` (in name order) for `date`,
+// read back row by row: for a day recorded before the digest was kept.
+bool SameEchoes(Database::Statement& stored, const std::string& date, const std::vector<const EchoFigures*>& echoes) {
   stored.Bind(1, date);
   size_t k = 0;
   bool same = true;
   while (same && stored.Next()) {
-    same = k < wanted.size() && stored.Text(0) == wanted[k]->name && stored.Number(1) == wanted[k]->incoming &&
-           stored.Number(2) == wanted[k]->outgoing && stored.Number(3) == wanted[k]->duplicates;
+    same = k < echoes.size() && stored.Text(0) == echoes[k]->name && stored.Number(1) == echoes[k]->incoming &&
+           stored.Number(2) == echoes[k]->outgoing && stored.Number(3) == echoes[k]->duplicates;
     ++k;
   }
   stored.Reset();
-  return same && k == wanted.size();
+  return same && k == echoes.size();
 }
 
-// Whether `seen` is to replace the day the history holds (`stored`, a row
-// of days: partial, sessions, then the four counts; none when it holds
-// none). A whole day is replaced only by a whole one; a partial day by any
-// that saw at least as much of it.
-bool Replaces(const DayOfFigures& seen, Database::Statement& stored) {
-  const std::string date = IsoDate(seen.date);
+// What the history holds of a day: whether it is partial, how much of it
+// was seen, and the digest of its echo rows (none before it was kept).
+struct StoredDay {
+  bool partial = false;
+  int64_t sessions = 0;
+  int64_t lines = 0;  // the four counts together
+  std::optional<int64_t> digest;
+};
+
+std::optional<StoredDay> ReadStoredDay(Database::Statement& stored, const std::string& date) {
+  std::optional<StoredDay> day;
   stored.Bind(1, date);
-  bool replaces = true;
   if (stored.Next()) {
-    const bool stored_partial = stored.Number(0) != 0;
-    const int64_t stored_lines = stored.Number(2) + stored.Number(3) + stored.Number(4) + stored.Number(5);
-    const Totals& t = seen.totals;
-    const int64_t lines = t.incoming + t.outgoing + t.duplicates + t.unknown_files;
-    if (seen.partial) replaces = stored_partial && seen.sessions >= stored.Number(1) && lines >= stored_lines;
+    day = StoredDay{stored.Number(0) != 0, stored.Number(1),
+                    stored.Number(2) + stored.Number(3) + stored.Number(4) + stored.Number(5),
+                    stored.IsNull(6) ? std::nullopt : std::optional<int64_t>(stored.Number(6))};
   }
   stored.Reset();
-  return replaces;
+  return day;
+}
+
+// Whether `seen` is to replace the day the history holds. A whole day is
+// replaced only by a whole one; a partial day by any that saw at least as
+// much of it.
+bool Replaces(const DayOfFigures& seen, const std::optional<StoredDay>& stored) {
+  if (!stored || !seen.partial) return true;
+  const Totals& t = seen.totals;
+  return stored->partial && seen.sessions >= stored->sessions &&
+         t.incoming + t.outgoing + t.duplicates + t.unknown_files >= stored->lines;
 }
 
 void Record(Database& db, const Figures& figures, bool checked) {
@@ -119,41 +157,43 @@ void Record(Database& db, const Figures& figures, bool checked) {
     db.Execute(UpgradeSchemaSql(schema));
   }
   Database::Statement forget(db, "DELETE FROM echo_days WHERE date = ?1");
-  Database::Statement day(db, "INSERT OR REPLACE INTO days VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  Database::Statement day(db, "INSERT OR REPLACE INTO days VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   Database::Statement echo(db, "INSERT INTO echo_days VALUES(?1, ?2, ?3, ?4, ?5)");
-  Database::Statement stored_day(
-      db, "SELECT partial, sessions, incoming, outgoing, duplicates, unknown_files FROM days WHERE date = ?1");
-  // Names in the order SQLite keeps them: bytes compared, as std::string does.
-  Database::Statement stored(db,
-                             "SELECT echo, incoming, outgoing, duplicates FROM echo_days WHERE date = ?1 ORDER BY echo");
+  Database::Statement stored_day(db,
+                                 "SELECT partial, sessions, incoming, outgoing, duplicates, unknown_files, echo_digest "
+                                 "FROM days WHERE date = ?1");
+  Database::Statement stored_echoes(
+      db, "SELECT echo, incoming, outgoing, duplicates FROM echo_days WHERE date = ?1 ORDER BY echo");
   const std::string recorded = IsoDateTime(figures.generated);
-  std::vector<const DayOfFigures*> seen;
   for (const auto* days : {&figures.earlier_days, &figures.days}) {
-    for (const DayOfFigures& d : *days) seen.push_back(&d);
-  }
-  for (const DayOfFigures* seen_day : seen) {
-    const DayOfFigures& figures_of_day = *seen_day;
-    if (!Replaces(figures_of_day, stored_day)) continue;
-    const std::string date = IsoDate(figures_of_day.date);
-    const bool unchanged = SameEchoes(stored, date, figures_of_day.echoes);
-    if (!unchanged) forget.Bind(1, date).Run();
-    day.Bind(1, date)
-        .Bind(2, figures_of_day.sessions)
-        .Bind(3, figures_of_day.totals.incoming)
-        .Bind(4, figures_of_day.totals.outgoing)
-        .Bind(5, figures_of_day.totals.duplicates)
-        .Bind(6, figures_of_day.totals.unknown_files)
-        .Bind(7, recorded)
-        .Bind(8, int64_t{figures_of_day.partial})
-        .Run();
-    if (unchanged) continue;
-    for (const EchoFigures& e : figures_of_day.echoes) {
-      echo.BindUncopied(1, date)
-          .BindUncopied(2, e.name)
-          .Bind(3, e.incoming)
-          .Bind(4, e.outgoing)
-          .Bind(5, e.duplicates)
+    for (const DayOfFigures& seen : *days) {
+      const std::string date = IsoDate(seen.date);
+      const std::optional<StoredDay> stored = ReadStoredDay(stored_day, date);
+      if (!Replaces(seen, stored)) continue;
+      const std::vector<const EchoFigures*> echoes = ByName(seen.echoes);
+      const int64_t digest = EchoDigest(echoes);
+      const bool unchanged =
+          stored && (stored->digest ? *stored->digest == digest : SameEchoes(stored_echoes, date, echoes));
+      if (!unchanged) forget.Bind(1, date).Run();
+      day.Bind(1, date)
+          .Bind(2, seen.sessions)
+          .Bind(3, seen.totals.incoming)
+          .Bind(4, seen.totals.outgoing)
+          .Bind(5, seen.totals.duplicates)
+          .Bind(6, seen.totals.unknown_files)
+          .Bind(7, recorded)
+          .Bind(8, int64_t{seen.partial})
+          .Bind(9, digest)
           .Run();
+      if (unchanged) continue;
+      for (const EchoFigures* e : echoes) {
+        echo.BindUncopied(1, date)
+            .BindUncopied(2, e->name)
+            .Bind(3, e->incoming)
+            .Bind(4, e->outgoing)
+            .Bind(5, e->duplicates)
+            .Run();
+      }
     }
   }
   if (!figures.days.empty()) {

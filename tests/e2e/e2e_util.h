@@ -28,6 +28,17 @@ inline const std::string kVersionOneSchema =
     " PRIMARY KEY (date, echo));"
     "INSERT INTO meta VALUES('schema', '1');";
 
+// The tables of the third version, as this program makes them.
+inline const std::string kVersionThreeSchema =
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);"
+    "CREATE TABLE days(date TEXT PRIMARY KEY, sessions INTEGER, incoming INTEGER, outgoing INTEGER,"
+    " duplicates INTEGER, unknown_files INTEGER, recorded TEXT, partial INTEGER NOT NULL DEFAULT 0,"
+    " echo_digest INTEGER);"
+    "CREATE TABLE echo_days(date TEXT, echo TEXT, incoming INTEGER, outgoing INTEGER, duplicates INTEGER,"
+    " PRIMARY KEY (date, echo));"
+    "CREATE INDEX echo_days_by_echo ON echo_days(echo, date);"
+    "INSERT INTO meta VALUES('schema', '3');";
+
 inline std::string ImportLine(const std::string& echo) { return "+ 2017.03.01 10:00:02 Import #12 to " + echo; }
 inline std::string ExportLine(const std::string& echo) { return "+ 2017.03.01 10:00:03 Export " + echo + " #3 to 21:1/100"; }
 inline std::string DupeLine(const std::string& echo) { return "+ 2017.03.01 10:00:04 Duplicate message found in " + echo; }

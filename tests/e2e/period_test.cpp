@@ -231,6 +231,7 @@ TEST(PeriodReport, ChangesOnlyAgainstAWholePeriodBefore) {
     MakeHistory(kVersionOneSchema + "INSERT INTO meta VALUES('bbs', 'Quiet Harbour BBS');" +
                 c.history.substr(0, marks) +
                 "ALTER TABLE days ADD COLUMN partial INTEGER NOT NULL DEFAULT 0;"
+                "ALTER TABLE days ADD COLUMN echo_digest INTEGER;"
                 "UPDATE meta SET value = '3' WHERE key = 'schema';" +
                 (marks == std::string::npos ? "" : c.history.substr(marks)));
     RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--period", c.period, "--json", "p.json"},

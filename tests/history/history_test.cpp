@@ -296,12 +296,10 @@ TEST(History, TheNextNightFillsTheDaysTheHistoryLacks) {
     }
     return log;
   };
-  const std::string schema =
-      kVersionOneSchema + "ALTER TABLE days ADD COLUMN partial INTEGER NOT NULL DEFAULT 0;"
-      "CREATE INDEX echo_days_by_echo ON echo_days(echo, date); UPDATE meta SET value = '3' WHERE key = 'schema';";
+  const std::string& schema = kVersionThreeSchema;
   auto day_row = [](const char* date, int partial) {
     return std::string("INSERT INTO days VALUES('") + date + "', 1, 99, 0, 0, 0, 'x', " + std::to_string(partial) +
-           ");";
+           ", NULL);";
   };
   struct Case {
     const char* what;
@@ -337,6 +335,57 @@ TEST(History, TheNextNightFillsTheDaysTheHistoryLacks) {
       const std::string date = std::string(c.untouched).substr(0, 10);
       EXPECT_EQ(Sqlite("history.db", "SELECT date, incoming FROM days WHERE date = '" + date + "'"),
                 std::string(c.untouched) + "\n");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+// A day seen again is rewritten whole when anything of its echoes changed,
+// whether its echo rows carry a digest (recorded by this version) or not
+// (recorded before, read back row by row), and left as it was when nothing
+// did; the day's totals always add up to its echoes' rows.
+TEST(History, ADaySeenAgainIsRewrittenWhenAnyEchoChanged) {
+  const std::vector<std::string> first = {Start("Mar 01 2017"), ImportLine("A"), ExportLine("A"), DupeLine("B")};
+  struct Case {
+    const char* what;
+    std::vector<std::string> again;  // the day's lines the second time
+    const char* echoes;              // the day's echo rows afterwards
+  };
+  const Case cases[] = {
+      {"nothing changed", first, "A|1|1|0\nB|0|0|1\n"},
+      {"only the duplicates", {Start("Mar 01 2017"), ImportLine("A"), ExportLine("A"), DupeLine("B"), DupeLine("B")},
+       "A|1|1|0\nB|0|0|2\n"},
+      {"a duplicate moved to another echo", {Start("Mar 01 2017"), ImportLine("A"), ExportLine("A"), DupeLine("A")},
+       "A|1|1|1\n"},
+      {"a name in other letters", {Start("Mar 01 2017"), ImportLine("a"), ExportLine("A"), DupeLine("B")},
+       "A|0|1|0\nB|0|0|1\na|1|0|0\n"},
+      {"the same totals, other echoes", {Start("Mar 01 2017"), ImportLine("C"), ExportLine("A"), DupeLine("B")},
+       "A|0|1|0\nB|0|0|1\nC|1|0|0\n"},
+  };
+  for (const bool digest : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (digest ? "" : ", recorded without a digest"));
+      TempDir dir;
+      WriteFile("logs/mutil.log", CrLf(first));
+      ASSERT_EQ(RunVeskarune(dir.path(), {"--history", "history.db", "1", "My", "BBS"}, "2017-03-02 00:10:00")
+                    .exit_status,
+                0);
+      if (!digest) Sqlite("history.db", "UPDATE days SET echo_digest = NULL");
+      WriteFile("logs/mutil.log", CrLf(c.again));
+      ASSERT_EQ(RunVeskarune(dir.path(), {"--history", "history.db", "1", "My", "BBS"}, "2017-03-02 00:20:00")
+                    .exit_status,
+                0);
+      EXPECT_EQ(Sqlite("history.db", "SELECT echo, incoming, outgoing, duplicates FROM echo_days ORDER BY echo"),
+                c.echoes);
+      EXPECT_EQ(Sqlite("history.db", "SELECT d.incoming = SUM(e.incoming) AND d.outgoing = SUM(e.outgoing) AND "
+                                     "d.duplicates = SUM(e.duplicates) FROM days d JOIN echo_days e USING (date)"),
+                "1\n");
+      EXPECT_EQ(Sqlite("history.db", "SELECT recorded FROM days"), "2017-03-02T00:20:00\n");
     }
   }
 }

@@ -33,7 +33,7 @@ void Plant(const std::vector<Planted>& rows) {
     sql += "INSERT INTO echo_days VALUES('" + std::string(r.date) + "','" + r.echo + "'," +
            std::to_string(r.incoming) + "," + std::to_string(r.outgoing) + ",0);";
   }
-  sql += "INSERT OR REPLACE INTO days SELECT date, 1, SUM(incoming), SUM(outgoing), 0, 0, '2017-03-01T00:00:00', 0 "
+  sql += "INSERT OR REPLACE INTO days SELECT date, 1, SUM(incoming), SUM(outgoing), 0, 0, '2017-03-01T00:00:00', 0, NULL "
          "FROM echo_days GROUP BY date;COMMIT;";
   ASSERT_EQ(Sql(sql), "");
 }
