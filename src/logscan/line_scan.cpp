@@ -195,26 +195,30 @@ class Scanner {
         }
         break;
       case 'T':
+        // "UT" of " MUTIL ", which begins two bytes before.
         if constexpr (kDays) {
-          // "UT" of " MUTIL ", which begins two bytes before.
-          if (session_line_ != line_start && i >= 2 && MarkAt(i - 2, kSessionMark)) {
-            session_line_ = line_start;
-            // The date text from the line's 41st character, as far as the
-            // line reaches: a shorter line's bytes there are the next
-            // line's, which may well hold a date.
-            const size_t from = line_start + kSessionDateColumn;
-            std::string_view date_text;
-            if (from < n_ && FindFirstOf(p_ + line_start, from + 1 - line_start, '\r', '\n') == from + 1 - line_start) {
-              const size_t most = std::min(kSessionDateLength, n_ - from);
-              date_text = std::string_view(p_ + from, FindFirstOf(p_ + from, most, '\r', '\n'));
-            }
-            days_->SessionLine(date_text,
-                               date_text.size() == kSessionDateLength ? SessionDate(date_text) : std::nullopt,
-                               PositionAtLineStart(line_start, i - 2));
-          }
+          if (session_line_ != line_start && i >= 2 && MarkAt(i - 2, kSessionMark)) SessionMark(i - 2, line_start);
         }
         break;
     }
+  }
+
+  // A line holding " MUTIL " at `mark`: the days are told of it, with its
+  // date text and the day that names. Out of line: the mark is rare, and
+  // the scan's loop stays as tight as it is without the days.
+  __attribute__((noinline)) void SessionMark(size_t mark, size_t line_start) {
+    session_line_ = line_start;
+    // The date text from the line's 41st character, as far as the line
+    // reaches: a shorter line's bytes there are the next line's, which may
+    // well hold a date.
+    const size_t from = line_start + kSessionDateColumn;
+    std::string_view date_text;
+    if (from < n_ && FindFirstOf(p_ + line_start, from + 1 - line_start, '\r', '\n') == from + 1 - line_start) {
+      const size_t most = std::min(kSessionDateLength, n_ - from);
+      date_text = std::string_view(p_ + from, FindFirstOf(p_ + from, most, '\r', '\n'));
+    }
+    days_->SessionLine(date_text, date_text.size() == kSessionDateLength ? SessionDate(date_text) : std::nullopt,
+                       PositionAtLineStart(line_start, mark));
   }
 
   // Where the scan stood where the line that starts at `line_start` begins,
