@@ -181,3 +181,26 @@ TEST(PageHistory, AFreshHistoryTellsNoEchoNew) {
 
 }  // namespace
 }  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+// A history reached through a symbolic link is read as it is recorded:
+// the page shows what the run just recorded into the file the link names.
+TEST(PageHistory, AHistoryBehindALinkIsReadAsItIsRecorded) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("a Linux symbolic link, which wine shows a Windows program as the file itself");
+  TempDir dir;
+  std::filesystem::create_directory("store");
+  std::filesystem::create_symlink("store/history.db", "history.db");
+  WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A")}));
+  ASSERT_EQ(RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}).exit_status, 0);
+  RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--html", "page.html", "0", "My", "BBS"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const std::string page = ReadFile("page.html");
+  EXPECT_EQ(page.find("could not be read"), std::string::npos);
+  EXPECT_NE(page.find(">The last 30 days</h2>"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_symlink("history.db"));
+}
+
+}  // namespace
+}  // namespace vk::test
