@@ -174,6 +174,26 @@ bool TestingWindowsProgram() {
   return platform != nullptr && std::string_view(platform) == "windows";
 }
 
+bool UnderLocale(const std::string& locale, RunOptions& options) {
+  if (locale == "C") {
+    options.lc_all = "C";
+    return true;
+  }
+  const std::string name = locale + ".UTF-8";
+  options.env.push_back({"LOCPATH", VESKARUNE_LOCALES_DIR});
+  if (TestingWindowsProgram()) {
+    options.env.push_back({"VESKARUNE_WINE_LOCALE", name});  // see tests/windows/wine-run
+    return true;
+  }
+  if (!fs::exists(std::string(VESKARUNE_LOCALES_DIR) + "/" + name + "/LC_TIME")) {
+    ADD_FAILURE() << "the locale " << name << " was not built into " << VESKARUNE_LOCALES_DIR
+                  << " (tests/locales.sh; scripts/setup installs the locale sources)";
+    return false;
+  }
+  options.lc_all = name;
+  return true;
+}
+
 std::string WithTheLogNameOfTheProgram(std::string text, bool pattern) {
   if (!TestingWindowsProgram()) return text;
   // The program's own mentions of its default log, and of the folder it

@@ -93,6 +93,13 @@ std::optional<std::string> InChildWithin(int seconds, const std::function<std::s
 // we are not root (permissions bind us already).
 unsigned UnprivilegedUserWhenRoot();
 
+// A run under `locale` (such as "de_DE"; "C" for the C locale) and its
+// regional settings: LC_ALL set to its UTF-8 form and LOCPATH to the
+// locales the tests built (tests/locales.sh); for the Windows program, a
+// wine prefix of its own made with that locale, as a Windows user of that
+// language has. False, with the test failed, when the locale was not built.
+bool UnderLocale(const std::string& locale, RunOptions& options);
+
 // Whether the runs are the Windows program's, under wine
 // (VESKARUNE_TEST_PLATFORM=windows; see tests/CMakeLists.txt).
 bool TestingWindowsProgram();

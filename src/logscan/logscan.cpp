@@ -81,12 +81,12 @@ void FixTargetDate(RunState& run) {
 std::string NoSessionProblem(const RunState& run) {
   std::string logs;
   for (const std::string& log : run.logs_read) logs += (logs.empty() ? "" : ", ") + log;
-  std::string line = "no session began on \"" + run.target_date + "\" in " + logs + ": ";
+  const std::vector<std::string> texts = ChosenDateTexts(run);
+  std::string line = "no session began on \"" + texts[0] + "\"";
+  for (size_t k = 1; k < texts.size(); ++k) line += " (or \"" + texts[k] + "\")";
+  line += " in " + logs + ": ";
   const Regional english = Regional::English();
-  const std::string month = run.target_date.substr(0, run.target_date.find(' '));
-  if (std::find(english.short_months.begin(), english.short_months.end(), month) == english.short_months.end()) {
-    line += "the logs write English month names, never \"" + month + "\"; run veskarune with LC_ALL=C";
-  } else if (const SessionDaysSeen& seen = run.sessions_seen; seen.first) {
+  if (const SessionDaysSeen& seen = run.sessions_seen; seen.first) {
     line += "their sessions run from " + DateText(english, *seen.first) + " to " + DateText(english, *seen.last);
   } else {
     line += "they hold no session start";
@@ -208,7 +208,11 @@ void MarkPartialDays(RunState& run, std::optional<int64_t> cut) {
 
 }  // namespace
 
-std::vector<std::string> ChosenDateTexts(const RunState& run) { return {run.target_date}; }
+std::vector<std::string> ChosenDateTexts(const RunState& run) {
+  std::vector<std::string> texts = {TargetDateText(Regional::English(), run.today, run.days_back)};
+  if (run.target_date != texts.front()) texts.push_back(run.target_date);
+  return texts;
+}
 
 void ScanLog(RunState& run) {
   WorkingFiles& f = run.files;

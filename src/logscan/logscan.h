@@ -30,16 +30,18 @@ bool IsSessionStart(std::string_view line, std::string_view logdate);
 size_t FindSessionStart(std::string_view text, std::string_view logdate);
 
 // The date texts a session start of the chosen day holds at its 41st
-// character: the target date text.
+// character: the mail utility writes English month names whatever the
+// system's language, so the English text first, then the regional one
+// (the target date text) where it differs, so that no language hides a
+// day and every day a regional text found is found still.
 std::vector<std::string> ChosenDateTexts(const RunState& run);
 
 // DATECHECK: sets the target date from today's date and the days back.
 void FixTargetDate(RunState& run);
 
 // Why nothing was counted when the target day's session start was not in
-// the logs, as one line for the user: the date text sought, the logs read
-// and the session days seen in them, or that the date text is in month
-// names the logs never use.
+// the logs, as one line for the user: the date texts sought, the logs read
+// and the session days seen in them.
 std::string NoSessionProblem(const RunState& run);
 
 // LOGREAD: reads the logs, oldest first (logscan/log_order.h), writes the

@@ -229,27 +229,19 @@ TEST(Nightly, ADamagedHistoryIsLeftAsItWas) {
   EXPECT_EQ(ReadFile("h.db"), bytes);
 }
 
-// The month names of the user's locale are not the log's: the line says so
-// and what to do. The locale is built from its source into a private folder.
-TEST(Nightly, MonthNamesTheLogsNeverUse) {
-  VK_NOT_FOR_THE_WINDOWS_PROGRAM("its dates and month names follow the Windows user's regional settings, which LC_ALL does not change");
-  if (::system("command -v localedef >/dev/null 2>&1") != 0) GTEST_SKIP() << "no localedef";
-  TempDir locales;
-  ASSERT_EQ(::system(("localedef -i de_DE -f UTF-8 " + locales.path() + "/de_DE.UTF-8 >/dev/null 2>&1").c_str()), 0)
-      << "localedef cannot build de_DE (scripts/setup installs the sources)";
+// A machine whose language names March otherwise ("Mär") finds 1 March in
+// the rotated logs and records it, as one set to C does.
+TEST(Nightly, AMachineOfAnotherLanguageRecordsTheDay) {
   TempDir dir;
   PlantRotatedLogs();
   RunOptions options;
+  if (!UnderLocale("de_DE", options)) return;
   options.now = "2017-03-02 00:10:00";
-  options.lc_all = "de_DE.UTF-8";
-  options.env = {{"LOCPATH", locales.path()}};
   RunResult run = RunVeskarune(dir.path(), {"--rotated", "--history", "h.db", "1", "My", "BBS"}, options);
-  EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.err, "veskarune: no session began on \"M\xC3\xA4r 01 2017\" in logs/mutil.log.2.gz, logs/mutil.log.1.gz, logs/mutil.log: "
-                     "the logs write English month names, never \"M\xC3\xA4r\"; run veskarune with LC_ALL=C; nothing "
-                     "was counted\r\n");
-  EXPECT_EQ(run.out, Summary(0, 0, 0, 0));
-  EXPECT_EQ(HistoryDays("h.db"), "(none)");
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, kGoodSummary);
+  EXPECT_EQ(HistoryDays("h.db"), "2017-02-28 3 0 0\n2017-03-01 2 1 1\n2017-03-02 1 0 0 partial\n");
 }
 
 }  // namespace

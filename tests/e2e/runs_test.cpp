@@ -76,48 +76,35 @@ TEST(Run, AReportedFileFailureEndsWithStatusOne) {
 }
 
 // The user's regional settings reach the run: the month names make the
-// target date (the log's are English, so a session of the day is found only
-// under English names) and the heading, the date pattern and the hours the
-// footer. Before 10 o'clock the hour has a leading zero where the locale's
-// time format has one (%H, %I) and none where it has none (%k, %l). The
-// locales are built from their sources into a private folder, so no
-// installed locale is needed.
+// heading (the day is found by the log's English names all the same), the
+// date pattern and the hours the footer. Before 10 o'clock the hour has a
+// leading zero where the locale's time format has one (%H, %I) and none
+// where it has none (%k, %l).
 TEST(Run, RegionalSettingsInTheHeadingAndFooter) {
   VK_NOT_FOR_THE_WINDOWS_PROGRAM("its dates and month names follow the Windows user's regional settings, which LC_ALL does not change");
-  if (::system("command -v localedef >/dev/null 2>&1") != 0) GTEST_SKIP() << "no localedef";
-  TempDir locales;
   struct Case {
     const char* locale;
     const char* period;
     const char* generated;
-    bool found;  // the session of 1 March 2017 is found
   };
   const Case cases[] = {
-      {"en_GB", "Mar 01 2017 to Mar 01 2017", "01/03/17 09:30:00", true},    // day first, %T
-      {"en_US", "Mar 01 2017 to Mar 01 2017", "03/01/2017 09:30:00", true},  // four-digit year, %r: %I
-      {"de_DE", "M\xC3\xA4r 01 2017 to M\xC3\xA4r 01 2017", "01.03.2017 09:30:00", false},
-      {"nl_NL", "mrt 01 2017 to mrt 01 2017", "01-03-17 09:30:00", false},
-      {"bg_BG", "\xD0\xBC\xD0\xB0\xD1\x80 01 2017 to \xD0\xBC\xD0\xB0\xD1\x80 01 2017", "1.03.2017 9:30:00", false},  // %k
-      {"om_ET", "Bit 01 2017 to Bit 01 2017", "01/03/2017 9:30:00", false},  // %l
+      {"en_GB", "Mar 01 2017 to Mar 01 2017", "01/03/17 09:30:00"},    // day first, %T
+      {"en_US", "Mar 01 2017 to Mar 01 2017", "03/01/2017 09:30:00"},  // four-digit year, %r: %I
+      {"de_DE", "M\xC3\xA4r 01 2017 to M\xC3\xA4r 01 2017", "01.03.2017 09:30:00"},
+      {"nl_NL", "mrt 01 2017 to mrt 01 2017", "01-03-17 09:30:00"},
+      {"bg_BG", "\xD0\xBC\xD0\xB0\xD1\x80 01 2017 to \xD0\xBC\xD0\xB0\xD1\x80 01 2017", "1.03.2017 9:30:00"},  // %k
+      {"om_ET", "Bit 01 2017 to Bit 01 2017", "01/03/2017 9:30:00"},  // %l
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
-    const std::string build = std::string("localedef -i ") + c.locale + " -f UTF-8 " + locales.path() + "/" +
-                              c.locale + ".UTF-8 >/dev/null 2>&1";
-    if (::system(build.c_str()) != 0) {
-      ADD_FAILURE() << "localedef cannot build " << c.locale << " (scripts/setup installs the sources)";
-      continue;
-    }
+    RunOptions options;
+    if (!UnderLocale(c.locale, options)) continue;
     TempDir dir;
     WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A")}));
-    RunOptions options;
     options.now = "2017-03-01 09:30:00";
-    options.lc_all = std::string(c.locale) + ".UTF-8";
-    options.env = {{"LOCPATH", locales.path()}};
     RunResult run = RunVeskarune(dir.path(), kMyBbs, options);
-    EXPECT_EQ(run.exit_status, c.found ? 0 : 1);
-    EXPECT_EQ(run.out, c.found ? Summary(1, 0, 0, 0) : Summary(0, 0, 0, 0));
-    EXPECT_EQ(run.err.find("run veskarune with LC_ALL=C") != std::string::npos, !c.found) << run.err;
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out, Summary(1, 0, 0, 0));
     const std::string report = ReadFile("countech.rpt");
     EXPECT_NE(report.find(c.period), std::string::npos) << report;
     EXPECT_NE(report.find(std::string("\r\nReport generated: ") + c.generated + "\r\n"), std::string::npos) << report;
