@@ -201,31 +201,51 @@ std::string PeriodSynopsisText() {
 }  // namespace
 
 std::string UsageText() {
-  // Each option's line: its words, then its help from column 25.
+  // Each option's line: its words, then its help from column 25, wrapped
+  // at 79 columns under itself.
   auto line = [](std::string head, std::string_view help) {
-    head.resize(std::max<size_t>(head.size() + 1, 24), ' ');
-    return head + std::string(help) + "\n";
+    constexpr size_t kHelpColumn = 24, kWidth = 79;
+    head.resize(std::max<size_t>(head.size() + 2, kHelpColumn), ' ');
+    std::string text = head;
+    size_t column = head.size();
+    bool line_begun = false;  // a word stands on the line
+    while (!help.empty()) {
+      const size_t word_end = std::min(help.find(' '), help.size());
+      const std::string_view word = help.substr(0, word_end);
+      help.remove_prefix(std::min(word_end + 1, help.size()));
+      if (line_begun && column + 1 + word.size() > kWidth) {
+        text.append("\n").append(kHelpColumn, ' ');
+        column = kHelpColumn;
+        line_begun = false;
+      }
+      if (line_begun) {
+        text += ' ';
+        ++column;
+      }
+      text += word;
+      column += word.size();
+      line_begun = true;
+    }
+    return text + "\n";
   };
   std::string options = line("  -h, --help", "show this text and exit") +
                         line("      --version", "show the program's name and version and exit") +
-                        line("      --log FILE", "read FILE as the log instead of logs/mutil.log; given") +
-                        line("", "more than once, the files are read in that order as") +
-                        line("", "one log, oldest first whatever the order given;") +
-                        line("", "gzip files too") +
-                        line("      --rotated", "also read the rotated logs beside each log, those") +
-                        line("", "that exist: mutil.log.1, mutil.log.2.gz, ...,") +
-                        line("", "mutil.log-YYYYMMDD[.gz]");
+                        line("      --log FILE",
+                             "read FILE as the log instead of logs/mutil.log; given more than once, the files are "
+                             "read as one log, oldest first whatever the order given; gzip files too") +
+                        line("      --rotated",
+                             "also read the rotated logs beside each log, those that exist: mutil.log.1, "
+                             "mutil.log.2.gz, ..., mutil.log-YYYYMMDD[.gz]");
   for (const OutputFormat& f : OutputFormats()) options += line("      " + std::string(f.option) + " FILE", f.help);
   options += line("      --", "end of the options: DAYS and the name words follow");
   std::string period_options =
-      line("      --period PERIOD", "report a period from the history (--history FILE)") +
-      line("", "alone, with no DAYS, name words or logs: week (the 7") +
-      line("", "days ending yesterday), month (the last whole month),") +
-      line("", "YYYY-MM, or YYYY-MM-DD..YYYY-MM-DD; the report goes to") +
-      line("", "standard output, CR LF, at most 79 columns") +
+      line("      --period PERIOD",
+           "report a period from the history (--history FILE) alone, with no DAYS, name words or logs: week (the 7 "
+           "days ending yesterday), month (the last whole month), YYYY-MM, or YYYY-MM-DD..YYYY-MM-DD; the report "
+           "goes to standard output, CR LF, at most 79 columns") +
       line("      --top N", "with --period: show the N busiest echoes") +
-      line("      --quiet-days N", "with --period: an echo with traffic before and none") +
-      line("", "in the last N days of the period is quiet (30)");
+      line("      --quiet-days N", "with --period: an echo with traffic before and none in the last N days of the "
+                                   "period is quiet (30)");
   return SynopsisText() + PeriodSynopsisText() +
          "       veskarune --help | --version\n"
          "Counts echomail from the first mail utility session of a chosen day to the\n"

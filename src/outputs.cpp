@@ -21,7 +21,7 @@ const OutputFormat kOutputs[] = {
      HistoryUse::kNone, WriteJsonExport, WritePeriodJson},
     {"--csv", "also write the figures of each echo as CSV (with --period: of each day and echo)",
      "Export: cannot write", false, false, HistoryUse::kNone, WriteCsvExport, WritePeriodCsv},
-    {"--days-csv", "also write each day's figures of each echo as CSV", "Export: cannot write", false, true,
+    {"--days-csv", "also write each whole day's figures of each echo as CSV", "Export: cannot write", false, true,
      HistoryUse::kNone, WriteDaysCsvExport, nullptr},
     {"--history", "record each day's figures in the SQLite database FILE (with --period: read them from it)",
      "History: cannot record", false, true, HistoryUse::kRecords, RecordHistory, nullptr},

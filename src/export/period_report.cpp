@@ -153,6 +153,7 @@ std::string PeriodReportText(const PeriodFigures& period) {
     text.Wrapped("Partial days:", partial);
   }
   text.Words(ChangeLine(period));
+  text.Line("Share: of the period's messages, incoming and outgoing together");
   text.Line();
   text.Row("Echo", {"Incoming", "Outgoing", "Dupes", "Share", "Change"});
   text.Row(std::string(kNameWidth, '-'), {std::string(kFieldWidths[0], '-'), std::string(kFieldWidths[1], '-'),

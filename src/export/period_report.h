@@ -5,12 +5,13 @@
 // The text: lines of at most 79 columns (an echo name too long for its
 // column takes a line of its own), each ended with CR LF. A heading (the
 // BBS, the period, the days recorded of its calendar days and the missing
-// ones), then every echo with traffic, busiest first (incoming and outgoing
+// and partial ones, what the changes are against, what the share is of),
+// then every echo with traffic, busiest first (incoming and outgoing
 // together): its incoming, outgoing and duplicate messages, its share of
-// the period's traffic and the change of its traffic against the period of
-// the same length before ("+12", "-3", "0", "new" when it had none then,
-// "n/a" when no day of that period was recorded); the totals; the busiest
-// day; the echoes first seen in the period and the quiet ones.
+// the period's traffic and the change of its traffic against the period
+// before ("+12", "-3", "0", "new" when it had none then, "n/a" when the
+// history does not hold every day of that period whole); the totals; the
+// busiest day; the echoes first seen in the period and the quiet ones.
 #pragma once
 
 #include <optional>

@@ -197,6 +197,17 @@ TEST(Docs, EveryOptionIsExplained) {
   }
 }
 
+// --help fits an 80-column console, and says what the program does with
+// several logs: it reads them oldest first, whatever the order given.
+TEST(Docs, TheHelpFitsAnEightyColumnConsole) {
+  const std::string help = UsageText();
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+  const std::string squeezed = Squeezed(help);
+  EXPECT_NE(squeezed.find("the files are read as one log, oldest first whatever the order given"), std::string::npos);
+  EXPECT_EQ(squeezed.find("in that order"), std::string::npos);
+}
+
 TEST(Docs, EveryMessageIsExplained) {
   std::vector<std::string> messages = {
       "File Error - Please Check File EInOutError/File not found",

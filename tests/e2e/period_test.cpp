@@ -52,6 +52,7 @@ const std::string kWeekReport = CrLf({
     "Echomail from 2026-12-06 to 2026-12-12 (week): 4 of 7 days recorded",
     "Missing days: 2026-12-08, 2026-12-10..2026-12-11",
     "Change: against 2026-11-29..2026-12-05",
+    "Share: of the period's messages, incoming and outgoing together",
     "",
     "Echo                             Incoming   Outgoing    Dupes    Share   Change",
     "------------------------------ ---------- ---------- -------- -------- --------",
