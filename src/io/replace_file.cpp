@@ -3,8 +3,14 @@
 #include "io/replace_file.h"
 
 #include "io/errors.h"
+#include "io/folders.h"
 
 namespace vk {
+
+FolderNotWritable::FolderNotWritable(int err, const std::string& target) : FileFailure(FileErrorFromErrno(err, target)) {
+  On(target, "the user running veskarune must be able to write in the folder " + FolderOf(target) +
+                 ", where the new file is made beside the old one and renamed into place");
+}
 
 std::optional<std::string> ReplaceFileWith(const std::string& path, std::span<const FileIdentity> keep,
                                            const std::function<void(const PieceSink&)>& write) {
@@ -12,6 +18,8 @@ std::optional<std::string> ReplaceFileWith(const std::string& path, std::span<co
     FileReplacement file(path);
     write([&](std::string_view piece) { file.Write(piece); });
     file.Commit(keep);
+  } catch (const FolderNotWritable& failure) {
+    return std::string(failure.what()) + ": " + failure.cause();
   } catch (const FileFailure& failure) {
     return failure.what();
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/errors.h"
 #include "io/file_facts.h"
 
 namespace vk {
@@ -45,6 +46,15 @@ class FileReplacement {
   std::string target_;
   std::string temp_;
   int fd_ = -1;
+};
+
+// The failure of making the new file beside `target` when the folder may
+// not be written: the reason names the folder and says that the user
+// running the program must be able to write there. For the platforms'
+// FileReplacement.
+class FolderNotWritable : public FileFailure {
+ public:
+  FolderNotWritable(int err, const std::string& target);
 };
 
 // Takes a text a piece at a time, in order.

@@ -228,7 +228,6 @@ TEST(Docs, EveryMessageIsExplained) {
       "veskarune: DAYS is missing:",
       "veskarune: the log",
       "veskarune: no session began on",
-      "LC_ALL=C",
       "the compressed data is damaged, found at byte",
       "it is cut short",
       "the database is damaged",
@@ -287,8 +286,8 @@ TEST(Docs, TheManualShowsTheSystemdExamples) {
 }
 
 
-// Every nightly line a sysop may copy reads the rotated logs, keeps the
-// log's month names and runs at the one time the timer has.
+// Every nightly line a sysop may copy reads the rotated logs and runs at
+// the one time the timer has; none needs LC_ALL=C any more.
 TEST(Docs, EveryNightlyLineIsTheSame) {
   const Documents docs;
   const std::string manual = RenderedManual();
@@ -298,13 +297,13 @@ TEST(Docs, EveryNightlyLineIsTheSame) {
     for (std::string line; std::getline(in, line);) {
       if (line.find("* * *") == std::string::npos) continue;
       ++lines;
-      EXPECT_TRUE(line.find_first_not_of(' ') == line.find("10 0 * * *  cd /bbs && LC_ALL=C veskarune --rotated "))
+      EXPECT_TRUE(line.find_first_not_of(' ') == line.find("10 0 * * *  cd /bbs && veskarune --rotated "))
           << line;
     }
   }
   EXPECT_GE(lines, 3u);
   const std::string service = ReadFile(std::string(VESKARUNE_SOURCE_DIR) + "/examples/systemd/veskarune.service");
-  for (const char* part : {"\nUser=", "\nEnvironment=LC_ALL=C\n", "veskarune --rotated "}) {
+  for (const char* part : {"\nUser=", "\nWorkingDirectory=", "veskarune --rotated "}) {
     EXPECT_NE(service.find(part), std::string::npos) << part;
   }
   EXPECT_NE(ReadFile(std::string(VESKARUNE_SOURCE_DIR) + "/examples/systemd/veskarune.timer").find("00:10:00"),

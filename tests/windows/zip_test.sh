@@ -24,12 +24,12 @@ for file in veskarune.exe README.md veskarune.html examples/bbs/logs/mutil.log \
 done
 # Every path in C:\Veskarune that the README and the examples name is in
 # the zip, where they say.
-paths=$(grep -ohE 'C:\\Veskarune\\[^ "<`)]+' "$top/README.md" "$top/examples/task-scheduler/schtasks.txt" \
-  "$top/examples/task-scheduler/veskarune-task.xml" | sort -u)
+paths=$(grep -ohE 'C:\\Veskarune\\[^ "<`),]+' "$top/README.md" "$top/examples/task-scheduler/schtasks.txt" \
+  "$top/examples/task-scheduler/veskarune-task.xml" | sed 's/[.]$//' | sort -u)
 [ -n "$paths" ] || { echo "no path in C:\\Veskarune is named"; exit 1; }
 for path in $paths; do
   file=$(printf '%s' "${path#C:\\Veskarune\\}" | tr '\\' /)
-  [ -e "$top/$file" ] || { echo "$path, named in the README or an example, is not in the zip"; exit 1; }
+  [ -e "$top/$file" ] || { printf '%s, named in the README or an example, is not in the zip\n' "$path"; exit 1; }
 done
 grep -q 'C:\\Veskarune\\veskarune.exe' "$top/examples/task-scheduler/veskarune-task.xml" ||
   { echo "the task runs another program"; exit 1; }

@@ -47,8 +47,10 @@ FileReplacement::FileReplacement(const std::string& path) : target_(ResolvedPath
   temp_ = FolderOf(target_) + "/." + BaseNameOf(target_) + ".XXXXXX";
   fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) {
+    const int err = errno;
     temp_.clear();
-    throw FileErrorFromErrno(errno, target_);
+    if (err == EACCES || err == EPERM || err == EROFS) throw FolderNotWritable(err, target_);
+    throw FileErrorFromErrno(err, target_);
   }
 }
 

@@ -44,7 +44,9 @@ FileReplacement::FileReplacement(const std::string& path) : target_(ResolvedPath
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS) continue;
       temp_.clear();
-      throw FileErrorFromErrno(win32::ErrnoOf(error), target_);
+      const int err = win32::ErrnoOf(error);
+      if (err == EACCES || err == EPERM || err == EROFS) throw FolderNotWritable(err, target_);
+      throw FileErrorFromErrno(err, target_);
     }
     fd_ = win32::DescriptorOf(handle, _O_WRONLY);
     if (fd_ < 0) {
