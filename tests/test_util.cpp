@@ -99,6 +99,9 @@ struct RunFiles {
     case RunOptions::Output::kClosed:
       ::close(1);
       break;
+    case RunOptions::Output::kFull:
+      ::dup2(::open("/dev/full", O_WRONLY), 1);
+      break;
     case RunOptions::Output::kBothStreams:
       ::dup2(err, 1);
       break;

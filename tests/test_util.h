@@ -63,7 +63,8 @@ struct RunOptions {
   long long file_size_limit = 0;
   // kBothStreams: standard error goes where standard output goes, as with
   // 2>&1; the run's `out` holds both, in the order they were written.
-  enum class Output { kCaptured, kClosed, kPipeWithoutReader, kBothStreams } output = Output::kCaptured;
+  // kFull: standard output is /dev/full, where every write fails.
+  enum class Output { kCaptured, kClosed, kPipeWithoutReader, kBothStreams, kFull } output = Output::kCaptured;
   // LC_ALL of the run; empty leaves LC_ALL unset and uses `locale_env`.
   std::string lc_all = "C";
   std::vector<std::pair<std::string, std::string>> env;  // further variables

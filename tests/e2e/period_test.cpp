@@ -220,7 +220,8 @@ TEST(PeriodReport, ChangesOnlyAgainstAWholePeriodBefore) {
       {"the first period of a history", kWeek, "week",
        {"Change: n/a, the history begins on 2026-12-06, in this period\r\n",
         "New echoes, first seen in the period: n/a, the history begins in it\r\n",
-        "NEWECHO                                40         20        0  52.174%      n/a"},
+        "NEWECHO                                40         20        0  52.174%      n/a",
+        "Total                                  80         35        2 100.000%      n/a"},
        {"new\r\n"}},
   };
   for (const Case& c : cases) {
@@ -245,8 +246,83 @@ TEST(PeriodReport, ChangesOnlyAgainstAWholePeriodBefore) {
     const nlohmann::json json = nlohmann::json::parse(ReadFile("p.json"));
     const bool whole = run.out.find("Change: against") != std::string::npos;
     EXPECT_EQ(json["before"]["whole"], whole);
-    for (const nlohmann::json& echo : json["echoes"]) EXPECT_EQ(echo["change"].is_null(), !whole) << echo["name"];
+    for (const nlohmann::json& echo : json["echoes"]) {
+      EXPECT_EQ(echo["before"].is_null(), !whole) << echo["name"];
+      EXPECT_EQ(echo["change"].is_null(), !whole) << echo["name"];
+    }
     EXPECT_EQ(json["new_echoes"].is_null(), run.out.find("the history begins in it") != std::string::npos);
+  }
+}
+
+// The rows of a week against a whole week before, as the report and its
+// JSON write them: each echo with traffic or duplicates listed, its change
+// signed ("0" unchanged, never "+0"), "new" only for traffic where there
+// was none, an echo of duplicates alone listed with its change "0"; the
+// busiest day the earliest of equals; a long list of missing days wrapped
+// at 79 columns with every item whole.
+TEST(PeriodReport, RowsChangesAndTheBusiestDay) {
+  TempDir dir;
+  MakeHistory(kVersionOneSchema + "INSERT INTO meta VALUES('bbs', 'Quiet Harbour BBS');" + kWeekBefore +
+              "INSERT INTO echo_days VALUES('2026-11-29', 'SAME', 4, 1, 0), ('2026-11-29', 'FEWER', 9, 0, 0);"
+              "INSERT INTO days VALUES('2026-12-07', 1, 13, 1, 3, 0, 'x'), ('2026-12-09', 1, 9, 0, 0, 0, 'x'),"
+              " ('2026-12-11', 1, 10, 0, 0, 0, 'x'), ('2026-12-12', 1, 0, 0, 1, 0, 'x');"
+              "INSERT INTO echo_days VALUES('2026-12-07', 'SAME', 4, 1, 0), ('2026-12-07', 'DUPES', 0, 0, 3),"
+              " ('2026-12-07', 'FRESH', 9, 0, 0), ('2026-12-09', 'FEWER', 9, 0, 0), ('2026-12-11', 'FEWER', 1, 0, 0),"
+              " ('2026-12-11', 'GENERAL', 9, 0, 0), ('2026-12-12', 'LASTDAY', 0, 0, 1);");
+  RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--period", "week", "--json", "w.json"}, kToday);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  const std::string rows = run.out.substr(run.out.find("-------\r\n") + 9);
+  EXPECT_TRUE(rows.starts_with(CrLf({
+      "FEWER                                  10          0        0  30.303%       +1",
+      "FRESH                                   9          0        0  27.273%      new",
+      "GENERAL                                 9          0        0  27.273%       -6",
+      "SAME                                    4          1        0  15.152%        0",
+      "DUPES                                   0          0        3   0.000%        0",
+      "LASTDAY                                 0          0        1   0.000%        0",
+      "Total                                  32          1        4 100.000%      +18",
+  })))
+      << rows;
+  // Two days of 14 messages: the first is the busiest.
+  EXPECT_NE(run.out.find("Busiest day: 2026-12-07, 14 messages (13 incoming, 1 outgoing)\r\n"), std::string::npos);
+  const nlohmann::json json = nlohmann::json::parse(ReadFile("w.json"));
+  ASSERT_EQ(json["echoes"].size(), 6u);
+  // An echo first heard of on the period's last day is new, in a history
+  // of the first version too.
+  EXPECT_EQ(json["new_echoes"], nlohmann::json::array({"DUPES", "FRESH", "LASTDAY"}));
+  EXPECT_EQ(json["echoes"][4]["name"], "DUPES");
+  EXPECT_EQ(json["echoes"][4]["before"], 0);
+  EXPECT_EQ(json["echoes"][4]["change"], 0);
+  EXPECT_EQ(json["echoes"][1]["change"], 9);
+  EXPECT_EQ(json["busiest_day"], "2026-12-07");
+
+  // Many missing days: the list wraps at 79 columns, each item whole.
+  RunResult month = RunVeskarune(dir.path(), {"--history", "history.db", "--period", "2026-12"}, kToday);
+  const size_t from = month.out.find("Missing days:");
+  const std::string missing = month.out.substr(from, month.out.find("\r\nChange") + 2 - from);
+  EXPECT_EQ(missing, CrLf({"Missing days: 2026-12-06, 2026-12-08, 2026-12-10, 2026-12-13..2026-12-31"})) << missing;
+  RunResult range = RunVeskarune(dir.path(), {"--history", "history.db", "--period", "2026-11-01..2026-12-31"}, kToday);
+  ExpectLinesFit(range.out);
+  EXPECT_NE(range.out.find("Missing days: 2026-11-01..2026-11-28, 2026-12-06, 2026-12-08, 2026-12-10,\r\n"
+                           "  2026-12-13..2026-12-31\r\n"),
+            std::string::npos)
+      << range.out;
+}
+
+// A report that never reached standard output fails the run, though its
+// files are written.
+TEST(PeriodReport, AConsoleThatCannotBeWrittenFailsTheReport) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("/dev/full and a pipe without a reader are Linux's");
+  for (RunOptions::Output output : {RunOptions::Output::kFull, RunOptions::Output::kPipeWithoutReader}) {
+    SCOPED_TRACE(static_cast<int>(output));
+    TempDir dir;
+    MakeHistory(kHistory);
+    RunOptions options;
+    options.output = output;
+    options.now = kToday;
+    RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--period", "week", "--text", "w.txt"}, options);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, "veskarune: the report could not be written to standard output\n");
+    EXPECT_EQ(ReadFile("w.txt"), kWeekReport);
   }
 }
 
@@ -274,6 +350,10 @@ TEST(PeriodReport, MistakesAndPeriodsWithoutDays) {
        "veskarune: --days-csv is not an output of a period report"},
       {{"--history", "history.db", "--period", "week", "--log", "logs/mutil.log"}, 2,
        "veskarune: --period reads the history, never a log"},
+      {{"--history", "history.db", "--period", "week", "--rotated"}, 2,
+       "veskarune: --period reads the history, never a log"},
+      {{"--history", "history.db", "--period", "week", "--text", "no/such/folder/week.txt"}, 1,
+       "veskarune: Export: cannot write no/such/folder/week.txt: "},
       {{"--history", "history.db", "--period", "week", "--top", "0"}, 2,
        "veskarune: --top needs a number of echoes, 1 or more"},
       {{"--history", "history.db", "--period", "week", "--text", "history.db"}, 2,

@@ -90,6 +90,19 @@ TEST_P(Interrupt, IsNotedThenEndsTheProcessWithItsStatus) {
 #endif
 }
 
+// Two events before the run's next check: the first one counts, and the
+// run ends as it would have ended the run (SIGTERM then SIGINT is 143 and
+// "Stopped by SIGTERM", not 130).
+TEST(Interruptions, TheFirstEventNotedCounts) {
+  EXPECT_EXIT(
+      {
+        NoteInterruption(15);
+        NoteInterruption(2);
+        std::_Exit(InterruptionSignal());
+      },
+      testing::ExitedWithCode(15), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Events, Interrupt, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) {
                            std::string name;

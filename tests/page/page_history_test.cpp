@@ -158,12 +158,32 @@ TEST(PageHistory, EchoesOfARunNotRecordedAreNew) {
   WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("OLD")}));
   ASSERT_EQ(RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}).exit_status, 0);
   Sql("UPDATE echo_days SET date = '2017-02-20'; UPDATE days SET date = '2017-02-20'");
-  WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("OLD"), ImportLine("FRESH")}));
+  WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("OLD"), ImportLine("ZED"), ImportLine("FRESH"),
+                                    ImportLine("AARDVARK")}));
   std::filesystem::create_hard_link("history.db", "backup.db");
   RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--html", "page.html", "0", "My", "BBS"});
   EXPECT_EQ(run.exit_status, 1);
   const std::string page = ReadFile("page.html");
-  EXPECT_EQ(All(Section(page, "<h2 id=\"new\">"), "<li>([A-Z]+)</li>"), (std::vector<std::string>{"FRESH"}));
+  EXPECT_EQ(All(Section(page, "<h2 id=\"new\">"), "<li>([A-Z]+)</li>"),
+            (std::vector<std::string>{"AARDVARK", "FRESH", "ZED"}));
+}
+
+// A history whose days all lie before the page's 30 days, and a run that
+// records nothing: the page shows no window of days (no gaps, no list of
+// days "not in the history") and calls no echo quiet.
+TEST(PageHistory, AHistoryWithNoDayInTheWindowShowsNone) {
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A")}));
+  ASSERT_EQ(RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}).exit_status, 0);
+  Sql("UPDATE echo_days SET date = '2016-01-01'; UPDATE days SET date = '2016-01-01'");
+  std::filesystem::create_directory("logread1.txt");  // the run is not complete: nothing is recorded
+  RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--html", "page.html", "0", "My", "BBS"});
+  EXPECT_EQ(run.exit_status, 1);
+  const std::string page = ReadFile("page.html");
+  EXPECT_EQ(page.find("<h2 id=\"recorded\">"), std::string::npos);
+  EXPECT_EQ(page.find("Not in the history"), std::string::npos);
+  EXPECT_EQ(page.find("<h2 id=\"quiet\">"), std::string::npos);
+  EXPECT_EQ(Sql("SELECT date FROM days"), "2016-01-01\n");
 }
 
 // A fresh history begins with the run's day: no echo can be told new yet

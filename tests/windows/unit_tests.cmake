@@ -32,7 +32,7 @@ vk_test(report_test report/report_test.cpp)
 vk_test(command_line_test command_line_test.cpp)
 vk_test(export_test export/export_test.cpp)
 target_link_libraries(export_test PRIVATE nlohmann_json::nlohmann_json)
-vk_test(page_unit_test page/html_text_test.cpp)
+vk_test(page_unit_test page/html_text_test.cpp page/charts_test.cpp)
 
 # The zip a sysop unpacks, made and used: see zip_test.sh.
 add_test(NAME WindowsZip.HoldsTheProgramItsPapersAndTheSample
