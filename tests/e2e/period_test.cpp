@@ -265,21 +265,21 @@ TEST(PeriodReport, RowsChangesAndTheBusiestDay) {
   MakeHistory(kVersionOneSchema + "INSERT INTO meta VALUES('bbs', 'Quiet Harbour BBS');" + kWeekBefore +
               "INSERT INTO echo_days VALUES('2026-11-29', 'SAME', 4, 1, 0), ('2026-11-29', 'FEWER', 9, 0, 0);"
               "INSERT INTO days VALUES('2026-12-07', 1, 13, 1, 3, 0, 'x'), ('2026-12-09', 1, 9, 0, 0, 0, 'x'),"
-              " ('2026-12-11', 1, 10, 0, 0, 0, 'x'), ('2026-12-12', 1, 0, 0, 1, 0, 'x');"
+              " ('2026-12-11', 1, 13, 1, 0, 0, 'x'), ('2026-12-12', 1, 0, 0, 1, 0, 'x');"
               "INSERT INTO echo_days VALUES('2026-12-07', 'SAME', 4, 1, 0), ('2026-12-07', 'DUPES', 0, 0, 3),"
               " ('2026-12-07', 'FRESH', 9, 0, 0), ('2026-12-09', 'FEWER', 9, 0, 0), ('2026-12-11', 'FEWER', 1, 0, 0),"
-              " ('2026-12-11', 'GENERAL', 9, 0, 0), ('2026-12-12', 'LASTDAY', 0, 0, 1);");
+              " ('2026-12-11', 'GENERAL', 12, 1, 0), ('2026-12-12', 'LASTDAY', 0, 0, 1);");
   RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--period", "week", "--json", "w.json"}, kToday);
   EXPECT_EQ(run.exit_status, 0) << run.err;
   const std::string rows = run.out.substr(run.out.find("-------\r\n") + 9);
   EXPECT_TRUE(rows.starts_with(CrLf({
-      "FEWER                                  10          0        0  30.303%       +1",
-      "FRESH                                   9          0        0  27.273%      new",
-      "GENERAL                                 9          0        0  27.273%       -6",
-      "SAME                                    4          1        0  15.152%        0",
+      "GENERAL                                12          1        0  35.135%       -2",
+      "FEWER                                  10          0        0  27.027%       +1",
+      "FRESH                                   9          0        0  24.324%      new",
+      "SAME                                    4          1        0  13.514%        0",
       "DUPES                                   0          0        3   0.000%        0",
       "LASTDAY                                 0          0        1   0.000%        0",
-      "Total                                  32          1        4 100.000%      +18",
+      "Total                                  35          2        4 100.000%      +22",
   })))
       << rows;
   // Two days of 14 messages: the first is the busiest.
@@ -292,7 +292,7 @@ TEST(PeriodReport, RowsChangesAndTheBusiestDay) {
   EXPECT_EQ(json["echoes"][4]["name"], "DUPES");
   EXPECT_EQ(json["echoes"][4]["before"], 0);
   EXPECT_EQ(json["echoes"][4]["change"], 0);
-  EXPECT_EQ(json["echoes"][1]["change"], 9);
+  EXPECT_EQ(json["echoes"][2]["change"], 9);
   EXPECT_EQ(json["busiest_day"], "2026-12-07");
 
   // Many missing days: the list wraps at 79 columns, each item whole.

@@ -157,7 +157,9 @@ TEST(PageHistory, EchoesOfARunNotRecordedAreNew) {
   TempDir dir;
   WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("OLD")}));
   ASSERT_EQ(RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}).exit_status, 0);
-  Sql("UPDATE echo_days SET date = '2017-02-20'; UPDATE days SET date = '2017-02-20'");
+  // OLD is old; MIDDLE, first heard of on the run's day, is in the history.
+  Sql("UPDATE echo_days SET date = '2017-02-20'; UPDATE days SET date = '2017-02-20';"
+      "INSERT INTO echo_days VALUES('2017-03-01', 'MIDDLE', 1, 0, 0)");
   WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("OLD"), ImportLine("ZED"), ImportLine("FRESH"),
                                     ImportLine("AARDVARK")}));
   std::filesystem::create_hard_link("history.db", "backup.db");
@@ -165,7 +167,7 @@ TEST(PageHistory, EchoesOfARunNotRecordedAreNew) {
   EXPECT_EQ(run.exit_status, 1);
   const std::string page = ReadFile("page.html");
   EXPECT_EQ(All(Section(page, "<h2 id=\"new\">"), "<li>([A-Z]+)</li>"),
-            (std::vector<std::string>{"AARDVARK", "FRESH", "ZED"}));
+            (std::vector<std::string>{"AARDVARK", "FRESH", "MIDDLE", "ZED"}));
 }
 
 // A history whose days all lie before the page's 30 days, and a run that
