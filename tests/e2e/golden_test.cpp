@@ -1,5 +1,8 @@
-// The worked runs in the shared golden folder, each checked byte for byte:
-// report, standard output, exit status, files left and the error line.
+// The worked runs of tests/golden, each checked byte for byte: report,
+// standard output, exit status, files left and the error line. They are a
+// copy of the shared reference beside the checkout, kept here so that
+// every clone runs them; where the reference is at hand, the copy is held
+// to it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <tuple>
 
 #include "simd/level.h"
@@ -94,20 +98,48 @@ TEST_P(GoldenRun, MatchesExpectedBytes) {
   }
 }
 
-// Without the folder the worked runs above are not run at all: that must
-// show. Locally it is a skip; in CI, where the folder is always laid beside
-// the checkout, it is a failure.
-TEST(Golden, FolderIsThere) {
-  if (!GoldenCases().empty()) return;
-  const char* ci = std::getenv("CI");
-  if (ci && std::string(ci) == "true") FAIL() << "no worked runs in " VESKARUNE_GOLDEN_DIR;
-  GTEST_SKIP() << "no worked runs in " VESKARUNE_GOLDEN_DIR;
+// The five worked runs are in every clone: without them the runs above
+// would not run at all.
+TEST(Golden, TheRepositoryHoldsTheWorkedRuns) {
+  EXPECT_EQ(GoldenCases(),
+            (std::vector<std::string>{"case-variants", "duplicates-mix", "four-echoes", "missing-log", "nameless-row"}))
+      << "in " VESKARUNE_GOLDEN_DIR;
 }
 
-// The levels the runs above cannot cover on this processor, named.
+// Every file of a folder, by its path below it, with its bytes.
+std::map<std::string, std::string> FilesOf(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files[entry.path().lexically_relative(folder).string()] = ReadFile(entry.path());
+  }
+  return files;
+}
+
+// The copy is the shared reference, byte for byte, where the reference is
+// laid beside the checkout (a newcomer's clone may not have it).
+TEST(Golden, TheCopyIsTheSharedReference) {
+  if (!fs::is_directory(VESKARUNE_SHARED_GOLDEN_DIR)) {
+    GTEST_SKIP() << "no shared reference at " VESKARUNE_SHARED_GOLDEN_DIR " to hold the copy to";
+  }
+  const auto shared = FilesOf(VESKARUNE_SHARED_GOLDEN_DIR), copy = FilesOf(VESKARUNE_GOLDEN_DIR);
+  for (const auto& [path, bytes] : shared) {
+    const auto found = copy.find(path);
+    EXPECT_TRUE(found != copy.end() && found->second == bytes) << path << " differs from the shared reference";
+  }
+  for (const auto& [path, bytes] : copy) EXPECT_TRUE(shared.count(path)) << path << " is not in the shared reference";
+}
+
+// The levels the runs above cover: every one this processor runs, the
+// plain one always (and on x86-64 SSE2, which every such processor has);
+// those it lacks are named.
 TEST(Golden, LevelsOfThisProcessor) {
+  const std::vector<SimdLevel> levels = Levels();
+  EXPECT_NE(std::find(levels.begin(), levels.end(), SimdLevel::kPlain), levels.end());
+#if defined(__x86_64__)
+  EXPECT_NE(std::find(levels.begin(), levels.end(), SimdLevel::kSse2), levels.end());
+#endif
   for (SimdLevel level : kAllLevels) {
-    const bool runs = std::find(Levels().begin(), Levels().end(), level) != Levels().end();
+    const bool runs = std::find(levels.begin(), levels.end(), level) != levels.end();
     std::cout << "level " << LevelName(level) << (runs ? ": the worked runs run at it\n"
                                                        : ": not run, this processor lacks it\n");
   }

@@ -22,7 +22,7 @@ set(vk_test_helpers vk_test_files)
 set(vk_gtest_main gtest_main)
 
 vk_test(calendar_test calendar/calendar_test.cpp)
-vk_test(io_test io/directory_lock_test.cpp io/interrupt_test.cpp io/windows/console_text_test.cpp
+vk_test(io_test io/directory_lock_test.cpp io/interrupt_test.cpp io/arguments_test.cpp io/windows/console_text_test.cpp
   io/windows/replace_file_test.cpp)
 vk_test(simd_test simd/level_test.cpp simd/byte_search_test.cpp)
 vk_test(sort_test sort/line_order_test.cpp sort/line_sort_test.cpp)
