@@ -12,7 +12,7 @@
 #include "simd/byte_search.h"
 #include "simd/line_masks.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 
@@ -34,22 +34,26 @@ constexpr size_t Length(const char (&)[N]) {
 
 inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// Index of the first " to " in p[from, n) before a line end, or kNotFound.
+// Index of the first " to " in p[from, n) before a line end, or kNotFound;
+// 16 bytes at a time above the plain level.
+template <SimdLevel L>
 inline size_t FindNameMarkInLine(const char* p, size_t n, size_t from) {
   size_t q = from;
-#if defined(__SSE2__)
-  for (; q + 19 <= n; q += 16) {
-    auto at = [&](size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + q + k)); };
-    const __m128i space = _mm_set1_epi8(' '), v0 = at(0), v3 = at(3);
-    __m128i mark = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, space), _mm_cmpeq_epi8(v3, space)),
-                                 _mm_and_si128(_mm_cmpeq_epi8(at(1), _mm_set1_epi8('t')),
-                                               _mm_cmpeq_epi8(at(2), _mm_set1_epi8('o'))));
-    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v0, _mm_set1_epi8('\n')));
-    const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(mark));
-    const unsigned stops = marks | static_cast<unsigned>(_mm_movemask_epi8(ends));
-    if (stops) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctz(stops));
-      return (marks >> bit) & 1 ? q + bit : kNotFound;
+#if defined(__x86_64__)
+  if constexpr (L != SimdLevel::kPlain) {
+    for (; q + 19 <= n; q += 16) {
+      auto at = [&](size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + q + k)); };
+      const __m128i space = _mm_set1_epi8(' '), v0 = at(0), v3 = at(3);
+      __m128i mark = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, space), _mm_cmpeq_epi8(v3, space)),
+                                   _mm_and_si128(_mm_cmpeq_epi8(at(1), _mm_set1_epi8('t')),
+                                                 _mm_cmpeq_epi8(at(2), _mm_set1_epi8('o'))));
+      __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v0, _mm_set1_epi8('\n')));
+      const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(mark));
+      const unsigned stops = marks | static_cast<unsigned>(_mm_movemask_epi8(ends));
+      if (stops) {
+        const unsigned bit = static_cast<unsigned>(__builtin_ctz(stops));
+        return (marks >> bit) & 1 ? q + bit : kNotFound;
+      }
     }
   }
 #endif
@@ -61,10 +65,11 @@ inline size_t FindNameMarkInLine(const char* p, size_t n, size_t from) {
   return kNotFound;
 }
 
-// With kDays, the scan also tells `days` of every line that holds " MUTIL "
-// (a session start when its date text names a day), with the counts as they
-// stood where that line begins, and of every incoming name.
-template <typename Sink, bool kDays>
+// The scan at level L, every search of it included: the plain level uses
+// no vector instruction. With kDays, the scan also tells `days` of every
+// line that holds " MUTIL " (a session start when its date text names a
+// day), with the counts as they stood where that line begins.
+template <typename Sink, bool kDays, SimdLevel L>
 class Scanner {
  public:
   Scanner(std::string_view text, ScanCounts& counts, Sink& names, DayTracker* days)
@@ -75,13 +80,7 @@ class Scanner {
         days_(days),
         keep_unknown_file_names_(names.KeepsUnknownFileNames()) {}
 
-  void Run(SimdLevel level) {
-    RunAtLevel(level, [this]<SimdLevel L>() { this->template RunAt<L>(); });
-  }
-
- private:
-  template <SimdLevel L>
-  void RunAt() {
+  void Run() {
     size_t base = 0;
     size_t line_start = 0;  // of the line that holds byte `base`
     for (; base + 65 <= n_; base += 64) Window(base, LineMasks<L, kDays>::Of(p_ + base), line_start);
@@ -116,21 +115,22 @@ class Scanner {
   bool MayHaveSpaceT(size_t from, size_t i) const {
     const size_t before = i - from;
     if (before == 0) return false;
-#if defined(__SSE2__)
-    if (before > 32 || i < 16) return true;
-    auto space_t = [&](size_t at) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + at));
-      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + at + 1));
-      return static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(next, _mm_set1_epi8('t')))));
-    };
-    unsigned bits = space_t(i - 16);  // bit k: byte i - 16 + k
-    if (before < 16) bits &= ~0u << (16 - before);
-    if (before > 16) bits |= space_t(from);
-    return bits != 0;
-#else
-    return true;
+#if defined(__x86_64__)
+    if constexpr (L != SimdLevel::kPlain) {
+      if (before > 32 || i < 16) return true;
+      auto space_t = [&](size_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + at + 1));
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(next, _mm_set1_epi8('t')))));
+      };
+      unsigned bits = space_t(i - 16);  // bit k: byte i - 16 + k
+      if (before < 16) bits &= ~0u << (16 - before);
+      if (before > 16) bits |= space_t(from);
+      return bits != 0;
+    }
 #endif
+    return true;
   }
 
   // The first " to " of the line starting at `line_start` that holds an
@@ -138,27 +138,27 @@ class Scanner {
   // before the marker starts with a " t" there; so when no " t" starts
   // between the line's start and the marker, the search starts after it.
   size_t FirstNameMark(size_t i, size_t line_start) const {
-    if (MayHaveSpaceT(line_start, i)) return FindNameMarkInLine(p_, n_, line_start);
+    if (MayHaveSpaceT(line_start, i)) return FindNameMarkInLine<L>(p_, n_, line_start);
     size_t from = i + Length(kImportMark);
     // Most often the marker's number comes next and then " to ": the first
     // space, CR or LF in the 16 bytes after the marker tells at once.
     constexpr size_t kNear = 16;
     if (from + kNear <= n_) {
-      const size_t stop = from + FindFirstOf(p_ + from, kNear, ' ', '\r', '\n');
+      const size_t stop = from + FindFirstOfAt<L>(p_ + from, kNear, ' ', '\r', '\n');
       if (stop < from + kNear) {
         if (p_[stop] != ' ') return kNotFound;  // the line ends first
         if (MarkAt(stop, kImportNameMark)) return stop;
         from = stop + 1;
       }
     }
-    return FindNameMarkInLine(p_, n_, from);
+    return FindNameMarkInLine<L>(p_, n_, from);
   }
 
   // The characters from `pos` up to the next space or the line's end.
   // Inlined by force, as the scan's other steps for every line are: the
   // unit holds many copies of the scan, past the compiler's growth limit.
   __attribute__((always_inline)) std::string_view NameFrom(size_t pos) const {
-    return {p_ + pos, FindFirstOf(p_ + pos, n_ - pos, ' ', '\r', '\n')};
+    return {p_ + pos, FindFirstOfAt<L>(p_ + pos, n_ - pos, ' ', '\r', '\n')};
   }
 
   // A marker counts once per line: the line it was last counted in is
@@ -213,9 +213,9 @@ class Scanner {
     // well hold a date.
     const size_t from = line_start + kSessionDateColumn;
     std::string_view date_text;
-    if (from < n_ && FindFirstOf(p_ + line_start, from + 1 - line_start, '\r', '\n') == from + 1 - line_start) {
+    if (from < n_ && FindFirstOfAt<L>(p_ + line_start, from + 1 - line_start, '\r', '\n') == from + 1 - line_start) {
       const size_t most = std::min(kSessionDateLength, n_ - from);
-      date_text = std::string_view(p_ + from, FindFirstOf(p_ + from, most, '\r', '\n'));
+      date_text = std::string_view(p_ + from, FindFirstOfAt<L>(p_ + from, most, '\r', '\n'));
     }
     days_->SessionLine(date_text, date_text.size() == kSessionDateLength ? SessionDate(date_text) : std::nullopt,
                        PositionAtLineStart(line_start, mark));
@@ -265,14 +265,16 @@ class Scanner {
   size_t session_line_ = kNotFound;  // with the days: the line a session mark was last seen in
 };
 
-// The scan with or without the days, as `days` is given.
+// The scan at `level`, with or without the days as `days` is given.
 template <typename Sink>
 void Scan(SimdLevel level, std::string_view text, ScanCounts& counts, Sink& names, DayTracker* days) {
-  if (days) {
-    Scanner<Sink, true>(text, counts, names, days).Run(level);
-  } else {
-    Scanner<Sink, false>(text, counts, names, nullptr).Run(level);
-  }
+  RunAtLevel(level, [&]<SimdLevel L>() {
+    if (days) {
+      Scanner<Sink, true, L>(text, counts, names, days).Run();
+    } else {
+      Scanner<Sink, false, L>(text, counts, names, nullptr).Run();
+    }
+  });
 }
 
 }  // namespace

@@ -87,6 +87,20 @@ __attribute__((always_inline)) inline size_t FindFirstOf(const char* p, size_t n
 #endif
 }
 
+// The same within a kernel at level L: the plain level compares a byte at
+// a time, with no vector instruction.
+template <SimdLevel L, typename... Chars>
+__attribute__((always_inline)) inline size_t FindFirstOfAt(const char* p, size_t n, Chars... wanted) {
+  if constexpr (L == SimdLevel::kPlain) {
+    for (size_t i = 0; i < n; ++i) {
+      if (((p[i] == wanted) || ...)) return i;
+    }
+    return n;
+  } else {
+    return FindFirstOf(p, n, wanted...);
+  }
+}
+
 // Index of the first occurrence of `mark` in [p, p + n), or n. The C
 // library's memmem where it has one (glibc's is a two-way search with a
 // vector first-byte scan); elsewhere (Windows) the standard search.
