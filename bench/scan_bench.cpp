@@ -44,7 +44,7 @@ class CountingSink : public vk::NameSink {
 
 void BM_ScanLines(benchmark::State& state) {
   CountingSink sink;
-  vk::ScanCounts counts;
+  vk::Totals counts;
   for (auto _ : state) vk::ScanLines(Block(), counts, sink);
   benchmark::DoNotOptimize(sink.bytes_);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Block().size()));

@@ -9,6 +9,7 @@
 #include "fuzz_util.h"
 #include "io/errors.h"
 #include "io/text_file.h"
+#include "logscan/counting_scan.h"
 #include "logscan/days.h"
 #include "logscan/line_scan.h"
 #include "logscan/logscan.h"
@@ -53,7 +54,7 @@ struct Findings : vk::NameSink {
   uint64_t Written(vk::NameList list) const override { return bytes[static_cast<int>(list)]; }
   std::vector<std::string> lists[3];
   uint64_t bytes[4] = {};
-  vk::ScanCounts counts;
+  vk::Totals counts;
 };
 
 Findings ReferenceScan(const std::vector<std::string>& lines) {
@@ -61,11 +62,11 @@ Findings ReferenceScan(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     size_t to = line.find(" to ");
     if (line.find(" Import #") != std::string::npos) {
-      ++f.counts.imports;
+      ++f.counts.incoming;
       if (to != std::string::npos) f.lists[0].push_back(ReferenceName(line, to + 4));
     }
     if (size_t at = line.find("Export "); at != std::string::npos) {
-      ++f.counts.exports;
+      ++f.counts.outgoing;
       f.lists[1].push_back(ReferenceName(line, at + 7));
     }
     if (size_t at = line.find("Duplicate message found in "); at != std::string::npos) {
@@ -124,8 +125,8 @@ std::vector<ReferenceDay> ReferenceDays(const std::vector<std::string>& lines) {
     const Findings one = ReferenceScan({line});
     Findings& f = days.back().found;
     for (int k = 0; k < 3; ++k) f.lists[k].insert(f.lists[k].end(), one.lists[k].begin(), one.lists[k].end());
-    f.counts.imports += one.counts.imports;
-    f.counts.exports += one.counts.exports;
+    f.counts.incoming += one.counts.incoming;
+    f.counts.outgoing += one.counts.outgoing;
     f.counts.duplicates += one.counts.duplicates;
     f.counts.unknown_files += one.counts.unknown_files;
   }
@@ -234,8 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Findings want = ReferenceScan(expected);
   auto check_findings = [&want](const Findings& f) {
     for (int list = 0; list < 3; ++list) FUZZ_CHECK(f.lists[list] == want.lists[list]);
-    FUZZ_CHECK(f.counts.imports == want.counts.imports);
-    FUZZ_CHECK(f.counts.exports == want.counts.exports);
+    FUZZ_CHECK(f.counts.incoming == want.counts.incoming);
+    FUZZ_CHECK(f.counts.outgoing == want.counts.outgoing);
     FUZZ_CHECK(f.counts.duplicates == want.counts.duplicates);
     FUZZ_CHECK(f.counts.unknown_files == want.counts.unknown_files);
   };
@@ -246,34 +247,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // day's names are the stretch of each list from where it begins.
   const std::vector<ReferenceDay> want_days = ReferenceDays(expected);
   for (vk::SimdLevel level : vk::UsableLevels()) {
+    // Today the last day of the calendar: no session start is after it.
     std::vector<vk::DayFigures> days;
-    vk::DayTracker tracker(days);
+    vk::DayTracker tracker(days, vk::DayPlan{{2017, 3, 1}, {"Mar 01 2017"}, {9999, 12, 31}, std::nullopt});
     Findings all;
-    bool started = false;
+    vk::ForcedLevel at_level(level);
+    vk::CountingScan<Findings> scan(all.counts, all, &tracker, tracker.plan());
     file.OpenRead();
-    for (std::string_view run; file.NextLines(run);) {
-      if (!started) {
-        const size_t start = vk::FindSessionStart(run, "Mar 01 2017");
-        if (start == std::string_view::npos) continue;
-        started = true;
-        run.remove_prefix(start);
-        tracker.Open(vk::CivilDate{2017, 3, 1}, vk::ScanPosition{});
-      }
-      vk::ScanLinesAt(level, run, all.counts, all, &tracker);
-    }
+    for (std::string_view run; file.NextLines(run);) scan.Lines(run);
     file.Close();
-    vk::ScanPosition end{all.counts};
-    for (int k = 0; k < 3; ++k) end.list_bytes[k] = all.bytes[k];
-    tracker.Finish(end);
+    tracker.Finish(scan.Position());
     FUZZ_CHECK(days.size() == want_days.size());
     for (size_t d = 0; d < days.size(); ++d) {
       const ReferenceDay& want = want_days[d];
-      FUZZ_CHECK(days[d].date.year * 10000L + days[d].date.month * 100 + days[d].date.day == want.date);
-      FUZZ_CHECK(days[d].sessions == want.sessions);
-      FUZZ_CHECK(days[d].counts.imports == want.found.counts.imports);
-      FUZZ_CHECK(days[d].counts.exports == want.found.counts.exports);
-      FUZZ_CHECK(days[d].counts.duplicates == want.found.counts.duplicates);
-      FUZZ_CHECK(days[d].counts.unknown_files == want.found.counts.unknown_files);
+      FUZZ_CHECK(days[d].figures.date.year * 10000L + days[d].figures.date.month * 100 + days[d].figures.date.day == want.date);
+      FUZZ_CHECK(days[d].figures.sessions == want.sessions);
+      FUZZ_CHECK(days[d].figures.totals.incoming == want.found.counts.incoming);
+      FUZZ_CHECK(days[d].figures.totals.outgoing == want.found.counts.outgoing);
+      FUZZ_CHECK(days[d].figures.totals.duplicates == want.found.counts.duplicates);
+      FUZZ_CHECK(days[d].figures.totals.unknown_files == want.found.counts.unknown_files);
       // The day's names are the list's lines from the day's first byte on.
       for (int k = 0; k < 3; ++k) {
         std::vector<std::string> names;

@@ -107,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.keep_figures = true;  // the count passes keep their groups
   run.console = std::fopen("/dev/null", "w");
   run.target_date = "Mar 01 2017";
-  run.counts.imports = static_cast<int64_t>(lists[0].size()) + (size > 0 ? data[0] % 3 : 0);
-  run.counts.exports = static_cast<int64_t>(lists[1].size());
+  run.counts.incoming = static_cast<int64_t>(lists[0].size()) + (size > 0 ? data[0] % 3 : 0);
+  run.counts.outgoing = static_cast<int64_t>(lists[1].size());
   const char* names[] = {vk::kIncomingNames, vk::kOutgoingNames, vk::kDuplicateNames};
   for (int k = 0; k < 3; ++k) {
     std::string bytes;
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::vector<std::string> n = Numbers(row);
       FUZZ_CHECK(n.size() == 4 && n[2] == "0" && n[3] == "0.000");
       nameless += ToCount(n[0]);
-      CheckShare(n[1], ToCount(n[0]), run.counts.imports);
+      CheckShare(n[1], ToCount(n[0]), run.counts.incoming);
       continue;
     }
     std::string name = row.substr(0, row.find_first_of(". "));
@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         c.dup += count;
       } else {
         FUZZ_CHECK(n.size() == 2);
-        CheckShare(n[1], count, width == 8 ? run.counts.imports : run.counts.exports);
+        CheckShare(n[1], count, width == 8 ? run.counts.incoming : run.counts.outgoing);
         (width == 8 ? c.in : c.out) += count;
       }
     } else if (tail.find('%') == std::string::npos) {  // duplicates alone
@@ -160,9 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       FUZZ_CHECK(n.size() == 4 || n.size() == 5);
       c.in += ToCount(n[0]);
-      CheckShare(n[1], ToCount(n[0]), run.counts.imports);
+      CheckShare(n[1], ToCount(n[0]), run.counts.incoming);
       c.out += ToCount(n[2]);
-      CheckShare(n[3], ToCount(n[2]), run.counts.exports);
+      CheckShare(n[3], ToCount(n[2]), run.counts.outgoing);
       if (n.size() == 5) c.dup += ToCount(n[4]);
     }
   }

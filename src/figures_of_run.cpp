@@ -6,14 +6,6 @@
 
 namespace vk {
 
-namespace {
-
-Totals TotalsOf(const ScanCounts& counts) {
-  return {counts.imports, counts.exports, counts.duplicates, counts.unknown_files};
-}
-
-}  // namespace
-
 std::vector<EchoFigures> MergedEchoFigures(const std::vector<NameCount>& incoming,
                                            const std::vector<NameCount>& outgoing,
                                            const std::vector<NameCount>& duplicates) {
@@ -49,7 +41,7 @@ Figures FiguresOfRun(const RunState& run, bool complete) {
   figures.generated = run.footer_time;
   figures.session_found = run.session_started;
   figures.complete = complete;
-  figures.totals = TotalsOf(run.counts);
+  figures.totals = run.counts;
   figures.echoes = EchoFiguresOf(run);
   const std::string_view names = run.unknown_file_names;  // each ended by a LF
   for (size_t start = 0; start < names.size();) {
@@ -60,12 +52,13 @@ Figures FiguresOfRun(const RunState& run, bool complete) {
   for (const DayFigures& day : run.days) {
     if (day.use == DayUse::kUncounted) continue;
     // Figures that may be short are short on every day.
-    DayOfFigures of_day{day.date, true, day.partial || !complete, day.sessions, TotalsOf(day.counts),
-                        MergedEchoFigures(day.groups[0], day.groups[1], day.groups[2])};
+    DayOfFigures of_day = day.figures;
+    of_day.partial |= !complete;
+    of_day.echoes = MergedEchoFigures(day.groups[0], day.groups[1], day.groups[2]);
     if (day.use == DayUse::kFillsGap) {
       figures.earlier_days.push_back(std::move(of_day));
     } else if (run.session_started) {
-      figures.last_day = day.date;
+      figures.last_day = day.figures.date;
       figures.days.push_back(std::move(of_day));
     }
   }

@@ -26,14 +26,18 @@ struct EchoFigures {
   int64_t traffic() const { return incoming + outgoing; }
 };
 
-// The four numbers of the console summary.
+// The four numbers of the console summary: what the log scan counts.
 struct Totals {
-  int64_t incoming = 0;
-  int64_t outgoing = 0;
-  int64_t duplicates = 0;
-  int64_t unknown_files = 0;
+  int64_t incoming = 0;       // lines with " Import #"
+  int64_t outgoing = 0;       // lines with "Export "
+  int64_t duplicates = 0;     // lines with "Duplicate message found in "
+  int64_t unknown_files = 0;  // lines with "Unknown inbound file "
 
   Totals& operator+=(const Totals& other);
+  Totals operator-(const Totals& earlier) const {
+    return {incoming - earlier.incoming, outgoing - earlier.outgoing, duplicates - earlier.duplicates,
+            unknown_files - earlier.unknown_files};
+  }
 };
 
 // One calendar day of the figures.

@@ -26,7 +26,7 @@ FirstCounted FindFirstCounted(std::string_view text, const DayPlan& plan, bool f
 template <typename Names>
 class CountingScan {
  public:
-  CountingScan(ScanCounts& counts, Names& names, DayTracker* days, const DayPlan& plan)
+  CountingScan(Totals& counts, Names& names, DayTracker* days, const DayPlan& plan)
       : counts_(counts), names_(names), days_(days), plan_(plan), fill_(days != nullptr && plan.fill_from) {}
 
   // The next block of whole lines of the logs, in order.
@@ -52,7 +52,7 @@ class CountingScan {
   }
 
  private:
-  ScanCounts& counts_;
+  Totals& counts_;
   Names& names_;
   DayTracker* const days_;
   const DayPlan& plan_;

@@ -56,9 +56,9 @@ bool DayTracker::IsChosenStart(std::string_view date_text) const {
 
 void DayTracker::OpenDay(CivilDate day, DayUse use, const ScanPosition& at) {
   DayFigures& opened = days_.emplace_back();
-  opened.date = day;
+  opened.figures.date = day;
   opened.use = use;
-  opened.sessions = 1;
+  opened.figures.sessions = 1;
   starts_.push_back(at);
   open_day_ = DaysFromCivil(day);
   if (use == DayUse::kReported && !chosen_start_) chosen_start_ = at;
@@ -82,7 +82,7 @@ void DayTracker::SessionLine(std::string_view date_text, std::optional<CivilDate
   const int64_t number = DaysFromCivil(*day);
   if (number > DaysFromCivil(plan_.today)) {
     if (!ahead_ && days_.back().use != DayUse::kUncounted) {
-      ahead_ = AheadSession{std::string(date_text), days_.back().date};
+      ahead_ = AheadSession{std::string(date_text), days_.back().figures.date};
     }
   } else if (!chosen_start_ && number >= DaysFromCivil(plan_.chosen)) {
     // Before the chosen day's first session start: not a day to fill.
@@ -94,14 +94,14 @@ void DayTracker::SessionLine(std::string_view date_text, std::optional<CivilDate
     OpenDay(*day, chosen_start_ ? DayUse::kReported : DayUse::kFillsGap, at);
     return;
   }
-  ++days_.back().sessions;
+  ++days_.back().figures.sessions;
 }
 
 void DayTracker::Finish(const ScanPosition& end) {
   for (size_t d = 0; d < days_.size(); ++d) {
     const ScanPosition& start = starts_[d];
     const ScanPosition& next = d + 1 < starts_.size() ? starts_[d + 1] : end;
-    days_[d].counts = next.counts - start.counts;
+    days_[d].figures.totals = next.counts - start.counts;
     for (int k = 0; k < 3; ++k) days_[d].first_byte[k] = start.list_bytes[k];
   }
 }

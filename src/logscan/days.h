@@ -50,7 +50,7 @@ std::string_view SessionDateText(std::string_view line);
 // list (incoming, outgoing and duplicate names, each ended by CR LF; the
 // unknown files' names, each ended by LF).
 struct ScanPosition {
-  ScanCounts counts;
+  Totals counts;
   uint64_t list_bytes[4] = {0, 0, 0, 0};
 };
 

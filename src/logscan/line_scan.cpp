@@ -72,7 +72,7 @@ inline size_t FindNameMarkInLine(const char* p, size_t n, size_t from) {
 template <typename Sink, bool kDays, SimdLevel L>
 class Scanner {
  public:
-  Scanner(std::string_view text, ScanCounts& counts, Sink& names, DayTracker* days)
+  Scanner(std::string_view text, Totals& counts, Sink& names, DayTracker* days)
       : p_(text.data()),
         n_(text.size()),
         counts_(counts),
@@ -168,7 +168,7 @@ class Scanner {
       case 'I':
         if (import_line_ != line_start && MarkAt(i, kImportMark)) {
           import_line_ = line_start;
-          ++counts_.imports;
+          ++counts_.incoming;
           size_t to = FirstNameMark(i, line_start);
           if (to != kNotFound) names_.Add(NameList::kIncoming, NameFrom(to + Length(kImportNameMark)));
         }
@@ -176,7 +176,7 @@ class Scanner {
       case 'x':
         if (export_line_ != line_start && MarkAt(i, kExportMark)) {
           export_line_ = line_start;
-          ++counts_.exports;
+          ++counts_.outgoing;
           names_.Add(NameList::kOutgoing, NameFrom(i + Length(kExportMark)));
         }
         break;
@@ -236,11 +236,11 @@ class Scanner {
       const size_t name = name_at(pos);
       if (name != kNotFound) at.list_bytes[static_cast<int>(list)] -= NameFrom(name).size() + 2;
     };
-    take_back(import_line_, kImportMark, at.counts.imports, NameList::kIncoming, [&](size_t pos) {
+    take_back(import_line_, kImportMark, at.counts.incoming, NameList::kIncoming, [&](size_t pos) {
       const size_t to = FirstNameMark(pos, line_start);
       return to == kNotFound ? kNotFound : to + Length(kImportNameMark);
     });
-    take_back(export_line_, kExportMark, at.counts.exports, NameList::kOutgoing,
+    take_back(export_line_, kExportMark, at.counts.outgoing, NameList::kOutgoing,
               [](size_t pos) { return pos + Length(kExportMark); });
     take_back(duplicate_line_, kDuplicateMark, at.counts.duplicates, NameList::kDuplicate,
               [](size_t pos) { return pos + Length(kDuplicateMark); });
@@ -257,7 +257,7 @@ class Scanner {
 
   const char* p_;
   size_t n_;
-  ScanCounts& counts_;
+  Totals& counts_;
   Sink& names_;
   DayTracker* const days_;
   const bool keep_unknown_file_names_;
@@ -267,7 +267,7 @@ class Scanner {
 
 // The scan at `level`, with or without the days as `days` is given.
 template <typename Sink>
-void Scan(SimdLevel level, std::string_view text, ScanCounts& counts, Sink& names, DayTracker* days) {
+void Scan(SimdLevel level, std::string_view text, Totals& counts, Sink& names, DayTracker* days) {
   RunAtLevel(level, [&]<SimdLevel L>() {
     if (days) {
       Scanner<Sink, true, L>(text, counts, names, days).Run();
@@ -279,15 +279,15 @@ void Scan(SimdLevel level, std::string_view text, ScanCounts& counts, Sink& name
 
 }  // namespace
 
-void ScanLines(std::string_view text, ScanCounts& counts, NameSink& names, DayTracker* days) {
+void ScanLines(std::string_view text, Totals& counts, NameSink& names, DayTracker* days) {
   Scan(ActiveLevel(), text, counts, names, days);
 }
 
-void ScanLines(std::string_view text, ScanCounts& counts, NameListFiles& names, DayTracker* days) {
+void ScanLines(std::string_view text, Totals& counts, NameListFiles& names, DayTracker* days) {
   Scan(ActiveLevel(), text, counts, names, days);
 }
 
-void ScanLinesAt(SimdLevel level, std::string_view text, ScanCounts& counts, NameSink& names, DayTracker* days) {
+void ScanLinesAt(SimdLevel level, std::string_view text, Totals& counts, NameSink& names, DayTracker* days) {
   Scan(level, text, counts, names, days);
 }
 

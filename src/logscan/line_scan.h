@@ -43,7 +43,7 @@ class NameSink {
 // A line's count is made before its name is passed on, so when passing a
 // name on fails, the counts still include that line. With `days`, the scan
 // also follows the days of the lines (logscan/days.h).
-void ScanLines(std::string_view text, ScanCounts& counts, NameSink& names, DayTracker* days = nullptr);
+void ScanLines(std::string_view text, Totals& counts, NameSink& names, DayTracker* days = nullptr);
 
 // The name lists are LOGREAD's three output files; the names of unknown
 // files are kept in the run state, and only when an output needs them.
@@ -73,11 +73,11 @@ class NameListFiles final : public NameSink {
 
 // The same scan with the names going straight to LOGREAD's files: the
 // scan calls them for most lines, and a call it can see through is cheaper.
-void ScanLines(std::string_view text, ScanCounts& counts, NameListFiles& names, DayTracker* days = nullptr);
+void ScanLines(std::string_view text, Totals& counts, NameListFiles& names, DayTracker* days = nullptr);
 
 // The scan at one level, which this processor must run; every level finds
 // the same. ScanLines runs at ActiveLevel().
-void ScanLinesAt(SimdLevel level, std::string_view text, ScanCounts& counts, NameSink& names,
+void ScanLinesAt(SimdLevel level, std::string_view text, Totals& counts, NameSink& names,
                  DayTracker* days = nullptr);
 
 }  // namespace vk

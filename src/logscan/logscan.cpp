@@ -201,8 +201,8 @@ std::optional<int64_t> DaysCutByAnUnreadLog(RunState& run) {
 void MarkPartialDays(RunState& run, std::optional<int64_t> cut) {
   const int64_t today = DaysFromCivil(run.today);
   for (DayFigures& day : run.days) {
-    const int64_t number = DaysFromCivil(day.date);
-    day.partial = number >= today || (cut && number <= *cut);
+    const int64_t number = DaysFromCivil(day.figures.date);
+    day.figures.partial = number >= today || (cut && number <= *cut);
   }
 }
 

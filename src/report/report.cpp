@@ -52,7 +52,7 @@ void WriteFooterAndSummary(RunState& run) {
   report.WriteLine();
   report.WriteLine(Separator());
   report.WriteLine();
-  report.WriteLine("Totals: " + RightAligned(run.counts.imports, 40) + " " + RightAligned(run.counts.exports, 15) + " " +
+  report.WriteLine("Totals: " + RightAligned(run.counts.incoming, 40) + " " + RightAligned(run.counts.outgoing, 15) + " " +
                    RightAligned(run.counts.duplicates, 10));
   report.WriteLine();
   run.footer_time = run.clock();
@@ -63,8 +63,8 @@ void WriteFooterAndSummary(RunState& run) {
   report.Close();
 
   ConsoleLine(run, "");
-  ConsoleLine(run, std::to_string(run.counts.imports) + " incoming messages processed in this log");
-  ConsoleLine(run, std::to_string(run.counts.exports) + " outgoing messages processed in this log");
+  ConsoleLine(run, std::to_string(run.counts.incoming) + " incoming messages processed in this log");
+  ConsoleLine(run, std::to_string(run.counts.outgoing) + " outgoing messages processed in this log");
   ConsoleLine(run, std::to_string(run.counts.unknown_files) + " unknown incoming files in this log");
   ConsoleLine(run, std::to_string(run.counts.duplicates) + " duplicate messages processed in this log");
 }

@@ -72,19 +72,6 @@ struct NameCount {
   int64_t count = 0;
 };
 
-// What the log scan counted.
-struct ScanCounts {
-  int64_t imports = 0;        // lines with " Import #"
-  int64_t exports = 0;        // lines with "Export "
-  int64_t duplicates = 0;     // lines with "Duplicate message found in "
-  int64_t unknown_files = 0;  // lines with "Unknown inbound file "
-
-  ScanCounts operator-(const ScanCounts& earlier) const {
-    return {imports - earlier.imports, exports - earlier.exports, duplicates - earlier.duplicates,
-            unknown_files - earlier.unknown_files};
-  }
-};
-
 // What a day of the scan is counted for.
 enum class DayUse {
   kReported,   // the chosen day and the days after it: the run's own figures
@@ -93,18 +80,16 @@ enum class DayUse {
                // belong to no day to fill: counted for nothing
 };
 
-// The traffic of one day: the counted lines from a session start of that
-// day to the first session start of a later day.
+// A day of the scan: the counted lines from a session start of that day to
+// the first session start of a later day. Its figures are those every
+// output shows of a day (the date, the sessions, the totals, whether it is
+// partial: the run could not have seen all of it, as its own date, or a day
+// the first log read begins on while a rotated log lies beside that log
+// unread; a run that is not complete has only partial days), its echoes
+// made from the groups the sorts count.
 struct DayFigures {
-  CivilDate date{};
+  DayOfFigures figures;  // its echoes are made by the figures of the run
   DayUse use = DayUse::kReported;
-  // The run could not have seen all of the day: it is the run's own date
-  // or later, or the first log read begins on it while a rotated log lies
-  // beside that log unread. (A run that is not complete has only partial
-  // days: the outputs are told so.)
-  bool partial = false;
-  int64_t sessions = 0;  // session starts that opened or continued the day
-  ScanCounts counts;     // the day's lines
   // Where the day begins in each name list (incoming, outgoing,
   // duplicates), as a byte offset: the start of its first name's line.
   uint64_t first_byte[3] = {0, 0, 0};
@@ -146,7 +131,7 @@ struct RunState {
   std::string bbs_name;          // the BBS name words, each preceded by one space
   std::string target_date;       // "MMM DD YYYY" of the target day
   bool session_started = false;  // the target day's first session start has been seen
-  ScanCounts counts;
+  Totals counts;
   // The logs the scan read, in the order it read them: the files given,
   // oldest first, less those that could hold nothing of the target day.
   std::vector<std::string> logs_read;

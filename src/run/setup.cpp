@@ -79,7 +79,7 @@ void StartRun(RunState& run) {
   run.target_date.clear();
   run.target_day = CivilDate{};
   run.session_started = false;
-  run.counts = ScanCounts{};
+  run.counts = Totals{};
   run.logs_read.clear();
   run.sessions_seen = SessionDaysSeen{};
   run.footer_time = LocalTime{};

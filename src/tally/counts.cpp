@@ -105,10 +105,10 @@ void CountMessages(RunState& run) {
     f.without_blanks.OpenRead();
     f.count_rows.OpenWrite();
     const bool keep = run.keep_figures;
-    CountPass{f.sorted_incoming, f.count_rows, layout::kIncomingCountWidth, run.counts.imports, false,
+    CountPass{f.sorted_incoming, f.count_rows, layout::kIncomingCountWidth, run.counts.incoming, false,
               keep ? &run.incoming_groups : nullptr}
         .Run();
-    CountPass{f.without_blanks, f.count_rows, layout::kOutgoingCountWidth, run.counts.exports, false,
+    CountPass{f.without_blanks, f.count_rows, layout::kOutgoingCountWidth, run.counts.outgoing, false,
               keep ? &run.outgoing_groups : nullptr}
         .Run();
     f.sorted_incoming.Close();

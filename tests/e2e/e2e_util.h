@@ -77,6 +77,21 @@ inline std::string Summary(long in, long out, long unknown, long dupes) {
                "Press <Enter> to Quit"});
 }
 
+// `word` as one word of a shell command line, whatever it holds.
+inline std::string ShellWord(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// What the sqlite3 program prints for `sql` on `database`: the rows, one a
+// line, their columns parted by `separator`, and any error it says.
+inline std::string Sqlite(const std::string& database, const std::string& sql, const std::string& separator = "|") {
+  return CommandOutput("sqlite3 -separator " + ShellWord(separator) + " " + ShellWord(database) + " " +
+                       ShellWord(sql) + " 2>&1")
+      .out;
+}
+
 // A Unix socket at `path`, left behind as a file of its own kind.
 inline void MakeSocket(const char* path) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);

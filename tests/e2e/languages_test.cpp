@@ -55,7 +55,7 @@ TEST(Languages, EveryMonthIsFoundInEveryLanguage) {
       // The day, and the day before it, which a new history is filled with.
       char days[64];
       std::snprintf(days, sizeof days, "2026-%02d-04|1\n2026-%02d-05|2\n", month, month);
-      EXPECT_EQ(CommandOutput("sqlite3 h.db \"SELECT date, incoming FROM days WHERE partial = 0\"").out, days);
+      EXPECT_EQ(Sqlite("h.db", "SELECT date, incoming FROM days WHERE partial = 0"), days);
     }
   }
 }

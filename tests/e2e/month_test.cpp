@@ -184,17 +184,16 @@ TEST(Month, NightsWithAccidentsLeaveEveryDayWhole) {
     for (size_t at = 0, end; (end = bbs.Day(day / kDay).find('\n', at)) != std::string::npos; at = end + 1) {
       want_day += date + "," + bbs.Day(day / kDay).substr(at, end - at) + "\n";
     }
-    EXPECT_EQ(CommandOutput("sqlite3 -separator , history.db \"SELECT date, echo, incoming, outgoing, duplicates "
-                            "FROM echo_days WHERE date = '" + date + "' ORDER BY echo\"")
-                  .out,
+    EXPECT_EQ(Sqlite("history.db",
+                     "SELECT date, echo, incoming, outgoing, duplicates FROM echo_days WHERE date = '" + date +
+                         "' ORDER BY echo",
+                     ","),
               want_day)
         << date;
     want_csv += want_day;
   }
   want_history += Stamp(last + kDay, "%Y-%m-%d") + " partial\n";
-  EXPECT_EQ(CommandOutput("sqlite3 history.db \"SELECT date || IIF(partial, ' partial', ' whole') FROM days "
-                          "ORDER BY date\"")
-                .out,
+  EXPECT_EQ(Sqlite("history.db", "SELECT date || IIF(partial, ' partial', ' whole') FROM days ORDER BY date"),
             want_history);
   // The nights' CSVs appended hold each day once: sorted, they are the
   // history's rows.

@@ -58,10 +58,8 @@ const std::string kNothingReport =
 // database file.
 std::string HistoryDays(const std::string& path) {
   if (!FileExists(path)) return "(none)";
-  return CommandOutput("sqlite3 -separator ' ' " + path +
-                       " \"SELECT date, incoming, outgoing, duplicates || IIF(partial, ' partial', '') FROM days"
-                       " ORDER BY date\"")
-      .out;
+  return Sqlite(path, "SELECT date, incoming, outgoing, duplicates || IIF(partial, ' partial', '') FROM days ORDER BY date",
+                " ");
 }
 
 // Holds the directory's run lock as another run would.
@@ -215,7 +213,7 @@ TEST(Nightly, ADamagedHistoryIsLeftAsItWas) {
   for (int d = 1; d <= 300; ++d) {
     sql += "INSERT INTO echo_days VALUES('2016-01-01', 'ECHO" + std::to_string(d) + "', 1, 2, 3);";
   }
-  ASSERT_EQ(CommandOutput("sqlite3 h.db \"" + sql + "COMMIT;\"").status, 0);
+  ASSERT_EQ(Sqlite("h.db", sql + "COMMIT;"), "");
   std::string bytes = ReadFile("h.db");
   ASSERT_GT(bytes.size(), 3u * 4096);
   for (size_t i = 2 * 4096 + 8; i < 3 * 4096; ++i) bytes[i] = '\x5a';  // a page torn past its header

@@ -36,8 +36,7 @@ const std::string kHistory =
     kVersionOneSchema + "INSERT INTO meta VALUES('bbs', 'Quiet Harbour BBS');" + kWeekBefore + kWeek + kEarlier;
 
 void MakeHistory(const std::string& sql) {
-  const CommandResult made = CommandOutput("sqlite3 history.db \"" + sql + "\" 2>&1");
-  ASSERT_EQ(made.status, 0) << made.out;
+  ASSERT_EQ(Sqlite("history.db", sql), "");
 }
 
 // Every line of a report is at most 79 columns.

@@ -25,7 +25,7 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   run.bbs_name = " Quiet Harbour BBS";
   run.target_day = {2026, 12, 9};
   run.footer_time = {{2026, 12, 12}, 9, 30, 0};
-  run.counts = ScanCounts{5, 2, 1, 2};
+  run.counts = Totals{5, 2, 1, 2};
   const std::vector<EchoFigures> echoes = {
       {"CAF\xC9", 3, 0, 0}, {"\xC3\xA9T\xC3\xA9", 1, 2, 1}, {std::string("N\0L", 3), 1, 0, 0}};
   // The last name holds the edges of the bytes copied as they are:
@@ -51,8 +51,8 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   // included (an empty list too): the same text either way.
   run.session_started = true;
   run.days.resize(2);
-  run.days[0].date = {2026, 12, 9};
-  run.days[1].date = {2026, 12, 10};
+  run.days[0].figures.date = {2026, 12, 9};
+  run.days[1].figures.date = {2026, 12, 10};
   Figures with_days = FiguresOfRun(run, false);
   with_days.echoes = echoes;
   with_days.days[0].echoes = echoes;

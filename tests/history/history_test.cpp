@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 namespace vk::test {
 namespace {
 
-// What sqlite3 prints for `query` on `database`, rows separated by LF.
-std::string Sqlite(const std::string& database, const std::string& query) {
-  return CommandOutput("sqlite3 -separator '|' '" + database + "' \"" + query + "\" 2>&1").out;
-}
-
 std::string Start(const char* date) { return std::string("------------------ MUTIL v1.12 A48 Xxx, ") + date; }
 
 // Another process holding the database locked for writing until it is

@@ -62,8 +62,8 @@ struct Day {
 
 std::string DateOf(const DayFigures& day) {
   char date[16];
-  std::snprintf(date, sizeof date, "%04lld-%02d-%02d", static_cast<long long>(day.date.year), day.date.month,
-                day.date.day);
+  std::snprintf(date, sizeof date, "%04lld-%02d-%02d", static_cast<long long>(day.figures.date.year), day.figures.date.month,
+                day.figures.date.day);
   return date;
 }
 
@@ -147,31 +147,31 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
       SCOPED_TRACE(LevelName(level));
       std::vector<DayFigures> days;
       DayTracker tracker(days, DayPlan{{2017, 3, 1}, {"Mar 01 2017"}, c.today, c.fill_from});
-      ScanCounts counts;
+      Totals counts;
       Names names;
       CountingScan<Names> scan(counts, names, &tracker, tracker.plan());
       ForcedLevel at_level(level);
       scan.Lines(text);
       tracker.Finish(scan.Position());
       EXPECT_EQ(days.size(), c.days.size());
-      ScanCounts sum;
+      Totals sum;
       for (size_t d = 0; d < days.size() && d < c.days.size(); ++d) {
         const Day& want = c.days[d];
         EXPECT_EQ(DateOf(days[d]), std::string(want.date)) << d;
         EXPECT_EQ(days[d].use, want.use) << d;
-        EXPECT_EQ(days[d].sessions, want.sessions) << d;
-        EXPECT_EQ(days[d].counts.imports, want.imports) << d;
-        EXPECT_EQ(days[d].counts.exports, want.exports) << d;
-        EXPECT_EQ(days[d].counts.duplicates, want.duplicates) << d;
+        EXPECT_EQ(days[d].figures.sessions, want.sessions) << d;
+        EXPECT_EQ(days[d].figures.totals.incoming, want.imports) << d;
+        EXPECT_EQ(days[d].figures.totals.outgoing, want.exports) << d;
+        EXPECT_EQ(days[d].figures.totals.duplicates, want.duplicates) << d;
         EXPECT_EQ(days[d].first_byte[0], want.first_incoming_name * 3) << d;  // each name "A" and CR LF
-        sum.imports += days[d].counts.imports;
-        sum.exports += days[d].counts.exports;
-        sum.duplicates += days[d].counts.duplicates;
+        sum.incoming += days[d].figures.totals.incoming;
+        sum.outgoing += days[d].figures.totals.outgoing;
+        sum.duplicates += days[d].figures.totals.duplicates;
       }
       // The days add up to what was counted.
       if (!days.empty()) {
-        EXPECT_EQ(sum.imports, counts.imports);
-        EXPECT_EQ(sum.exports, counts.exports);
+        EXPECT_EQ(sum.incoming, counts.incoming);
+        EXPECT_EQ(sum.outgoing, counts.outgoing);
         EXPECT_EQ(sum.duplicates, counts.duplicates);
       }
       EXPECT_EQ(scan.chosen_found(), std::any_of(days.begin(), days.end(), [](const DayFigures& d) {

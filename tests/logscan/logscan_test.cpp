@@ -71,7 +71,7 @@ struct Found : NameSink {
   uint64_t Written(NameList list) const override { return bytes[static_cast<int>(list)]; }
   std::vector<std::string> lists[3];
   uint64_t bytes[4] = {};
-  ScanCounts counts;
+  Totals counts;
 };
 
 // The scan at the processor's level; every other level must find the same.
@@ -83,8 +83,8 @@ Found Scan(std::string_view text) {
     Found again;
     ScanLinesAt(level, text, again.counts, again);
     for (int list = 0; list < 3; ++list) EXPECT_EQ(again.lists[list], found.lists[list]);
-    EXPECT_EQ(again.counts.imports, found.counts.imports);
-    EXPECT_EQ(again.counts.exports, found.counts.exports);
+    EXPECT_EQ(again.counts.incoming, found.counts.incoming);
+    EXPECT_EQ(again.counts.outgoing, found.counts.outgoing);
     EXPECT_EQ(again.counts.duplicates, found.counts.duplicates);
     EXPECT_EQ(again.counts.unknown_files, found.counts.unknown_files);
   }
@@ -129,9 +129,9 @@ TEST(ScanLines, ExtractsNamesAndMarkers) {
     // Alone, and between lines that hold no marker, with every kind of line end.
     for (const std::string& text : {std::string(c.line), "A\r\n" + std::string(c.line) + "\rB\n\nC"}) {
       Found f = Scan(text);
-      EXPECT_EQ(f.counts.imports, c.import ? 1 : 0) << c.line;
+      EXPECT_EQ(f.counts.incoming, c.import ? 1 : 0) << c.line;
       EXPECT_EQ(f.lists[0], Names(c.import_name)) << c.line;
-      EXPECT_EQ(f.counts.exports, c.export_name ? 1 : 0) << c.line;
+      EXPECT_EQ(f.counts.outgoing, c.export_name ? 1 : 0) << c.line;
       EXPECT_EQ(f.lists[1], Names(c.export_name)) << c.line;
       EXPECT_EQ(f.counts.duplicates, c.duplicate_name ? 1 : 0) << c.line;
       EXPECT_EQ(f.lists[2], Names(c.duplicate_name)) << c.line;
@@ -146,9 +146,9 @@ TEST(ScanLines, LinesEndWhereTheirNamesAndMarkersDo) {
       "+ Import #2 to A\rExport B\nExport C\r\n"
       "Duplicate message found in D\n\n"
       "Export E");
-  EXPECT_EQ(f.counts.imports, 2);
+  EXPECT_EQ(f.counts.incoming, 2);
   EXPECT_EQ(f.lists[0], std::vector<std::string>({"A"}));
-  EXPECT_EQ(f.counts.exports, 3);
+  EXPECT_EQ(f.counts.outgoing, 3);
   EXPECT_EQ(f.lists[1], std::vector<std::string>({"B", "C", "E"}));
   EXPECT_EQ(f.lists[2], std::vector<std::string>({"D"}));
 }
@@ -161,7 +161,7 @@ TEST(ScanLines, MarkersAnywhereInTheText) {
   for (size_t shift = 0; shift < 140; ++shift) {
     for (const char* tail : {"", "\r\n", "\r\n+ Export LAST"}) {
       Found f = Scan(std::string(shift, '-') + "\n" + line + tail);
-      EXPECT_EQ(f.counts.imports, 1) << shift;
+      EXPECT_EQ(f.counts.incoming, 1) << shift;
       EXPECT_EQ(f.lists[0], std::vector<std::string>({"IN"})) << shift;
       EXPECT_EQ(f.lists[1].front(), "OUT") << shift;
       EXPECT_EQ(f.lists[2], std::vector<std::string>({"DUP"})) << shift;
@@ -198,7 +198,7 @@ TEST(ScanLines, ImportNameFollowsTheFirstToOfItsLine) {
   for (const Case& c : cases) {
     for (size_t shift : shifts) {
       Found f = Scan(std::string(shift, '-') + "\n" + c.line + "\r\n");
-      EXPECT_EQ(f.counts.imports, 1) << c.line << " " << shift;
+      EXPECT_EQ(f.counts.incoming, 1) << c.line << " " << shift;
       EXPECT_EQ(f.lists[0], c.names) << c.line << " " << shift;
     }
   }
@@ -256,8 +256,8 @@ TEST_F(LogReadTest, ScansFromTheFirstTargetSessionToTheEnd) {
             "+ Import #3 to AFTER_THE_END_MARK\r\n");
   ScanLog(run_);
   EXPECT_TRUE(run_.session_started);
-  EXPECT_EQ(run_.counts.imports, 2);
-  EXPECT_EQ(run_.counts.exports, 1);
+  EXPECT_EQ(run_.counts.incoming, 2);
+  EXPECT_EQ(run_.counts.outgoing, 1);
   EXPECT_EQ(run_.counts.duplicates, 1);
   EXPECT_EQ(run_.counts.unknown_files, 1);
   EXPECT_EQ(ReadFile("logread.txt"), CrLf({"A", "A"}));
@@ -270,7 +270,7 @@ TEST_F(LogReadTest, NoSessionOfTheDayGivesEmptyListsAndZeroCounts) {
   WriteFile("logs/mutil.log", "------------------ MUTIL v1.12 A48 Tue, Feb 28 2017\r\n+ Import #1 to A\r\n");
   ScanLog(run_);
   EXPECT_FALSE(run_.session_started);
-  EXPECT_EQ(run_.counts.imports + run_.counts.exports + run_.counts.duplicates + run_.counts.unknown_files, 0);
+  EXPECT_EQ(run_.counts.incoming + run_.counts.outgoing + run_.counts.duplicates + run_.counts.unknown_files, 0);
   EXPECT_EQ(ReadFile("logread.txt"), "");
   EXPECT_EQ(ReadFile("logreaddp.txt"), "");
 }

@@ -22,9 +22,7 @@ struct Planted {
   int incoming, outgoing;
 };
 
-std::string Sql(const std::string& query) {
-  return CommandOutput("sqlite3 -separator '|' history.db \"" + query + "\" 2>&1").out;
-}
+std::string Sql(const std::string& query) { return Sqlite("history.db", query); }
 
 // Plants the rows, each day's row the sum of its echoes'.
 void Plant(const std::vector<Planted>& rows) {

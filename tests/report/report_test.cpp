@@ -94,7 +94,7 @@ TEST_F(ReportStepTest, HeadingAndFooterOnAFixedDay) {
   run_.clock = [&] { return now; };
   run_.bbs_name = " My BBS";
   run_.target_date = "Feb 28 2017";
-  run_.counts = ScanCounts{8, 5, 4, 2};
+  run_.counts = Totals{8, 5, 4, 2};
   test::WriteFile("echocomb.rpt", test::CrLf({InRow("GENERAL", 5)}));
   WriteReportBody(run_);
   now.hour = now.minute = now.second = 0;  // midnight: the date alone

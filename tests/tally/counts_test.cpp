@@ -19,8 +19,8 @@ using CountsTest = test::StepTest;
 TEST_F(CountsTest, OneRowPerRunOfEqualNamesWithItsShare) {
   WriteFile("logread1.txt", CrLf({"A", "A", "B"}));
   WriteFile("logreado2.txt", CrLf({"X"}));
-  run_.counts.imports = 3;
-  run_.counts.exports = 1;
+  run_.counts.incoming = 3;
+  run_.counts.outgoing = 1;
   CountMessages(run_);
   EXPECT_EQ(ReadFile("logread.rpt"), CrLf({InRow("A", 2, "  66.667"), InRow("B", 1, "  33.333"),
                                            OutRow("X", 1, " 100.000")}));
@@ -32,8 +32,8 @@ TEST_F(CountsTest, EmptyListsAndLeadingEmptyNames) {
   // Two empty names lead the incoming list: the row without a name field.
   WriteFile("logread1.txt", CrLf({"", "", "A"}));
   WriteFile("logreado2.txt", "");
-  run_.counts.imports = 3;
-  run_.counts.exports = 0;  // an empty list divides by nothing
+  run_.counts.incoming = 3;
+  run_.counts.outgoing = 0;  // an empty list divides by nothing
   CountMessages(run_);
   EXPECT_EQ(ReadFile("logread.rpt"),
             CrLf({"       2   66.667%", InRow("A", 1, "  33.333"), OutRow("", 0, "   0.000")}));
