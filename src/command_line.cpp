@@ -11,19 +11,6 @@ namespace {
 
 bool IsOption(std::string_view arg) { return arg.starts_with("--") || arg == "-h"; }
 
-// Whether `arg` is one of this program's options, with or without "=FILE".
-bool IsProgramOption(std::string_view arg) {
-  if (arg == "-h") return true;
-  const std::string_view name = arg.substr(0, arg.find('='));
-  for (std::string_view option : {"--help", "--version", "--log", "--rotated", "--period", "--top", "--quiet-days"}) {
-    if (name == option) return true;
-  }
-  for (const OutputFormat& f : OutputFormats()) {
-    if (name == f.option) return true;
-  }
-  return false;
-}
-
 // A whole number from `least` to `most`, as --top and --quiet-days take.
 std::optional<int64_t> NumberIn(std::string_view text, int64_t least, int64_t most) {
   if (text.empty() || text.size() > 9) return std::nullopt;
@@ -34,6 +21,110 @@ std::optional<int64_t> NumberIn(std::string_view text, int64_t least, int64_t mo
   }
   if (value < least || value > most) return std::nullopt;
   return value;
+}
+
+// What the options read so far say, as the table's rows set it.
+struct Parsed {
+  CommandLine line;
+  bool help = false, version = false;
+  std::string period_option;  // --top or --quiet-days, which need --period
+};
+
+// The options outside the table of outputs, one row each, in the order
+// --help lists them: its name, the word it takes (none for a flag), its
+// help, whether it is a period report's, and what it sets. A problem with
+// its value is told by the row as a usage error.
+struct ProgramOption {
+  std::string_view name;
+  std::string_view value;  // "FILE", "PERIOD", "N"; empty for a flag
+  std::string_view help;
+  bool period;  // listed with the period report's options
+  std::optional<std::string> (*set)(Parsed& parsed, const std::string& value);
+};
+
+std::optional<std::string> SetNumber(Parsed& parsed, std::string_view option, const std::string& value) {
+  const bool top = option == "--top";
+  const std::optional<int64_t> number = NumberIn(value, 1, top ? 1000000 : 36500);
+  if (!number) {
+    return std::string(option) +
+           (top ? " needs a number of echoes, 1 or more" : " needs a number of days from 1 to 36500");
+  }
+  if (top) {
+    parsed.line.top = static_cast<size_t>(*number);
+  } else {
+    parsed.line.quiet_days = static_cast<int>(*number);
+  }
+  parsed.period_option = option;
+  return std::nullopt;
+}
+
+const ProgramOption kOptions[] = {
+    {"--help", "", "show this text and exit", false,
+     [](Parsed& p, const std::string&) -> std::optional<std::string> {
+       p.help = true;
+       return std::nullopt;
+     }},
+    {"--version", "", "show the program's name and version and exit", false,
+     [](Parsed& p, const std::string&) -> std::optional<std::string> {
+       p.version = true;
+       return std::nullopt;
+     }},
+    {"--log", "FILE",
+     "read FILE as the log instead of logs/mutil.log; given more than once, the files are read as one log, oldest "
+     "first whatever the order given; gzip files too",
+     false,
+     [](Parsed& p, const std::string& path) -> std::optional<std::string> {
+       if (path.empty()) return "--log needs a file name";
+       p.line.logs.push_back(path);
+       return std::nullopt;
+     }},
+    {"--rotated", "",
+     "also read the rotated logs beside each log, those that exist: mutil.log.1, mutil.log.2.gz, ..., "
+     "mutil.log-YYYYMMDD[.gz]",
+     false,
+     [](Parsed& p, const std::string&) -> std::optional<std::string> {
+       p.line.rotated = true;
+       return std::nullopt;
+     }},
+    {"--period", "PERIOD",
+     "report a period from the history (--history FILE) alone, with no DAYS, name words or logs: week (the 7 days "
+     "ending yesterday), month (the last whole month), YYYY-MM, or YYYY-MM-DD..YYYY-MM-DD; the report goes to "
+     "standard output, CR LF, at most 79 columns",
+     true,
+     [](Parsed& p, const std::string& period) -> std::optional<std::string> {
+       if (period.empty()) return "--period needs a period: week, month, YYYY-MM or a range";
+       p.line.period = period;
+       return std::nullopt;
+     }},
+    {"--top", "N", "with --period: show the N busiest echoes", true,
+     [](Parsed& p, const std::string& value) { return SetNumber(p, "--top", value); }},
+    {"--quiet-days", "N",
+     "with --period: an echo with traffic before and none in the last N days of the period is quiet (30)", true,
+     [](Parsed& p, const std::string& value) { return SetNumber(p, "--quiet-days", value); }},
+};
+
+// The name an argument gives, with or without "=VALUE"; "-h" is --help.
+std::string_view OptionName(std::string_view arg) {
+  return arg == "-h" ? std::string_view("--help") : arg.substr(0, arg.find('='));
+}
+
+const ProgramOption* OptionNamed(std::string_view name) {
+  for (const ProgramOption& option : kOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+const OutputFormat* OutputNamed(std::string_view name) {
+  for (const OutputFormat& f : OutputFormats()) {
+    if (f.option == name) return &f;
+  }
+  return nullptr;
+}
+
+// Whether `arg` is one of this program's options, with or without "=FILE".
+bool IsProgramOption(std::string_view arg) {
+  return IsOption(arg) && (OptionNamed(OptionName(arg)) || OutputNamed(OptionName(arg)));
 }
 
 CommandLine UsageError(std::string problem) {
@@ -63,9 +154,9 @@ CommandLine PeriodReportLine(CommandLine line, size_t words) {
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
-  CommandLine line;
-  bool help = false, version = false, ended = false;
-  std::string seen_period_option;  // --top or --quiet-days, which need --period
+  Parsed parsed;
+  CommandLine& line = parsed.line;
+  bool ended = false;
   size_t i = 0;
   for (; i < args.size() && IsOption(args[i]); ++i) {
     const std::string& arg = args[i];
@@ -74,77 +165,39 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       ended = true;
       break;
     }
-    if (arg == "--rotated") {
-      line.rotated = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      help = true;
-      continue;
-    }
-    if (arg == "--version") {
-      version = true;
-      continue;
-    }
-    // An option with a file: "--x FILE" or "--x=FILE".
-    auto file_of = [&](std::string_view option, std::string& path) {
-      if (arg.size() > option.size()) {
-        path = arg.substr(option.size() + 1);
+    const std::string_view name = OptionName(arg);
+    const ProgramOption* option = OptionNamed(name);
+    const OutputFormat* format = option ? nullptr : OutputNamed(name);
+    if (!option && !format) return UsageError("unknown option \"" + arg + "\"");
+    // The value: "--x VALUE" or "--x=VALUE"; a flag takes none.
+    std::string value;
+    if (!option || !option->value.empty()) {
+      if (arg.size() > name.size()) {
+        value = arg.substr(name.size() + 1);
       } else if (i + 1 < args.size()) {
-        path = args[++i];
+        value = args[++i];
       }
-      return !path.empty();
-    };
-    auto names = [&](std::string_view option) {
-      return arg.starts_with(option) && (arg.size() == option.size() || arg[option.size()] == '=');
-    };
-    if (names("--log")) {
-      std::string path;
-      if (!file_of("--log", path)) return UsageError("--log needs a file name");
-      line.logs.push_back(std::move(path));
+    }
+    if (option) {
+      if (std::optional<std::string> problem = option->set(parsed, value)) return UsageError(*problem);
       continue;
     }
-    if (names("--period")) {
-      if (!file_of("--period", line.period)) return UsageError("--period needs a period: week, month, YYYY-MM or a range");
-      continue;
-    }
-    if (names("--top") || names("--quiet-days")) {
-      const std::string option = arg.substr(0, arg.find('='));
-      std::string value;
-      file_of(option, value);
-      const std::optional<int64_t> number = NumberIn(value, 1, option == "--top" ? 1000000 : 36500);
-      if (!number) {
-        return UsageError(option + (option == "--top" ? " needs a number of echoes, 1 or more"
-                                                      : " needs a number of days from 1 to 36500"));
-      }
-      if (option == "--top") {
-        line.top = static_cast<size_t>(*number);
-      } else {
-        line.quiet_days = static_cast<int>(*number);
-      }
-      seen_period_option = option;
-      continue;
-    }
-    const OutputFormat* format = nullptr;
-    for (const OutputFormat& f : OutputFormats()) {
-      if (names(f.option)) format = &f;
-    }
-    if (format == nullptr) return UsageError("unknown option \"" + arg + "\"");
-    std::string path;
-    if (!file_of(format->option, path)) return UsageError(std::string(format->option) + " needs a file name");
+    if (value.empty()) return UsageError(std::string(format->option) + " needs a file name");
     std::erase_if(line.outputs, [&](const OutputRequest& r) { return r.format == format; });
-    line.outputs.push_back(OutputRequest{format, std::move(path)});
+    line.outputs.push_back(OutputRequest{format, std::move(value)});
   }
-  if (help) {
+  if (parsed.help) {
     line.action = CommandLine::Action::kHelp;
     return line;
   }
-  if (version) {
+  if (parsed.version) {
     line.action = CommandLine::Action::kVersion;
     return line;
   }
   if (!line.period.empty()) return PeriodReportLine(std::move(line), args.size() - i);
-  if (!seen_period_option.empty()) return UsageError(seen_period_option + " is for a period report: add --period");
+  if (!parsed.period_option.empty()) {
+    return UsageError(parsed.period_option + " is for a period report: add --period");
+  }
   for (const OutputRequest& request : line.outputs) {
     if (request.format->write == nullptr) {
       return UsageError(std::string(request.format->option) + " is for a period report: add --period");
@@ -228,24 +281,21 @@ std::string UsageText() {
     }
     return text + "\n";
   };
-  std::string options = line("  -h, --help", "show this text and exit") +
-                        line("      --version", "show the program's name and version and exit") +
-                        line("      --log FILE",
-                             "read FILE as the log instead of logs/mutil.log; given more than once, the files are "
-                             "read as one log, oldest first whatever the order given; gzip files too") +
-                        line("      --rotated",
-                             "also read the rotated logs beside each log, those that exist: mutil.log.1, "
-                             "mutil.log.2.gz, ..., mutil.log-YYYYMMDD[.gz]");
+  // A row's words: "-h, --help" for the help, "--log FILE", "--rotated".
+  auto words = [](const ProgramOption& option) {
+    std::string head = option.name == "--help" ? "  -h, --help" : "      " + std::string(option.name);
+    if (!option.value.empty()) head.append(" ").append(option.value);
+    return head;
+  };
+  std::string options, period_options;
+  for (const ProgramOption& option : kOptions) {
+    if (!option.period) options += line(words(option), option.help);
+  }
   for (const OutputFormat& f : OutputFormats()) options += line("      " + std::string(f.option) + " FILE", f.help);
   options += line("      --", "end of the options: DAYS and the name words follow");
-  std::string period_options =
-      line("      --period PERIOD",
-           "report a period from the history (--history FILE) alone, with no DAYS, name words or logs: week (the 7 "
-           "days ending yesterday), month (the last whole month), YYYY-MM, or YYYY-MM-DD..YYYY-MM-DD; the report "
-           "goes to standard output, CR LF, at most 79 columns") +
-      line("      --top N", "with --period: show the N busiest echoes") +
-      line("      --quiet-days N", "with --period: an echo with traffic before and none in the last N days of the "
-                                   "period is quiet (30)");
+  for (const ProgramOption& option : kOptions) {
+    if (option.period) period_options += line(words(option), option.help);
+  }
   return SynopsisText() + PeriodSynopsisText() +
          "       veskarune --help | --version\n"
          "Counts echomail from the first mail utility session of a chosen day to the\n"
