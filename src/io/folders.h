@@ -32,8 +32,4 @@ bool SamePathName(const std::string& a, const std::string& b);
 // cannot be read.
 std::vector<std::string> NamesInFolder(const std::string& folder);
 
-// Whether `path`, links followed, is a regular file. Never opens it, so a
-// FIFO there cannot block.
-bool IsRegularFile(const std::string& path);
-
 }  // namespace vk

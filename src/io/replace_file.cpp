@@ -2,6 +2,8 @@
 // given back as text.
 #include "io/replace_file.h"
 
+#include <algorithm>
+
 #include "io/errors.h"
 #include "io/folders.h"
 
@@ -10,6 +12,14 @@ namespace vk {
 FolderNotWritable::FolderNotWritable(int err, const std::string& target) : FileFailure(FileErrorFromErrno(err, target)) {
   On(target, "the user running veskarune must be able to write in the folder " + FolderOf(target) +
                  ", where the new file is made beside the old one and renamed into place");
+}
+
+std::optional<FileFacts> CheckBeforeReplacing(const std::string& target, std::span<const FileIdentity> keep) {
+  const std::optional<FileFacts> now = FactsAtName(target);
+  if (now && (now->kind != FileKind::kRegular || std::find(keep.begin(), keep.end(), now->identity) != keep.end())) {
+    throw FileError(kAccessDenied);
+  }
+  return now;
 }
 
 std::optional<std::string> ReplaceFileWith(const std::string& path, std::span<const FileIdentity> keep,

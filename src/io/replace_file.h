@@ -57,6 +57,11 @@ class FolderNotWritable : public FileFailure {
   FolderNotWritable(int err, const std::string& target);
 };
 
+// What stands at `target` just before a new file is renamed over it: a
+// regular file that is none of `keep`, or nothing. Anything else raises
+// "Access denied" and stays as it is. For the platforms' Commit.
+std::optional<FileFacts> CheckBeforeReplacing(const std::string& target, std::span<const FileIdentity> keep);
+
 // Takes a text a piece at a time, in order.
 using PieceSink = std::function<void(std::string_view)>;
 

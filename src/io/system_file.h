@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "io/errors.h"
+
 namespace vk {
 
 enum class FileAccess {
@@ -20,6 +22,14 @@ struct OpenedFile {
   int fd;
   uint64_t size;
 };
+
+// A file of the run that other names share too (`links` of them) is
+// never written through: read, it is opened as it is; written, it is made
+// anew as a file of its own (the other names keep their bytes); appended
+// to, it is refused with SharedFileRefused.
+enum class SharedFile { kOpen, kMakeAnew, kRefuse };
+SharedFile WhenShared(FileAccess access, uint64_t links);
+FileFailure SharedFileRefused(const std::string& path);
 
 // Opens `path` as text_file.h describes: only a regular file, never a link
 // at the name unless `follow_links`, never blocking, locked against other

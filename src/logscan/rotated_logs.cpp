@@ -40,7 +40,7 @@ std::vector<std::string> RotatedLogsOf(const std::string& log) {
   std::vector<std::pair<std::pair<int, std::string>, std::string>> found;
   for (const std::string& name : NamesInFolder(FolderOf(log))) {
     std::optional<std::pair<int, std::string>> rank = RotationRank(name, base);
-    if (rank && IsRegularFile(prefix + name)) found.push_back({*rank, name});
+    if (rank) found.push_back({*rank, name});
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> logs;

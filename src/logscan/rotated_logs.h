@@ -8,10 +8,11 @@
 
 namespace vk {
 
-// The rotated logs of `log` that are regular files (links followed), by
-// their names oldest first: dated ones by date, then numbered ones from
-// the highest number down. The reading order is the days' (log_order.h);
-// this one only breaks ties.
+// The rotated logs of `log`, by their names oldest first: dated ones by
+// date, then numbered ones from the highest number down. Whatever stands at
+// such a name is one: a name that is no readable file is told when the run
+// looks at it, never passed over. The reading order is the days'
+// (log_order.h); this one only breaks ties.
 std::vector<std::string> RotatedLogsOf(const std::string& log);
 
 // `logs` with each one's rotated logs put before it, no file twice.

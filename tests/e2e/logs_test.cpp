@@ -172,6 +172,13 @@ TEST(Logs, ALogTheOrderLeavesOutIsToldWhenItCannotBeRead) {
     EXPECT_NE(ReadFile("day.json").find("\"complete\": false"), std::string::npos);
     EXPECT_FALSE(FileExists("h.db"));
   }
+  // A rotated log that is no file is told too, not passed over.
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({"------------------ MUTIL v1.12 A48 Sun, Jan 01 2017"}) + kDay1);
+  std::filesystem::create_directory("logs/mutil.log.1");
+  RunResult run = RunVeskarune(dir.path(), {"--rotated", "0", "My", "BBS"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "veskarune: logs/mutil.log.1: that is a folder\r\n");
 }
 
 // The log as the mail utility leaves it: held open while it writes, or

@@ -112,7 +112,7 @@ TEST(RotatedLogs, WhatLogrotateLeavesOldestFirst) {
                            "other.log.1", "mutil.logx.1"}) {
     WriteFile(std::string("logs/") + name, "x\n");
   }
-  std::filesystem::create_directory("logs/mutil.log.3");           // not a file
+  std::filesystem::create_directory("logs/mutil.log.3");  // not a file: listed, to be told
 #if defined(_WIN32)
   // A symbolic link takes a privilege to make on Windows; a second hard
   // link is the same file as well.
@@ -122,11 +122,12 @@ TEST(RotatedLogs, WhatLogrotateLeavesOldestFirst) {
 #endif
   EXPECT_EQ(RotatedLogsOf("logs/mutil.log"),
             (std::vector<std::string>{"logs/mutil.log-20170226.gz", "logs/mutil.log-20170227", "logs/mutil.log.10.gz",
-                                      "logs/mutil.log.4", "logs/mutil.log.2.gz", "logs/mutil.log.1"}));
+                                      "logs/mutil.log.4", "logs/mutil.log.3", "logs/mutil.log.2.gz",
+                                      "logs/mutil.log.1"}));
   // Each file once, the log itself last; a log given twice is read once.
   EXPECT_EQ(WithRotatedLogs({"logs/mutil.log.2.gz", "logs/mutil.log"}),
             (std::vector<std::string>{"logs/mutil.log.2.gz", "logs/mutil.log-20170226.gz", "logs/mutil.log-20170227",
-                                      "logs/mutil.log.10.gz", "logs/mutil.log.4", "logs/mutil.log", }));
+                                      "logs/mutil.log.10.gz", "logs/mutil.log.4", "logs/mutil.log.3", "logs/mutil.log"}));
   std::filesystem::current_path("logs");
   EXPECT_EQ(RotatedLogsOf("other.log"), std::vector<std::string>{"other.log.1"});
 }

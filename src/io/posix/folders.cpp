@@ -38,9 +38,4 @@ std::vector<std::string> NamesInFolder(const std::string& folder) {
   return names;
 }
 
-bool IsRegularFile(const std::string& path) {
-  const std::optional<FileFacts> facts = FactsOf(path);
-  return facts && facts->kind == FileKind::kRegular;
-}
-
 }  // namespace vk

@@ -72,12 +72,7 @@ void FileReplacement::Commit(std::span<const FileIdentity> keep) {
   fd_ = -1;
   if (err != 0) throw FileErrorFromErrno(err, target_);
   StopIfInterrupted();
-  // What stands at the name now, just before it is replaced.
-  if (std::optional<FileFacts> now = FactsAtName(target_)) {
-    if (now->kind != FileKind::kRegular || std::find(keep.begin(), keep.end(), now->identity) != keep.end()) {
-      throw FileError(kAccessDenied);
-    }
-  }
+  CheckBeforeReplacing(target_, keep);
   if (::rename(temp_.c_str(), target_.c_str()) != 0) throw FileErrorFromErrno(errno, target_);
   temp_.clear();
 }

@@ -22,8 +22,6 @@ bool ReserveStandardDescriptors() {
   return output_closed;
 }
 
-bool FlushedWithoutError(std::FILE* stream) { return std::fflush(stream) == 0 && !std::ferror(stream); }
-
 void IgnoreFatalWriteSignals() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);

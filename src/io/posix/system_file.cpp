@@ -26,7 +26,7 @@ bool TruncateUnlessEmpty(int fd) {
   return st.st_size == 0 || ::ftruncate(fd, 0) == 0;
 }
 
-OpenedFile OpenWithFlags(const std::string& path, int flags, bool follow_links) {
+OpenedFile OpenWithFlags(const std::string& path, int flags, bool follow_links, FileAccess access) {
   const int lock = (flags & O_ACCMODE) == O_RDONLY ? LOCK_SH : LOCK_EX;
   // O_NONBLOCK keeps a FIFO from holding the open up; it is cleared once
   // the descriptor is known to be a regular file.
@@ -53,14 +53,11 @@ OpenedFile OpenWithFlags(const std::string& path, int flags, bool follow_links) 
     // A FIFO, device or socket: nothing to read or write here.
     ::close(fd);
     throw FileErrorFromErrno(EACCES, path).On(path, kNotAPlainFile);
-  } else if ((flags & O_ACCMODE) != O_RDONLY && st.st_nlink > 1) {
-    // Another name shares the file: written here, it would change there
-    // too. A file we create anew is made a file of its own; one we would
-    // add to is refused.
+  } else if (const SharedFile shared = WhenShared(access, st.st_nlink); shared != SharedFile::kOpen) {
     ::close(fd);
-    if (!(flags & O_CREAT)) throw FileError(kAccessDenied).On(path, "another name shares the file; it is not added to");
+    if (shared == SharedFile::kRefuse) throw SharedFileRefused(path);
     if (::unlink(path.c_str()) != 0) throw FileErrorFromErrno(errno, path);
-    return OpenWithFlags(path, flags | O_EXCL, follow_links);
+    return OpenWithFlags(path, flags | O_EXCL, follow_links, access);
   } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     err = errno;
   } else if (::flock(fd, lock | LOCK_NB) != 0) {
@@ -85,13 +82,13 @@ OpenedFile OpenWithFlags(const std::string& path, int flags, bool follow_links) 
 OpenedFile OpenRunFile(const std::string& path, FileAccess access, bool follow_links) {
   switch (access) {
     case FileAccess::kRead:
-      return OpenWithFlags(path, O_RDONLY, follow_links);
+      return OpenWithFlags(path, O_RDONLY, follow_links, access);
     case FileAccess::kWrite:
-      return OpenWithFlags(path, O_WRONLY | O_CREAT, follow_links);
+      return OpenWithFlags(path, O_WRONLY | O_CREAT, follow_links, access);
     case FileAccess::kAppend:
       break;
   }
-  return OpenWithFlags(path, O_WRONLY | O_APPEND, follow_links);
+  return OpenWithFlags(path, O_WRONLY | O_APPEND, follow_links, access);
 }
 
 long ReadSome(int fd, char* data, size_t size) {

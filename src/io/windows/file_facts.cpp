@@ -11,17 +11,16 @@ namespace {
 std::optional<FileFacts> Facts(const std::string& path, DWORD flags, std::string* reason) {
   // No access to the file's data is asked for, so no sharing rule stands
   // in the way, and a device or pipe is looked at, never read.
-  HANDLE handle = CreateFileW(win32::Wide(path).c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
+  win32::ScopedHandle handle(CreateFileW(win32::Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+  if (!handle.is_valid()) {
     if (reason) *reason = std::strerror(win32::ErrnoOf(GetLastError()));
     return std::nullopt;
   }
   BY_HANDLE_FILE_INFORMATION info;
-  const bool known = GetFileInformationByHandle(handle, &info);
-  const DWORD type = GetFileType(handle);
-  CloseHandle(handle);
+  const bool known = GetFileInformationByHandle(handle.get(), &info);
+  const DWORD type = GetFileType(handle.get());
   if (!known) {
     // A device: no file information, and never a file of ours.
     return FileFacts{FileKind::kOther, 0, 1, FileIdentity{0, 0}};
@@ -47,10 +46,9 @@ std::optional<FileFacts> FactsAtName(const std::string& path) {
 }
 
 std::optional<std::string> MakeEmptyFile(const std::string& path) {
-  HANDLE handle = CreateFileW(win32::Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::string(std::strerror(win32::ErrnoOf(GetLastError())));
-  CloseHandle(handle);
+  const win32::ScopedHandle handle(CreateFileW(win32::Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle.is_valid()) return std::string(std::strerror(win32::ErrnoOf(GetLastError())));
   return std::nullopt;
 }
 

@@ -76,12 +76,7 @@ void FileReplacement::Commit(std::span<const FileIdentity> keep) {
   if (err != 0) throw FileErrorFromErrno(err, target_);
   StopIfInterrupted();
   const std::wstring target = win32::Wide(target_);
-  // What stands at the name now, just before it is replaced: a regular
-  // file of its own, or nothing.
-  const std::optional<FileFacts> now = FactsAtName(target_);
-  if (now && (now->kind != FileKind::kRegular || std::find(keep.begin(), keep.end(), now->identity) != keep.end())) {
-    throw FileError(kAccessDenied);
-  }
+  const std::optional<FileFacts> now = CheckBeforeReplacing(target_, keep);
   const DWORD old_attributes = now ? GetFileAttributesW(target.c_str()) : INVALID_FILE_ATTRIBUTES;
   const bool read_only = old_attributes != INVALID_FILE_ATTRIBUTES && (old_attributes & FILE_ATTRIBUTE_READONLY);
   // A read-only file is replaced as on the other systems, where the folder's

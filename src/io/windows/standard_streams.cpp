@@ -31,8 +31,6 @@ bool ReserveStandardDescriptors() {
   return output_closed;
 }
 
-bool FlushedWithoutError(std::FILE* stream) { return std::fflush(stream) == 0 && !std::ferror(stream); }
-
 // No signal ends a process for a write here: a write to a closed pipe or
 // a full disk fails, and the run reports it.
 void IgnoreFatalWriteSignals() {}

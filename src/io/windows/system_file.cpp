@@ -20,8 +20,7 @@ constexpr const char* kNotAPlainFile =
 // it; a file another program holds so is refused with "Access denied".
 constexpr DWORD kShareMode = FILE_SHARE_READ;
 
-[[noreturn]] void Refuse(HANDLE handle, const std::string& path) {
-  CloseHandle(handle);
+[[noreturn]] void Refuse(const std::string& path) {
   throw FileErrorFromErrno(EACCES, path).On(path, kNotAPlainFile);
 }
 
@@ -32,9 +31,9 @@ OpenedFile Open(const std::string& path, FileAccess access, bool follow_links, D
   // A reparse point at the name (symbolic link, junction) is opened as
   // itself, to be refused below, unless the user's own path may use one.
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  HANDLE handle = CreateFileW(win32::Wide(path).c_str(), rights | FILE_READ_ATTRIBUTES, kShareMode, nullptr,
-                              disposition, flags, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
+  win32::ScopedHandle handle(CreateFileW(win32::Wide(path).c_str(), rights | FILE_READ_ATTRIBUTES, kShareMode,
+                                         nullptr, disposition, flags, nullptr));
+  if (!handle.is_valid()) {
     const DWORD error = GetLastError();
     if (error == ERROR_SHARING_VIOLATION) {
       throw FileErrorFromErrno(EWOULDBLOCK, path).On(path, "another program holds it open");
@@ -49,26 +48,16 @@ OpenedFile Open(const std::string& path, FileAccess access, bool follow_links, D
     throw FileErrorFromErrno(win32::ErrnoOf(error), path);
   }
   // Only a file on a disk: a console, printer or pipe could hold the run up.
-  if (GetFileType(handle) != FILE_TYPE_DISK) Refuse(handle, path);
+  if (GetFileType(handle.get()) != FILE_TYPE_DISK) Refuse(path);
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle, &info)) {
-    const DWORD error = GetLastError();
-    CloseHandle(handle);
-    throw FileErrorFromErrno(win32::ErrnoOf(error), path);
-  }
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !follow_links) Refuse(handle, path);
+  if (!GetFileInformationByHandle(handle.get(), &info)) throw FileErrorFromErrno(win32::ErrnoOf(GetLastError()), path);
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !follow_links) Refuse(path);
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-    CloseHandle(handle);
     throw FileErrorFromErrno(EACCES, path).On(path, "that is a folder");
   }
-  if (access != FileAccess::kRead && info.nNumberOfLinks > 1) {
-    // Another name shares the file: written here, it would change there
-    // too. A file we create anew is made a file of its own; one we would
-    // add to is refused.
-    CloseHandle(handle);
-    if (access == FileAccess::kAppend) {
-      throw FileError(kAccessDenied).On(path, "another name shares the file; it is not added to");
-    }
+  if (const SharedFile shared = WhenShared(access, info.nNumberOfLinks); shared != SharedFile::kOpen) {
+    handle.Close();
+    if (shared == SharedFile::kRefuse) throw SharedFileRefused(path);
     if (!DeleteFileW(win32::Wide(path).c_str())) throw FileErrorFromErrno(win32::ErrnoOf(GetLastError()), path);
     return Open(path, access, follow_links, CREATE_NEW);
   }
@@ -76,14 +65,12 @@ OpenedFile Open(const std::string& path, FileAccess access, bool follow_links, D
   if (access == FileAccess::kWrite && size > 0) {
     // Emptied once it is ours; a file already empty is left as it is.
     LARGE_INTEGER start{};
-    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
-      const DWORD error = GetLastError();
-      CloseHandle(handle);
-      throw FileErrorFromErrno(win32::ErrnoOf(error), path);
+    if (!SetFilePointerEx(handle.get(), start, nullptr, FILE_BEGIN) || !SetEndOfFile(handle.get())) {
+      throw FileErrorFromErrno(win32::ErrnoOf(GetLastError()), path);
     }
     size = 0;
   }
-  const int fd = win32::DescriptorOf(handle, access == FileAccess::kRead ? _O_RDONLY : _O_WRONLY);
+  const int fd = win32::DescriptorOf(handle.Release(), access == FileAccess::kRead ? _O_RDONLY : _O_WRONLY);
   if (fd < 0) throw FileErrorFromErrno(EMFILE, path);
   return {fd, size};
 }

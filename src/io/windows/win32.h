@@ -25,4 +25,31 @@ HANDLE HandleOf(int fd);
 // handle closed) when the runtime has no room.
 int DescriptorOf(HANDLE handle, int flags);
 
+// A handle closed when it goes, unless it was released to a new owner.
+class ScopedHandle {
+ public:
+  explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
+  ~ScopedHandle() { Close(); }
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+
+  // False for the two values the system gives for no handle.
+  bool is_valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  HANDLE get() const { return handle_; }
+  // Closes it now.
+  void Close() {
+    if (is_valid()) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+  // Hands it over: it is no longer closed here.
+  HANDLE Release() {
+    const HANDLE released = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return released;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
 }  // namespace vk::win32
