@@ -424,11 +424,11 @@ TEST(TextFileOpen, OnlyRegularFilesAndLinksOnlyWhereAllowed) {
     // that has a few seconds to give its failure codes.
     const std::optional<std::string> codes = test::InChildWithin(10, [&] {
       TextFile file(c.name, c.links);
-      std::string codes = std::to_string(FailureCode([&] { file.OpenRead(); })) + " " +
-                          std::to_string(FailureCode([&] { file.OpenAppend(); })) + " " +
-                          std::to_string(FailureCode([&] { file.OpenWrite(); }));
+      std::string got = std::to_string(FailureCode([&] { file.OpenRead(); })) + " " +
+                        std::to_string(FailureCode([&] { file.OpenAppend(); })) + " " +
+                        std::to_string(FailureCode([&] { file.OpenWrite(); }));
       if (file.is_open()) file.Close();
-      return codes;
+      return got;
     });
     EXPECT_EQ(codes, std::to_string(c.read) + " " + std::to_string(c.append) + " " + std::to_string(c.write))
         << "(none: an open blocked)";
