@@ -25,6 +25,44 @@ inline void WriteBytes(const char* path, const std::string& bytes) {
   std::fclose(f);
 }
 
+// The length of the well-formed UTF-8 sequence at text[i], by Unicode's
+// table of well-formed byte sequences (3-7), or 0: the references' own
+// decoding, written apart from the program's.
+inline size_t WellFormedLength(const std::string& text, size_t i) {
+  struct Row {
+    unsigned char first_low, first_high, second_low, second_high;
+    size_t length;
+  };
+  static const Row kRows[] = {
+      {0x00, 0x7F, 0x00, 0xFF, 1}, {0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3},
+      {0xE1, 0xEC, 0x80, 0xBF, 3}, {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3},
+      {0xF0, 0xF0, 0x90, 0xBF, 4}, {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4},
+  };
+  const auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  for (const Row& row : kRows) {
+    if (at(i) < row.first_low || at(i) > row.first_high) continue;
+    if (row.length == 1) return 1;
+    if (i + row.length > text.size() || at(i + 1) < row.second_low || at(i + 1) > row.second_high) return 0;
+    for (size_t k = 2; k < row.length; ++k) {
+      if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+    }
+    return row.length;
+  }
+  return 0;
+}
+
+// `text` with each byte that is not part of a well-formed sequence as
+// U+FFFD.
+inline std::string WithReplacements(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = WellFormedLength(text, i);
+    out += length ? text.substr(i, length) : "\xEF\xBF\xBD";
+    i += length ? length : 1;
+  }
+  return out;
+}
+
 #define FUZZ_CHECK(condition)                                                        \
   do {                                                                               \
     if (!(condition)) {                                                              \

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_logscan fuzz_convert fuzz_share fuzz_tally)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_logscan fuzz_convert fuzz_share fuzz_tally fuzz_html_text fuzz_json_string
+  fuzz_command_line fuzz_period)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz >/dev/null
 mkdir -p build/fuzz-findings

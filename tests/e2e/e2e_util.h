@@ -69,6 +69,9 @@ inline std::string Report(const std::vector<std::string>& body, const std::strin
   return CrLf(lines);
 }
 
+// A day's session with an import, an export and a duplicate.
+inline const std::string kLog = CrLf({kSessionStart, ImportLine("A"), ExportLine("A"), DupeLine("B")});
+
 inline std::string Summary(long in, long out, long unknown, long dupes) {
   return CrLf({"", std::to_string(in) + " incoming messages processed in this log",
                std::to_string(out) + " outgoing messages processed in this log",

@@ -146,8 +146,8 @@ TEST(Golden, LevelsOfThisProcessor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenRun, testing::Combine(testing::ValuesIn(GoldenCases()), testing::ValuesIn(Levels())),
-                         [](const testing::TestParamInfo<std::tuple<std::string, SimdLevel>>& info) {
-                           std::string name = std::get<0>(info.param) + "_" + std::string(LevelName(std::get<1>(info.param)));
+                         [](const testing::TestParamInfo<std::tuple<std::string, SimdLevel>>& param) {
+                           std::string name = std::get<0>(param.param) + "_" + std::string(LevelName(std::get<1>(param.param)));
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });

@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 namespace vk::test {
 namespace {
 
-const std::string kLog = CrLf({kSessionStart, ImportLine("A"), ExportLine("A"), DupeLine("B")});
 const std::string kOldReport = "yesterday's report\r\n";
 
 TEST(Ownership, OutputPathsLeadingToFilesOfTheRunAreUsageErrors) {

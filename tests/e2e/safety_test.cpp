@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 namespace vk::test {
 namespace {
 
-const std::string kLog = CrLf({kSessionStart, ImportLine("A"), ExportLine("A"), DupeLine("B")});
 const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Every name the run writes or deletes; the log and the report stay.

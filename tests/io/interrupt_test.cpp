@@ -104,9 +104,9 @@ TEST(Interruptions, TheFirstEventNotedCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, Interrupt, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
+                         [](const testing::TestParamInfo<Case>& param) {
                            std::string name;
-                           for (char ch : std::string(info.param.name)) {
+                           for (char ch : std::string(param.param.name)) {
                              name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            }
                            return name;

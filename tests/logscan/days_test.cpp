@@ -41,8 +41,8 @@ TEST(SessionDate, EnglishMonthsAndDaysOfTheCalendar) {
   }
 }
 
-// Names as the lists would hold them: only how many bytes each list has.
-struct Names : NameSink {
+// ListBytes as the lists would hold them: only how many bytes each list has.
+struct ListBytes : NameSink {
   void Add(NameList list, std::string_view name) override { bytes[static_cast<int>(list)] += name.size() + 2; }
   uint64_t Written(NameList list) const override { return bytes[static_cast<int>(list)]; }
   uint64_t bytes[4] = {};
@@ -148,8 +148,8 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
       std::vector<DayFigures> days;
       DayTracker tracker(days, DayPlan{{2017, 3, 1}, {"Mar 01 2017"}, c.today, c.fill_from});
       Totals counts;
-      Names names;
-      CountingScan<Names> scan(counts, names, &tracker, tracker.plan());
+      ListBytes names;
+      CountingScan<ListBytes> scan(counts, names, &tracker, tracker.plan());
       ForcedLevel at_level(level);
       scan.Lines(text);
       tracker.Finish(scan.Position());

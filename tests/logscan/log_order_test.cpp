@@ -19,7 +19,7 @@ using test::Gzip;
 using test::TempDir;
 using test::WriteFile;
 
-std::string Start(const std::string& date) { return "------------------ MUTIL v1.12 A48 Xxx, " + date; }
+std::string SessionStart(const std::string& date) { return "------------------ MUTIL v1.12 A48 Xxx, " + date; }
 
 // The files of a case, by the day of their first session start ("-" for
 // none), and the order they are read in, as letters: "a" the first given.
@@ -64,11 +64,11 @@ TEST(ReadingOrder, OldestFirstLeavingOutWhatCannotCount) {
 
 TEST(FirstSessionDay, TheFirstSessionStartOfAnyDayPlainOrCompressed) {
   TempDir dir;
-  const std::string log = CrLf({"+ 2017.03.01 10:00:02 Import #12 to A", Start("Feb 28 2017"), Start("Mar 01 2017")});
+  const std::string log = CrLf({"+ 2017.03.01 10:00:02 Import #12 to A", SessionStart("Feb 28 2017"), SessionStart("Mar 01 2017")});
   WriteFile("plain.log", log);
   WriteFile("packed.gz", Gzip(log));
   // A session start far into the file is found across small blocks.
-  WriteFile("late.log", std::string(300000, 'x') + "\r\n" + CrLf({Start("Mar 02 2017")}));
+  WriteFile("late.log", std::string(300000, 'x') + "\r\n" + CrLf({SessionStart("Mar 02 2017")}));
   WriteFile("none.log", CrLf({"no session here", "------------------ MUTIL v1.12 A48 Xxx, Foo 01 2017"}));
   const std::string gz = Gzip(log);
   WriteFile("broken.gz", gz.substr(0, 12));

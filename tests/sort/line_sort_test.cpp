@@ -57,7 +57,7 @@ TEST(SortLines, RunsSpilledAndMergedGiveTheSameResult) {
     std::vector<std::string> lines;
     for (int i = 0; i < 20000; ++i) {
       std::string line;
-      int length = random() % 40;  // short keys and long ones
+      const int length = static_cast<int>(random() % 40);  // short keys and long ones
       for (int k = 0; k < length; ++k) line += "aAbB _9z\x80"[random() % 9];
       lines.push_back(line);
     }
@@ -117,7 +117,7 @@ TEST(SortLines, CountsByPart) {
   std::vector<std::string> lines;
   for (int i = 0; i < 3000; ++i) {
     std::string line;
-    for (int k = random() % 30; k > 0; --k) line += "aAbB _9\x80"[random() % 8];
+    for (int k = static_cast<int>(random() % 30); k > 0; --k) line += "aAbB _9\x80"[random() % 8];
     lines.push_back(line);
   }
   // Lines of 37 bytes with their ends: the first reading block ends inside
