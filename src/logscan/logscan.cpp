@@ -268,7 +268,7 @@ void ScanLog(RunState& run) {
     // counted for the history alone.
     const ScanPosition before = days->chosen_found() ? days->chosen_start() : scan.Position();
     run.counts = run.counts - before.counts;
-    run.unknown_file_names.erase(0, before.list_bytes[3]);
+    run.unknown_file_names.erase(0, static_cast<size_t>(before.list_bytes[3]));
   }
   MarkPartialDays(run, DaysCutByAnUnreadLog(run));
   for (TextFile* log : logs) {

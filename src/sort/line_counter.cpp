@@ -57,7 +57,7 @@ bool LineCounter::AddLong(std::string_view line) {
   if (table_.empty()) table_.assign(1024, 0);
   uint64_t hash = HashLongBytes(seed_, line.data(), line.size());
   size_t mask = table_.size() - 1;
-  size_t slot = hash & mask;
+  size_t slot = static_cast<size_t>(hash) & mask;
   while (uint32_t ref = table_[slot]) {
     Entry& e = entries_[ref - 1];
     if (e.hash == hash && SameKey(e, line)) {
@@ -148,7 +148,7 @@ void LineCounter::GrowShort() {
   const size_t mask = bigger.size() - 1;
   for (const ShortSlot& s : short_) {
     if (s.length_plus_one == 0) continue;
-    size_t slot = ShortHash(s.w0, s.w1, s.length_plus_one - 1) & mask;
+    size_t slot = static_cast<size_t>(ShortHash(s.w0, s.w1, s.length_plus_one - 1)) & mask;
     while (bigger[slot].length_plus_one != 0) slot = (slot + 1) & mask;
     bigger[slot] = s;
   }
@@ -164,7 +164,7 @@ void LineCounter::Grow() {
   size_t mask = bigger.size() - 1;
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].length <= kShortKey) continue;  // in the short keys' table
-    size_t slot = entries_[i].hash & mask;
+    size_t slot = static_cast<size_t>(entries_[i].hash) & mask;
     while (bigger[slot]) slot = (slot + 1) & mask;
     bigger[slot] = static_cast<uint32_t>(i + 1);
   }

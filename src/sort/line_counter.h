@@ -46,7 +46,7 @@ class LineCounter {
     ShortWords(line, w0, w1);
     const uint32_t length_plus_one = static_cast<uint32_t>(line.size()) + 1;
     const size_t mask = short_.size() - 1;
-    for (size_t slot = ShortHash(w0, w1, line.size()) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = static_cast<size_t>(ShortHash(w0, w1, line.size())) & mask;; slot = (slot + 1) & mask) {
       ShortSlot& s = short_[slot];
       if (s.length_plus_one == length_plus_one && s.w0 == w0 && s.w1 == w1) {
         ++s.count;

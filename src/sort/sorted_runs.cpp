@@ -31,7 +31,7 @@ void SortedRun::Append(std::string_view key, uint64_t count, const std::vector<u
 bool SortedRun::Next() {
   uint64_t header[2];
   if (!file_.Read(header, sizeof header)) return false;
-  key_.resize(header[0]);
+  key_.resize(static_cast<size_t>(header[0]));
   count_ = header[1];
   // A run cut short is a write that did not make it.
   if (!file_.Read(key_.data(), key_.size()) ||

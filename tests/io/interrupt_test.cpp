@@ -21,7 +21,7 @@
 namespace vk {
 namespace {
 
-struct Case {
+struct Event {
   const char* name;      // as SignalName gives it
   int status;            // 128 + the signal's number
   void (*cause)();       // sends it to this process
@@ -37,21 +37,21 @@ void SendConsoleEvent(DWORD event) {
 }
 // Wine's ntdll has a function of its own that Windows' lacks.
 const bool kUnderWine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
-const Case kCases[] = {
+const Event kCases[] = {
     {"Ctrl+C", 130, [] { SendConsoleEvent(CTRL_C_EVENT); }, nullptr},
     {"Ctrl+Break", 131, [] { SendConsoleEvent(CTRL_BREAK_EVENT); },
      kUnderWine ? "wine delivers no Ctrl+Break from GenerateConsoleCtrlEvent" : nullptr},
     {"the console closing", 129, nullptr, "only a console's window closing sends it; no program can"},
 };
 #else
-const Case kCases[] = {
+const Event kCases[] = {
     {"SIGTERM", 128 + SIGTERM, [] { ::raise(SIGTERM); }, nullptr},
     {"SIGINT", 128 + SIGINT, [] { ::raise(SIGINT); }, nullptr},
     {"SIGHUP", 128 + SIGHUP, [] { ::raise(SIGHUP); }, nullptr},
 };
 #endif
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Event& c, std::ostream* out) { *out << c.name; }
 
 bool CameWithin(std::chrono::seconds bound) {
   const auto end = std::chrono::steady_clock::now() + bound;
@@ -63,7 +63,7 @@ bool CameWithin(std::chrono::seconds bound) {
 
 // What the run does between the event and its end, reduced to the calls
 // of the platform layer: the exit status tells each step went right.
-[[noreturn]] void InterruptedRun(const Case& c) {
+[[noreturn]] void InterruptedRun(const Event& c) {
   CatchInterruptions();
   StopIfInterrupted();  // nothing noted yet: no throw
   c.cause();
@@ -77,10 +77,10 @@ bool CameWithin(std::chrono::seconds bound) {
   std::_Exit(4);  // the check did not throw
 }
 
-class Interrupt : public testing::TestWithParam<Case> {};
+class Interrupt : public testing::TestWithParam<Event> {};
 
 TEST_P(Interrupt, IsNotedThenEndsTheProcessWithItsStatus) {
-  const Case& c = GetParam();
+  const Event& c = GetParam();
   if (c.cannot != nullptr) GTEST_SKIP() << c.name << " is not sent here: " << c.cannot;
 #ifdef _WIN32
   EXPECT_EXIT(InterruptedRun(c), testing::ExitedWithCode(c.status), "");
@@ -104,7 +104,7 @@ TEST(Interruptions, TheFirstEventNotedCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, Interrupt, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& param) {
+                         [](const testing::TestParamInfo<Event>& param) {
                            std::string name;
                            for (char ch : std::string(param.param.name)) {
                              name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';

@@ -34,18 +34,15 @@ std::string Member(const std::string& deb, const std::string& path) {
   return CommandOutput("dpkg-deb --fsys-tarfile '" + deb + "' | tar -xOf - '." + path + "'").out;
 }
 
+// The package, made once for these tests by cpack (the test
+// Package.Made, which they need).
 class Package : public ::testing::Test {
  protected:
   void SetUp() override {
-    CommandResult made = CommandOutput("'" VESKARUNE_CPACK "' -G DEB --config '" VESKARUNE_BINARY_DIR
-                                       "/CPackConfig.cmake' -B '" + dir_.path() + "' 2>&1");
-    ASSERT_EQ(made.status, 0) << made.out;
-    deb_ = dir_.path() + "/veskarune_1.00c_" VESKARUNE_DEB_ARCHITECTURE ".deb";
-    ASSERT_TRUE(FileExists(deb_)) << made.out;
+    ASSERT_TRUE(FileExists(deb_)) << "no " << deb_ << ": the test Package.Made makes it";
   }
 
-  TempDir dir_;
-  std::string deb_;
+  const std::string deb_ = VESKARUNE_PACKAGE_DIR "/veskarune_1.00c_" VESKARUNE_DEB_ARCHITECTURE ".deb";
 };
 
 TEST_F(Package, HoldsTheProgramItsManualAndItsDocuments) {
@@ -96,9 +93,10 @@ TEST_F(Package, ShowsTheProgramsVersionAndRuns) {
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
   }
   // The stripped program of the package still runs.
-  ASSERT_EQ(CommandOutput("dpkg-deb -x '" + deb_ + "' '" + dir_.path() + "/root'").status, 0);
+  TempDir dir;
+  ASSERT_EQ(CommandOutput("dpkg-deb -x '" + deb_ + "' '" + dir.path() + "/root'").status, 0);
   const std::string emulator = VESKARUNE_EMULATOR;
-  EXPECT_EQ(CommandOutput(emulator + " '" + dir_.path() + "/root/usr/bin/veskarune' --version").out, version);
+  EXPECT_EQ(CommandOutput(emulator + " '" + dir.path() + "/root/usr/bin/veskarune' --version").out, version);
   EXPECT_EQ(CommandOutput("dpkg-deb -f '" + deb_ + "' Architecture").out, VESKARUNE_DEB_ARCHITECTURE "\n");
 }
 

@@ -102,7 +102,7 @@ TEST(SortLines, CountsByPart) {
         ++want[part][lines[i]];
       }
       LineParts parts;
-      for (uint64_t line : first_lines) parts.starts.push_back(offset[line]);
+      for (uint64_t line : first_lines) parts.starts.push_back(offset[static_cast<size_t>(line)]);
       for (size_t budget : budgets) {
         EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget}, &parts), std::nullopt);
         EXPECT_EQ(parts.counts.size(), want.size());
