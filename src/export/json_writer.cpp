@@ -5,6 +5,8 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "figures/utf8.h"
+
 namespace vk {
 
 namespace {
@@ -47,17 +49,11 @@ void JsonWriter::Indent(size_t depth) {
 
 void JsonWriter::Finish() {
   text_ += '\n';
-  if (flush_) {
-    flush_(text_);
-    text_.clear();
-  }
+  out_.Flush();
 }
 
 void JsonWriter::BeforeValue() {
-  if (flush_ && text_.size() >= kPiece) {
-    flush_(text_);
-    text_.clear();
-  }
+  out_.FlushIfFull();
   if (after_key_) {  // an object's value, already placed by its key
     after_key_ = false;
     return;
@@ -109,8 +105,12 @@ void JsonWriter::AppendString(std::string_view text) {
     text_ += '"';
     return;
   }
+  // A byte that is not part of well-formed UTF-8 becomes U+FFFD, one for
+  // each such byte as on the page; the library escapes the rest.
+  std::string well_formed;
+  AppendWellFormedUtf8(well_formed, text);
   using Json = nlohmann::ordered_json;
-  text_ += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+  text_ += Json(std::move(well_formed)).dump(-1, ' ', false, Json::error_handler_t::strict);
 }
 
 }  // namespace vk

@@ -5,19 +5,19 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "io/piece_buffer.h"
 
 namespace vk {
 
 class JsonWriter {
  public:
   // Without `flush` the text is kept whole (text()); with it, the text goes
-  // to `flush` a piece of about kPiece bytes at a time.
-  explicit JsonWriter(std::function<void(std::string_view)> flush = nullptr) : flush_(std::move(flush)) {}
-  static constexpr size_t kPiece = 256 << 10;
+  // to `flush` a piece at a time (io/piece_buffer.h).
+  explicit JsonWriter(PieceSink flush = nullptr) : out_(std::move(flush)) {}
 
   // Containers. In an object, each value follows its Key().
   void BeginObject() { Open('{'); }
@@ -29,8 +29,8 @@ class JsonWriter {
   void Number(int64_t value);
   void Bool(bool value);
   void Null();
-  // Bytes from the log: a byte that is not part of valid UTF-8 becomes
-  // U+FFFD.
+  // Bytes from the log: each byte that is not part of well-formed UTF-8
+  // becomes U+FFFD (figures/utf8.h).
   void String(std::string_view text);
 
   // Ends the text with a line feed and flushes what is left.
@@ -46,8 +46,8 @@ class JsonWriter {
   void AppendString(std::string_view text);
   void Indent(size_t depth);
 
-  std::function<void(std::string_view)> flush_;
-  std::string text_;
+  PieceBuffer out_;
+  std::string& text_ = out_.text();
   struct Level {
     bool array;
     bool empty = true;

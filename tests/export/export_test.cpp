@@ -27,7 +27,7 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   run.footer_time = {{2026, 12, 12}, 9, 30, 0};
   run.counts = Totals{5, 2, 1, 2};
   const std::vector<EchoFigures> echoes = {
-      {"CAF\xC9", 3, 0, 0}, {"\xC3\xA9T\xC3\xA9", 1, 2, 1}, {std::string("N\0L", 3), 1, 0, 0}};
+      {"CAF\xC9", 3, 0, 0}, {"\xC3\xA9T\xC3\xA9", 1, 2, 1}, {std::string("N\0L", 3), 1, 0, 0}, {"\xE2\x82" "CUT", 1, 0, 0}};
   // The last name holds the edges of the bytes copied as they are:
   // space and tilde are, the control byte below space is escaped.
   run.unknown_file_names = "B2C55523.PKT\nB2C55523.PKT\nSAY\"\\\x01\xC9.PKT\n~ \x1F\n";
@@ -40,11 +40,13 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   EXPECT_EQ(json["complete"], false);
   EXPECT_EQ(json["totals"], nlohmann::json::parse(
                                 R"({"incoming": 5, "outgoing": 2, "duplicates": 1, "unknown_files": 2})"));
-  ASSERT_EQ(json["echoes"].size(), 3u);
+  ASSERT_EQ(json["echoes"].size(), 4u);
   EXPECT_EQ(json["echoes"][0]["name"], "CAF\xEF\xBF\xBD");  // the bad byte became U+FFFD
   EXPECT_EQ(json["echoes"][1]["name"], "\xC3\xA9T\xC3\xA9");  // valid UTF-8 stays
   EXPECT_EQ(json["echoes"][1]["duplicates"], 1);
   EXPECT_EQ(json["echoes"][2]["name"], std::string("N\0L", 3));
+  // A sequence cut short: each of its bytes is a U+FFFD, as on the page.
+  EXPECT_EQ(json["echoes"][3]["name"], "\xEF\xBF\xBD\xEF\xBF\xBD" "CUT");
   EXPECT_EQ(json["unknown_files"],
             nlohmann::json::array({"B2C55523.PKT", "B2C55523.PKT", "SAY\"\\\x01\xEF\xBF\xBD.PKT", "~ \x1F"}));
   // Laid out as the library lays out the whole, days and their echoes
