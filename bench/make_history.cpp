@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   Check(sqlite3_exec(db, vk::CreateSchemaSql().c_str(), nullptr, nullptr, nullptr), db);
   Check(sqlite3_exec(db, "INSERT INTO meta VALUES('bbs', 'Bench BBS'); BEGIN", nullptr, nullptr, nullptr), db);
   sqlite3_stmt *day_row = nullptr, *echo_row = nullptr;
-  Check(sqlite3_prepare_v2(db, "INSERT INTO days VALUES(?1, 3, ?2, ?3, ?4, 1, '2026-12-13T00:10:00')", -1, &day_row,
+  Check(sqlite3_prepare_v2(db, "INSERT INTO days(date, sessions, incoming, outgoing, duplicates, unknown_files, recorded) "
+                           "VALUES(?1, 3, ?2, ?3, ?4, 1, '2026-12-13T00:10:00')", -1, &day_row,
                            nullptr),
         db);
   Check(sqlite3_prepare_v2(db, "INSERT INTO echo_days VALUES(?1, ?2, ?3, ?4, ?5)", -1, &echo_row, nullptr), db);
