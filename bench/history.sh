@@ -6,7 +6,10 @@
 #      day (10 years of 2,000 echoes: 7.3 million echo-day rows): the median
 #      wall time of RUNS runs, and the peak resident memory;
 #   2. the nightly run over the 100 MiB log with --history into that
-#      history, against the same run without it (alternating, medians).
+#      history, against the same run without it (alternating, medians);
+#   3. the nightly page of that history: a night of a small log recorded
+#      into it with --html (the history's last 30 days and 12 months, each
+#      echo's quiet and new), the median of RUNS runs and its peak memory.
 #
 #   bench/history.sh [YEARS] [ECHOES] [RUNS]
 set -euo pipefail
@@ -30,10 +33,21 @@ month() {
 plain() { (cd "$work" && "$binary" "$days" Bench BBS >/dev/null); }
 recorded() { (cd "$work" && "$binary" --history history.db "$days" Bench BBS >/dev/null); }
 
+# A small night, in the history's last days, for its page.
+night=$data/mutil-night.log
+make_log_once "$night" 1048576 --seed 3
+work_night=$(work_dir history-night "$night")
+cp "$history" "$work_night/history.db"
+night_page() { (cd "$work_night" && "$binary" --history history.db --html page.html "$days" Bench BBS >/dev/null); }
+
 cat "$history" "$log" >/dev/null  # hot page cache
-month; plain; recorded  # one untimed round; the first recording checks the whole file
+month; plain; recorded; night_page  # one untimed round; the first recording checks the whole file
 time_in_turn "$runs" month plain
 time_in_turn "$runs" plain recorded
+time_in_turn "$runs" night_page month
+n=$(median <"$data/times-night_page")
+npeak=$(cd "$work_night" && /usr/bin/time -f "%M" "$binary" --history history.db --html page.html "$days" Bench BBS \
+  2>&1 >/dev/null | tail -1)
 m=$(median <"$data/times-month")
 p=$(median <"$data/times-plain")
 r=$(median <"$data/times-recorded")
@@ -45,3 +59,4 @@ echo "a month, every output        ${m} s   (runs: $(paste -sd' ' "$data/times-m
 echo "nightly run, no history      ${p} s   (runs: $(paste -sd' ' "$data/times-plain"))"
 echo "nightly run, --history       ${r} s   (runs: $(paste -sd' ' "$data/times-recorded"))"
 echo "with history / without:      $(echo "scale=3; $r / $p" | bc)"
+echo "a night's page of it         ${n} s   (runs: $(paste -sd' ' "$data/times-night_page")); peak ${npeak} KiB"

@@ -102,6 +102,7 @@ const ProgramOption kOptions[] = {
      "with --period: an echo with traffic before and none in the last N days of the period is quiet (30)", true,
      [](Parsed& p, const std::string& value) { return SetNumber(p, "--quiet-days", value); }},
 };
+static_assert(kQuietDays == 30, "--help gives the default of --quiet-days");
 
 // The name an argument gives, with or without "=VALUE"; "-h" is --help.
 std::string_view OptionName(std::string_view arg) {

@@ -25,7 +25,7 @@ struct CommandLine {
   // shown (0: all) and the days without traffic that make an echo quiet.
   std::string period;
   size_t top = 0;
-  int quiet_days = 30;
+  int quiet_days = kQuietDays;
 };
 
 // Reads the options off the front of the arguments (those after the program

@@ -6,6 +6,7 @@
 #include "export/period_report.h"
 #include "figures_of_run.h"
 #include "history/history.h"
+#include "history/window.h"
 #include "page/page.h"
 #include "io/interrupt.h"
 #include "run/output_paths.h"
@@ -74,7 +75,6 @@ namespace {
 template <typename Write, typename Tell>
 bool WriteEach(const std::vector<OutputRequest>& requests, const std::vector<std::string>& logs, Write write,
                Tell tell) {
-  const std::string history_path = HistoryPath(requests);
   bool written = true;
   for (const OutputFormat& format : kOutputs) {
     for (const OutputRequest& request : requests) {
@@ -84,7 +84,6 @@ bool WriteEach(const std::vector<OutputRequest>& requests, const std::vector<std
       std::optional<std::string> problem = RequestProblem(request, requests, logs);
       if (!problem) {
         OutputTarget target{request.path, FilesOfTheRun(logs)};
-        if (format.history == HistoryUse::kReads) target.history_path = history_path;
         for (const OutputRequest& other : requests) {
           if (&other == &request) continue;
           if (std::optional<FileIdentity> identity = IdentityOf(other.path)) target.keep.push_back(*identity);
@@ -104,10 +103,17 @@ bool WriteEach(const std::vector<OutputRequest>& requests, const std::vector<std
 
 bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete) {
   if (requests.empty()) return true;
-  const Figures figures = FiguresOfRun(run, complete);
+  Figures figures = FiguresOfRun(run, complete);
+  const std::string history = HistoryPath(requests);
   return WriteEach(
       requests, run.log_paths,
-      [&](const OutputFormat& format, const OutputTarget& target) { return format.write(figures, target); },
+      [&](const OutputFormat& format, const OutputTarget& target) {
+        // Read once, after the recording, which comes first in the table.
+        if (format.history == HistoryUse::kReads && !history.empty() && !figures.history) {
+          figures.history = ReadHistoryWindow(history, figures.last_day);
+        }
+        return format.write(figures, target);
+      },
       [&](const std::string& line) { ErrorLine(run, line); });
 }
 

@@ -4,6 +4,12 @@
 
 namespace vk {
 
+const char* EnglishMonthName(int month) {
+  static constexpr const char* kNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                           "July",    "August",   "September", "October", "November", "December"};
+  return kNames[month - 1];
+}
+
 int64_t DaysFromCivil(CivilDate date) {
   int64_t y = date.year - (date.month <= 2 ? 1 : 0);
   int64_t era = (y >= 0 ? y : y - 399) / 400;

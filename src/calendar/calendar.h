@@ -28,6 +28,9 @@ int64_t DaysFromCivil(CivilDate date);
 CivilDate CivilFromDays(int64_t days);
 int WeekdayFromDays(int64_t days);  // 0 = Sunday
 
+// The English name of month 1..12: "January".
+const char* EnglishMonthName(int month);
+
 // The day `days` after (or before) `date`.
 CivilDate AddDays(const CivilDate& date, int64_t days);
 

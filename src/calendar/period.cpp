@@ -2,22 +2,29 @@
 
 namespace vk {
 
-namespace {
-
-constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                       "July",    "August",   "September", "October", "November", "December"};
-
 DateRange CalendarMonth(int64_t year, int month) {
   const CivilDate next = month == 12 ? CivilDate{year + 1, 1, 1} : CivilDate{year, month + 1, 1};
   return DateRange{CivilDate{year, month, 1}, AddDays(next, -1)};
 }
+
+DateRange MonthsBefore(const CivilDate& date, int months) {
+  const int64_t index = date.year * 12 + (date.month - 1) - months;
+  const int64_t year = index >= 0 ? index / 12 : (index - 11) / 12;
+  return CalendarMonth(year, static_cast<int>(index - year * 12) + 1);
+}
+
+std::string MonthText(int64_t year, int month) {
+  return std::string(EnglishMonthName(month)) + " " + std::to_string(year);
+}
+
+namespace {
 
 // A calendar month's period: compared with the calendar month before.
 Period MonthPeriod(int64_t year, int month) {
   const int64_t before_year = month == 1 ? year - 1 : year;
   const int before_month = month == 1 ? 12 : month - 1;
   return Period{CalendarMonth(year, month), CalendarMonth(before_year, before_month),
-                std::string(kMonthNames[before_month - 1]) + " " + std::to_string(before_year)};
+                MonthText(before_year, before_month)};
 }
 
 // Any other range: compared with as many days before it.

@@ -38,6 +38,14 @@ struct Period {
 // None for anything else, with `problem` set to one line for the user.
 std::optional<Period> PeriodOf(std::string_view period, CivilDate today, std::string& problem);
 
+// The days of a calendar month, and of the month `months` before `date`'s
+// (0: its own).
+DateRange CalendarMonth(int64_t year, int month);
+DateRange MonthsBefore(const CivilDate& date, int months);
+
+// A month as a reader names it: "October 2026".
+std::string MonthText(int64_t year, int month);
+
 // The range of the same length that ends the day before `range` begins.
 DateRange RangeBefore(const DateRange& range);
 

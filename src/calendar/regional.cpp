@@ -6,8 +6,6 @@ namespace vk {
 
 namespace {
 
-const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                 "July",    "August",   "September", "October", "November", "December"};
 const char* const kDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 std::string TwoDigits(int64_t n) {
@@ -21,7 +19,7 @@ std::string TwoDigits(int64_t n) {
 Regional Regional::English() {
   Regional r;
   for (int i = 0; i < 12; ++i) {
-    r.long_months[i] = kMonths[i];
+    r.long_months[i] = EnglishMonthName(i + 1);
     r.short_months[i] = r.long_months[i].substr(0, 3);
   }
   for (int i = 0; i < 7; ++i) {

@@ -14,11 +14,11 @@ namespace vk {
 namespace {
 
 constexpr size_t kWidth = 79;
-constexpr size_t kNameWidth = 30;
+constexpr size_t kNameWidth = 26;
 // The figures' columns after the name: incoming, outgoing, duplicates,
-// share and change, each right-aligned after a space.
-constexpr size_t kFieldWidths[] = {10, 10, 8, 8, 8};
-static_assert(kNameWidth + 10 + 10 + 8 + 8 + 8 + 5 == kWidth);
+// share and change ("+412 (+18 %)"), each right-aligned after a space.
+constexpr size_t kFieldWidths[] = {9, 9, 7, 8, 15};
+static_assert(kNameWidth + 9 + 9 + 7 + 8 + 15 + 5 == kWidth);
 
 std::string RightAligned(std::string_view text, size_t width) {
   std::string out(text.size() < width ? width - text.size() : 0, ' ');
@@ -30,6 +30,12 @@ struct EchoRow {
   const EchoFigures* echo;
   std::optional<int64_t> before;  // its traffic in the period before; none when no day of it was recorded
 };
+
+// Each echo's first and last day, as the history's window holds them.
+const std::vector<EchoSpan>& SpansOf(const PeriodFigures& period) {
+  static const std::vector<EchoSpan> kNone;
+  return period.figures.history ? period.figures.history->spans : kNone;
+}
 
 std::vector<EchoRow> Rows(const PeriodFigures& period) {
   const TrafficBefore before(period);
@@ -51,39 +57,10 @@ const DayOfFigures* BusiestDay(const Figures& figures) {
   return busiest;
 }
 
-// The days of the period that `pick` picks, runs of them as "FIRST..LAST".
-template <typename Pick>
-std::vector<std::string> DayRuns(const Figures& figures, Pick pick) {
-  std::vector<std::string> runs;
-  for (size_t d = 0; d < figures.days.size(); ++d) {
-    if (!pick(figures.days[d])) continue;
-    size_t end = d;
-    while (end + 1 < figures.days.size() && pick(figures.days[end + 1])) ++end;
-    runs.push_back(RangeText(DateRange{figures.days[d].date, figures.days[end].date}));
-    d = end;
-  }
-  return runs;
-}
-
-std::vector<std::string> MissingDays(const Figures& figures) {
-  return DayRuns(figures, [](const DayOfFigures& day) { return !day.recorded; });
-}
-
-std::vector<std::string> PartialDays(const Figures& figures) {
-  return DayRuns(figures, [](const DayOfFigures& day) { return day.recorded && day.partial; });
-}
-
-// What the changes are against, or why none is told.
-std::string ChangeLine(const PeriodFigures& period) {
-  if (!period.history_begins_before()) {
-    return "Change: n/a, the history begins on " +
-           (period.history_begins ? IsoDate(*period.history_begins) : std::string("no day")) + ", in this period";
-  }
-  if (period.before_is_whole()) return "Change: against " + period.before_name;
-  std::string line = "Change: n/a, " + period.before_name + ": " + std::to_string(period.before_days_recorded) +
-                     " of " + std::to_string(period.before_calendar_days()) + " days recorded";
-  if (period.before_days_partial > 0) line += ", " + std::to_string(period.before_days_partial) + " partial";
-  return line;
+// The total's traffic in the period before, when that period is whole.
+std::optional<int64_t> TrafficBeforeOf(const PeriodFigures& period) {
+  if (!period.before_is_whole()) return std::nullopt;
+  return Traffic(period.before_totals);
 }
 
 class Text {
@@ -117,16 +94,17 @@ class Text {
     }
     Line(line);
   }
-  // A row of the echo table; a name too long for its column stands alone.
+  // A row of the echo table; a name too long for its column stands alone,
+  // and so does one beside figures too wide for theirs, which then end
+  // where the line ends.
   void Row(std::string_view name, const std::string (&fields)[5]) {
-    std::string line(name);
-    if (line.size() > kNameWidth) {
-      Line(line);
-      line.clear();
+    std::string figures;
+    for (int k = 0; k < 5; ++k) figures.append(" ").append(RightAligned(fields[k], kFieldWidths[k]));
+    if (name.size() > kNameWidth || kNameWidth + figures.size() > kWidth) {
+      Line(name);
+      name = {};
     }
-    line.resize(kNameWidth, ' ');
-    for (int k = 0; k < 5; ++k) line.append(" ").append(RightAligned(fields[k], kFieldWidths[k]));
-    Line(line);
+    Line(RightAligned(figures, kWidth - name.size()).insert(0, name));
   }
   std::string& str() { return text_; }
 
@@ -139,20 +117,20 @@ class Text {
 std::string PeriodReportText(const PeriodFigures& period) {
   const Figures& figures = period.figures;
   Text text;
-  text.Words(figures.bbs.empty() ? "Echomail traffic" : figures.bbs);
+  text.Words(TitleOf(figures));
   // A range names itself in its days; week and month say which they are.
   const bool named = period.name.find("..") == std::string::npos;
   text.Words("Echomail from " + IsoDate(figures.first_day) + " to " + IsoDate(figures.last_day) +
              (named ? " (" + period.name + ")" : std::string()) + ": " + std::to_string(DaysRecorded(figures)) +
              " of " + std::to_string(figures.days.size()) +
              (figures.days.size() == 1 ? " day recorded" : " days recorded"));
-  if (const std::vector<std::string> missing = MissingDays(figures); !missing.empty()) {
+  if (const std::vector<std::string> missing = MissingDayRuns(figures.days); !missing.empty()) {
     text.Wrapped("Missing days:", missing);
   }
-  if (const std::vector<std::string> partial = PartialDays(figures); !partial.empty()) {
+  if (const std::vector<std::string> partial = PartialDayRuns(figures.days); !partial.empty()) {
     text.Wrapped("Partial days:", partial);
   }
-  text.Words(ChangeLine(period));
+  text.Words("Change: " + ChangeNote(period));
   text.Line("Share: of the period's messages, incoming and outgoing together");
   text.Line();
   text.Row("Echo", {"Incoming", "Outgoing", "Dupes", "Share", "Change"});
@@ -174,7 +152,7 @@ std::string PeriodReportText(const PeriodFigures& period) {
   }
   text.Row("Total", {std::to_string(figures.totals.incoming), std::to_string(figures.totals.outgoing),
                      std::to_string(figures.totals.duplicates), SharePercent(traffic, traffic),
-                     period.before_is_whole() ? SignedText(traffic - Traffic(period.before_totals)) : "n/a"});
+                     ChangeText(traffic, TrafficBeforeOf(period))});
   text.Line();
   if (const DayOfFigures* busiest = BusiestDay(figures)) {
     text.Line("Busiest day: " + IsoDate(busiest->date) + ", " + std::to_string(Traffic(busiest->totals)) +
@@ -183,15 +161,16 @@ std::string PeriodReportText(const PeriodFigures& period) {
   }
   text.Line("Unknown inbound files: " + std::to_string(figures.totals.unknown_files));
   text.Line();
+  const std::vector<EchoSpan>& spans = SpansOf(period);
   if (period.history_begins_before()) {
-    const std::vector<const EchoSpan*> fresh = NewEchoes(period.spans, figures.first_day);
+    const std::vector<const EchoSpan*> fresh = NewEchoes(spans, figures.first_day);
     text.Line("New echoes, first seen in the period: " +
               (fresh.empty() ? std::string("none") : std::to_string(fresh.size())));
     for (const EchoSpan* span : fresh) text.Line("  " + span->name);
   } else {
     text.Line("New echoes, first seen in the period: n/a, the history begins in it");
   }
-  const std::vector<const EchoSpan*> quiet = QuietEchoes(period.spans, figures.last_day, period.quiet_days);
+  const std::vector<const EchoSpan*> quiet = QuietEchoes(spans, figures.last_day, period.quiet_days);
   text.Line("Quiet echoes, traffic before but none in the last " + std::to_string(period.quiet_days) +
             (period.quiet_days == 1 ? " day: " : " days: ") +
             (quiet.empty() ? std::string("none") : std::to_string(quiet.size())));
@@ -223,6 +202,16 @@ void OptionalNumber(JsonWriter& json, std::optional<int64_t> value) {
   }
 }
 
+// "change" and "change_percent": the traffic's change against `before`
+// and its per cent of it; null when the period before is not whole, or
+// (the per cent) when it had no traffic.
+void WriteChange(JsonWriter& json, int64_t now, std::optional<int64_t> before) {
+  json.Key("change");
+  OptionalNumber(json, before ? std::optional<int64_t>(now - *before) : std::nullopt);
+  json.Key("change_percent");
+  OptionalNumber(json, before ? ChangePercent(now, *before) : std::nullopt);
+}
+
 void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
   const Figures& figures = period.figures;
   json.BeginObject();
@@ -243,8 +232,8 @@ void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
   json.Key("totals");
   WriteTotals(json, figures.totals);
   json.Key("history_begins");
-  if (period.history_begins) {
-    json.String(IsoDate(*period.history_begins));
+  if (figures.history && figures.history->begins) {
+    json.String(IsoDate(*figures.history->begins));
   } else {
     json.Null();
   }
@@ -267,6 +256,9 @@ void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
   json.Key("totals");
   WriteTotals(json, period.before_totals);
   json.EndObject();
+  WriteChange(json, Traffic(figures.totals), TrafficBeforeOf(period));
+  json.Key("change_note");
+  json.String(ChangeNote(period));
   json.Key("echoes");
   json.BeginArray();
   for (const EchoRow& row : Rows(period)) {
@@ -274,8 +266,7 @@ void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
     WriteEchoKeys(json, *row.echo);
     json.Key("before");
     OptionalNumber(json, row.before);
-    json.Key("change");
-    OptionalNumber(json, row.before ? std::optional<int64_t>(row.echo->traffic() - *row.before) : std::nullopt);
+    WriteChange(json, row.echo->traffic(), row.before);
     json.EndObject();
   }
   json.EndArray();
@@ -288,7 +279,7 @@ void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
   json.Key("new_echoes");
   if (period.history_begins_before()) {
     json.BeginArray();
-    for (const EchoSpan* span : NewEchoes(period.spans, figures.first_day)) json.String(span->name);
+    for (const EchoSpan* span : NewEchoes(SpansOf(period), figures.first_day)) json.String(span->name);
     json.EndArray();
   } else {
     json.Null();  // the history begins in the period: no echo can be told new
@@ -297,7 +288,7 @@ void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
   json.Number(period.quiet_days);
   json.Key("quiet_echoes");
   json.BeginArray();
-  for (const EchoSpan* span : QuietEchoes(period.spans, figures.last_day, period.quiet_days)) {
+  for (const EchoSpan* span : QuietEchoes(SpansOf(period), figures.last_day, period.quiet_days)) {
     json.BeginObject();
     json.Key("name");
     json.String(span->name);

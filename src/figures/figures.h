@@ -16,6 +16,14 @@
 
 namespace vk {
 
+// An echo is quiet when it had traffic before and none in this many days
+// up to the figures' last day (a period report's --quiet-days).
+inline constexpr int kQuietDays = 30;
+// What a nightly page shows of the history: the calendar days up to the
+// run's last day, and the calendar months up to that day's month.
+inline constexpr int kRecentDays = 30;
+inline constexpr int kTrendMonths = 12;
+
 // One echo's figures under its exact name.
 struct EchoFigures {
   std::string name;
@@ -53,6 +61,39 @@ struct DayOfFigures {
   std::vector<EchoFigures> echoes;  // the echoes with traffic that day
 };
 
+// One calendar month as the history holds it: the sums of the days it
+// recorded.
+struct MonthOfFigures {
+  int64_t year = 0;
+  int month = 1;               // 1..12
+  int64_t calendar_days = 0;   // its days, up to the last day shown
+  int64_t days_recorded = 0;   // of those, the days the history holds
+  int64_t days_partial = 0;    // of those, the ones it holds as partial
+  Totals totals = {};
+
+  // Every day of it recorded, none partial.
+  bool whole() const { return days_recorded == calendar_days && days_partial == 0; }
+};
+
+// Each echo's first and last day of traffic in the history.
+struct EchoSpan {
+  std::string name;
+  CivilDate first{}, last{};  // up to the last day shown
+};
+
+// What the outputs show of the history beside the figures, read once by
+// the history's reader (after the recording, on a nightly run).
+struct HistoryWindow {
+  std::string unreadable;                 // why the history could not be read; empty when it was
+  std::optional<CivilDate> begins = {};    // the first day it holds, of all; none when it holds none
+  std::vector<DayOfFigures> recent = {};   // a nightly page's last kRecentDays calendar days, oldest first
+  std::vector<MonthOfFigures> months = {}; // the last kTrendMonths calendar months, oldest first
+  std::vector<EchoSpan> spans = {};        // every echo with traffic up to the last day, by name
+
+  // An echo is new only when the history holds days before `first`.
+  bool begins_before(CivilDate first) const { return begins && DaysFromCivil(*begins) < DaysFromCivil(first); }
+};
+
 struct Figures {
   std::string bbs;  // may be empty
   // The days the figures cover: a nightly run's target day to the last
@@ -69,19 +110,20 @@ struct Figures {
   // A nightly run's days before its target day, counted to fill the days
   // the history lacks whole: for the history and the days CSV alone.
   std::vector<DayOfFigures> earlier_days;  // oldest first
+  // The history around these days, for the outputs that show it: none
+  // when no history was asked for.
+  std::optional<HistoryWindow> history;
 };
 
-// What a period report shows beside its figures: the period before it
-// (the calendar month before a month, else as many days before), and each
-// echo's first and last day of traffic.
-struct EchoSpan {
-  std::string name;
-  CivilDate first{}, last{};  // up to the period's last day
-};
+// The figures' title: the BBS, or a title of their own when it is unnamed.
+std::string_view TitleOf(const Figures& figures);
 
+// What a period report shows: its figures, read from the history with the
+// history's window around them, and the period before it (the calendar
+// month before a month, else as many days before).
 struct PeriodFigures {
   std::string name;  // "week", "month", "2026-11" or "2026-11-01..2026-11-07", as asked
-  Figures figures;   // days: every calendar day of the period, in order
+  Figures figures;   // days: every calendar day of the period, in order; history: its months and spans
   // The period before, which the changes are against.
   CivilDate before_first{}, before_last{};
   std::string before_name;  // "October 2026", "2026-11-23..2026-11-29"
@@ -89,11 +131,8 @@ struct PeriodFigures {
   std::vector<EchoFigures> before_echoes;  // the period before, each echo once
   int64_t before_days_recorded = 0;
   int64_t before_days_partial = 0;  // of those recorded
-  // The first day the history holds, of all; none for an empty history.
-  std::optional<CivilDate> history_begins;
-  std::vector<EchoSpan> spans;  // every echo the history has seen by the period's end
-  int quiet_days = 30;          // quiet: traffic before, none in this many days up to the end
-  size_t top = 0;               // the busiest echoes shown; 0: every one
+  int quiet_days = kQuietDays;      // quiet: traffic before, none in this many days up to the end
+  size_t top = 0;                   // the busiest echoes shown; 0: every one
 
   int64_t before_calendar_days() const { return DaysFromCivil(before_last) - DaysFromCivil(before_first) + 1; }
   // A change is told only against a period before whose every day the
@@ -102,13 +141,22 @@ struct PeriodFigures {
     return before_days_recorded == before_calendar_days() && before_days_partial == 0;
   }
   // An echo is new only when the history holds days before the period.
-  bool history_begins_before() const {
-    return history_begins && DaysFromCivil(*history_begins) < DaysFromCivil(figures.first_day);
-  }
+  bool history_begins_before() const { return figures.history && figures.history->begins_before(figures.first_day); }
 };
+
+// What the changes of a period are against, or why none is told, as the
+// report's "Change:" line and the page say it: "against October 2026",
+// "n/a, October 2026: 7 of 31 days recorded, 1 partial", "n/a, the history
+// begins on 2026-12-06, in this period".
+std::string ChangeNote(const PeriodFigures& period);
 
 // The days of `figures` the history holds.
 int64_t DaysRecorded(const Figures& figures);
+
+// The days of `days` that the history lacks, and those it holds partial,
+// in runs: "2026-12-10..2026-12-11", "2026-12-14".
+std::vector<std::string> MissingDayRuns(const std::vector<DayOfFigures>& days);
+std::vector<std::string> PartialDayRuns(const std::vector<DayOfFigures>& days);
 
 // The echoes by traffic (incoming and outgoing together), most first; ties
 // keep the order they are given in.
@@ -137,9 +185,15 @@ class TrafficBefore {
 // A difference as the period reports write it: "+12", "-3", "0".
 std::string SignedText(int64_t value);
 
-// An echo's change against the period before as the period reports write
-// it: the signed difference, "new" when it had no traffic then and has now,
-// "n/a" when the period before is not whole.
+// The change from `before` to `now` in per cent of `before`, rounded to
+// the nearest whole (halves away from zero); none when `before` is 0.
+std::optional<int64_t> ChangePercent(int64_t now, int64_t before);
+
+// A change against the period before as the period reports write it: the
+// signed difference and its per cent, "+412 (+18 %)", "-3 (-50 %)",
+// "0 (0 %)"; "new" when there was no traffic then and there is now, "0"
+// when there was none either time; "n/a" when the period before is not
+// whole.
 std::string ChangeText(int64_t now, std::optional<int64_t> before);
 
 }  // namespace vk

@@ -239,32 +239,6 @@ std::optional<std::string> RecordHistory(const Figures& figures, const OutputTar
   return std::nullopt;
 }
 
-HistoryView ReadHistory(const std::string& path, CivilDate last, int days, std::string& reason) {
-  HistoryView view;
-  HistoryToRead history = OpenHistoryToRead(path);
-  if (history.missing || (!history.db && history.problem.empty())) return view;  // no history yet
-  if (!history.db) {
-    reason = history.problem;
-    return view;
-  }
-  try {
-    Database& db = *history.db;
-    if (history.schema == 0) return view;
-    const DateRange window{AddDays(last, 1 - days), last};
-    view.recent = CalendarDays(window);
-    ReadRange(db, history.schema, window, &view.recent);
-    view.spans = EchoSpansUntil(db, history.schema, last);
-    // A window without one recorded day shows nothing of the history.
-    if (std::none_of(view.recent.begin(), view.recent.end(), [](const DayOfFigures& d) { return d.recorded; })) {
-      view = HistoryView{};
-    }
-  } catch (const DatabaseError& error) {
-    reason = error.reason;
-    view = HistoryView{};
-  }
-  return view;
-}
-
 std::optional<CivilDate> FirstDayToFill(const std::string& path, CivilDate chosen) {
   const CivilDate earliest = AddDays(chosen, -kMostDaysToFill);
   HistoryToRead history = OpenHistoryToRead(path);

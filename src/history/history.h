@@ -3,7 +3,6 @@
 // in history/database.h.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,17 +31,5 @@ inline constexpr int kMostDaysToFill = 31;
 // no history yet); `chosen` itself when it lacks none. None when the
 // history cannot be read: its recording will say why.
 std::optional<CivilDate> FirstDayToFill(const std::string& path, CivilDate chosen);
-
-// What a page shows of the history.
-struct HistoryView {
-  std::vector<DayOfFigures> recent;  // every calendar day of the window, oldest first
-  // Each echo with traffic up to the window's last day: its first and last day.
-  std::vector<EchoSpan> spans;
-};
-
-// The history at `path` as a page shows it: the `days` calendar days that
-// end with `last`, recorded or not. Reads only; no history yet is an empty
-// view. When it cannot be read, the reason is set and the view is empty.
-HistoryView ReadHistory(const std::string& path, CivilDate last, int days, std::string& reason);
 
 }  // namespace vk

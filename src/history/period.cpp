@@ -6,7 +6,7 @@
 #include "history/database.h"
 #include "history/range.h"
 #include "history/reader.h"
-#include "history/spans.h"
+#include "history/window.h"
 #include "io/file_facts.h"
 #include "io/replace_file.h"
 
@@ -50,9 +50,7 @@ std::optional<std::string> ReadPeriod(const std::string& path, const Period& day
     read.before_echoes = Listed(std::move(before.echoes));
     read.before_days_recorded = before.days_recorded;
     read.before_days_partial = before.days_partial;
-    Database::Statement first_day(db, "SELECT min(date) FROM days");
-    if (first_day.Next()) read.history_begins = ParseIsoDate(first_day.Text(0));
-    read.spans = EchoSpansUntil(db, history.schema, range.last);
+    ReadWindow(db, history.schema, range.last, 0, figures.history.emplace());
     period = std::move(read);
   } catch (const DatabaseError& error) {
     return error.reason;

@@ -6,9 +6,6 @@ namespace vk {
 
 namespace {
 
-constexpr const char* kEnglishMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 bool Digits(std::string_view text, int& value) {
   value = 0;
   for (char c : text) {
@@ -23,7 +20,7 @@ bool Digits(std::string_view text, int& value) {
 std::optional<CivilDate> SessionDate(std::string_view text) {
   if (text.size() < 11 || text[3] != ' ' || text[6] != ' ') return std::nullopt;
   int month = 0;
-  while (month < 12 && std::memcmp(text.data(), kEnglishMonths[month], 3) != 0) ++month;
+  while (month < 12 && std::memcmp(text.data(), EnglishMonthName(month + 1), 3) != 0) ++month;
   int day, year;
   if (month == 12 || !Digits(text.substr(4, 2), day) || !Digits(text.substr(7, 4), year) || year == 0) {
     return std::nullopt;

@@ -1,10 +1,18 @@
-// The page of --html: one self-contained HTML5 page a sysop can publish.
-// (A period report's page is described with WritePeriodHtml below.)
-// It shows the BBS, the period and the totals, the busiest echoes as a bar
-// chart, the traffic of each day when there are several, every echo in a
-// table sorted by traffic, and with --history the last 30 calendar days (a
-// day the history lacks drawn as a gap), a line of each echo's last 30 days,
-// and the quiet and the new echoes by the period report's rule.
+// The page of --html: one self-contained HTML5 page a sysop can publish,
+// of a nightly run or of a period report, one body for both; its parts
+// are chosen by what the figures hold:
+//   - the title, the days, the totals (against the period before, for a
+//     period), and notes: nothing counted, a run that did not complete,
+//     the history unreadable, the days it lacks or holds partial;
+//   - the busiest echoes as bars, each with its figure and its duplicates;
+//   - the figures' own days when there are several, the history's last
+//     kRecentDays days (nightly) and its last kTrendMonths months, as
+//     columns on an axis, partial and missing days or months drawn and
+//     named apart from quiet ones, with a key;
+//   - every echo in a table by traffic (its change, for a period; its last
+//     days' line, with the history), which scrolls in its own box on a
+//     narrow screen with the echo's name kept in view;
+//   - the quiet and the new echoes, by the period report's rule.
 //
 // Everything is inline and written here: no script, and nothing is fetched
 // (the page names its own content security policy). Every name from the log
@@ -16,22 +24,17 @@
 
 #include "figures/figures.h"
 #include "figures/output_target.h"
+#include "io/replace_file.h"
 
 namespace vk {
 
-// The page, given to `write` a piece at a time; with the history at
-// `history_path` (none when empty).
-void WriteHtml(const Figures& figures, const std::string& history_path, const PieceSink& write);
+// The page of `figures`, given to `write` a piece at a time; of a period
+// report when `period` is given (`figures` being its figures).
+void WritePage(const Figures& figures, const PeriodFigures* period, const PieceSink& write);
 
-// The writer of --html, as the table of outputs calls it: the reason when
-// the page could not be written.
+// The writers of --html, as the table of outputs calls them: the reason
+// when the page could not be written.
 std::optional<std::string> WriteHtmlPage(const Figures& figures, const OutputTarget& target);
-
-// The page of a period report (--period with --html): the period's totals
-// and each echo's change against the period of the same length before,
-// every calendar day (a day the history lacks drawn as a gap and named),
-// and the new and the quiet echoes by the period report's rule.
-void WritePeriodHtml(const PeriodFigures& period, const PieceSink& write);
 std::optional<std::string> WritePeriodPage(const PeriodFigures& period, const OutputTarget& target);
 
 }  // namespace vk

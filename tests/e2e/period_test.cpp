@@ -53,13 +53,13 @@ const std::string kWeekReport = CrLf({
     "Change: against 2026-11-29..2026-12-05",
     "Share: of the period's messages, incoming and outgoing together",
     "",
-    "Echo                             Incoming   Outgoing    Dupes    Share   Change",
-    "------------------------------ ---------- ---------- -------- -------- --------",
-    "NEWECHO                                40         20        0  52.174%      new",
-    "GENERAL                                35         10        2  39.130%      +30",
+    "Echo                        Incoming  Outgoing   Dupes    Share          Change",
+    "-------------------------- --------- --------- ------- -------- ---------------",
+    "NEWECHO                           40        20       0  52.174%             new",
+    "GENERAL                           35        10       2  39.130%    +30 (+200 %)",
     "FIDO_SYSOP_DISCUSSION_AREA_WITH_A_NAME_LONGER_THAN_THIRTY",
-    "                                        5          5        0   8.696%      new",
-    "Total                                  80         35        2 100.000%     +100",
+    "                                   5         5       0   8.696%             new",
+    "Total                             80        35       2 100.000%   +100 (+667 %)",
     "",
     "Busiest day: 2026-12-09, 60 messages (40 incoming, 20 outgoing)",
     "Unknown inbound files: 1",
@@ -127,18 +127,22 @@ TEST(PeriodReport, TheWeekOfAHandWrittenHistory) {
     const std::string page = ReadFile("week.html");
     EXPECT_EQ(CommandOutput("tidy -q -e week.html 2>&1").out, "");
     size_t columns = 0, gaps = 0;
-    for (size_t at = 0; (at = page.find("<g class=\"column", at)) != std::string::npos; ++at) {
+    const size_t days = page.find("<h2 id=\"days\""), days_end = page.find("</section>", days);
+    for (size_t at = days; (at = page.find("<g class=\"column", at)) < days_end; ++at) {
       ++columns;
       gaps += page.compare(at, 25, "<g class=\"column missing\"") == 0;
     }
     EXPECT_EQ(columns, 7u);
     EXPECT_EQ(gaps, 3u);
-    EXPECT_NE(page.find("Not in the history: 2026-12-08, 2026-12-10, 2026-12-11."), std::string::npos);
-    EXPECT_NE(page.find("<li>Incoming <b>80</b><span class=\"change\">+70 on the period before</span>"),
+    EXPECT_NE(page.find("Not in the history: <time datetime=\"2026-12-08\">2026-12-08</time>, <time "
+                        "datetime=\"2026-12-10\">2026-12-10</time>..<time datetime=\"2026-12-11\">2026-12-11</time>."),
               std::string::npos);
-    EXPECT_NE(page.find("<tr><td>GENERAL</td><td>35</td><td>10</td><td>2</td><td>39.130%</td><td>+30</td></tr>"),
+    EXPECT_NE(page.find("<li>Incoming <b>80</b><span class=\"change\">+70 (+700 %)</span>"), std::string::npos);
+    EXPECT_NE(page.find("<p class=\"more\">Change: against 2026-11-29..2026-12-05.</p>"), std::string::npos);
+    EXPECT_NE(page.find("<tr><th scope=\"row\"><span class=\"name\" title=\"GENERAL\">GENERAL</span></th><td>35</td>"
+                        "<td>43.750%</td><td>10</td><td>28.571%</td><td>2</td><td>+30 (+200 %)</td></tr>"),
               std::string::npos);
-    EXPECT_NE(page.find("<li>OLD_QUIET <span class=\"more\">(last"), std::string::npos);
+    EXPECT_NE(page.find("OLD_QUIET</span> <span class=\"more\">(last"), std::string::npos);
     EXPECT_EQ(ReadFile("week.csv"), CrLf({"date,echo,incoming,outgoing,duplicates",
                                           "2026-12-06,FIDO_SYSOP_DISCUSSION_AREA_WITH_A_NAME_LONGER_THAN_THIRTY,5,5,0",
                                           "2026-12-06,GENERAL,15,5,0", "2026-12-07,GENERAL,15,5,2",
@@ -157,8 +161,8 @@ TEST(PeriodReport, TopAndQuietDays) {
   };
   const Case cases[] = {
       {{"--top", "1"},
-       {"NEWECHO                                40", "and 2 more echoes\r\n", "Total                                  80"},
-       {"GENERAL                                35"}},
+       {"NEWECHO                           40", "and 2 more echoes\r\n", "Total                             80"},
+       {"GENERAL"}},
       {{"--top=3"}, {"GENERAL"}, {"more echo"}},
       {{"--quiet-days", "72"}, {"none in the last 72 days: 1\r\n  OLD_QUIET"}, {}},
       {{"--quiet-days=73"}, {"none in the last 73 days: none\r\n"}, {"OLD_QUIET"}},
@@ -187,15 +191,16 @@ TEST(PeriodReport, ChangesOnlyAgainstAWholePeriodBefore) {
   };
   const Case cases[] = {
       {"the week before whole", kWeekBefore + kWeek + kEarlier, "week",
-       {"Change: against 2026-11-29..2026-12-05\r\n", "GENERAL                                35         10        "
-        "2  39.130%      +30", "Total                                  80         35        2 100.000%     +100",
+       {"Change: against 2026-11-29..2026-12-05\r\n",
+        "GENERAL                           35        10       2  39.130%    +30 (+200 %)",
+        "Total                             80        35       2 100.000%   +100 (+667 %)",
         "New echoes, first seen in the period: 2\r\n"},
        {}},
       {"a day of the week before missing",
        std::regex_replace(kWeekBefore, std::regex("\\('2026-12-03'[^)]*\\), "), "") + kWeek + kEarlier, "week",
        {"Change: n/a, 2026-11-29..2026-12-05: 6 of 7 days recorded\r\n",
-        "GENERAL                                35         10        2  39.130%      n/a",
-        "Total                                  80         35        2 100.000%      n/a",
+        "GENERAL                           35        10       2  39.130%             n/a",
+        "Total                             80        35       2 100.000%             n/a",
         "New echoes, first seen in the period: 2\r\n"},
        {"new\r\n", "+30"}},
       {"a partial day in the week before",
@@ -219,8 +224,8 @@ TEST(PeriodReport, ChangesOnlyAgainstAWholePeriodBefore) {
       {"the first period of a history", kWeek, "week",
        {"Change: n/a, the history begins on 2026-12-06, in this period\r\n",
         "New echoes, first seen in the period: n/a, the history begins in it\r\n",
-        "NEWECHO                                40         20        0  52.174%      n/a",
-        "Total                                  80         35        2 100.000%      n/a"},
+        "NEWECHO                           40        20       0  52.174%             n/a",
+        "Total                             80        35       2 100.000%             n/a"},
        {"new\r\n"}},
   };
   for (const Case& c : cases) {
@@ -255,8 +260,9 @@ TEST(PeriodReport, ChangesOnlyAgainstAWholePeriodBefore) {
 
 // The rows of a week against a whole week before, as the report and its
 // JSON write them: each echo with traffic or duplicates listed, its change
-// signed ("0" unchanged, never "+0"), "new" only for traffic where there
-// was none, an echo of duplicates alone listed with its change "0"; the
+// signed with its per cent ("0 (0 %)" unchanged, never "+0"), "new" only
+// for traffic where there was none, an echo of duplicates alone listed
+// with its change "0"; the
 // busiest day the earliest of equals; a long list of missing days wrapped
 // at 79 columns with every item whole.
 TEST(PeriodReport, RowsChangesAndTheBusiestDay) {
@@ -272,13 +278,13 @@ TEST(PeriodReport, RowsChangesAndTheBusiestDay) {
   EXPECT_EQ(run.exit_status, 0) << run.err;
   const std::string rows = run.out.substr(run.out.find("-------\r\n") + 9);
   EXPECT_TRUE(rows.starts_with(CrLf({
-      "GENERAL                                12          1        0  35.135%       -2",
-      "FEWER                                  10          0        0  27.027%       +1",
-      "FRESH                                   9          0        0  24.324%      new",
-      "SAME                                    4          1        0  13.514%        0",
-      "DUPES                                   0          0        3   0.000%        0",
-      "LASTDAY                                 0          0        1   0.000%        0",
-      "Total                                  35          2        4 100.000%      +22",
+      "GENERAL                           12         1       0  35.135%      -2 (-13 %)",
+      "FEWER                             10         0       0  27.027%      +1 (+11 %)",
+      "FRESH                              9         0       0  24.324%             new",
+      "SAME                               4         1       0  13.514%         0 (0 %)",
+      "DUPES                              0         0       3   0.000%               0",
+      "LASTDAY                            0         0       1   0.000%               0",
+      "Total                             35         2       4 100.000%    +22 (+147 %)",
   })))
       << rows;
   // Two days of 14 messages: the first is the busiest.
@@ -291,7 +297,14 @@ TEST(PeriodReport, RowsChangesAndTheBusiestDay) {
   EXPECT_EQ(json["echoes"][4]["name"], "DUPES");
   EXPECT_EQ(json["echoes"][4]["before"], 0);
   EXPECT_EQ(json["echoes"][4]["change"], 0);
+  EXPECT_EQ(json["echoes"][4]["change_percent"], nullptr);
   EXPECT_EQ(json["echoes"][2]["change"], 9);
+  EXPECT_EQ(json["echoes"][2]["change_percent"], nullptr);
+  EXPECT_EQ(json["echoes"][0]["change"], -2);
+  EXPECT_EQ(json["echoes"][0]["change_percent"], -13);
+  EXPECT_EQ(json["change"], 22);
+  EXPECT_EQ(json["change_percent"], 147);
+  EXPECT_EQ(json["change_note"], "against 2026-11-29..2026-12-05");
   EXPECT_EQ(json["busiest_day"], "2026-12-07");
 
   // Many missing days: the list wraps at 79 columns, each item whole.

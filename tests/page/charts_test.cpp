@@ -13,7 +13,7 @@ std::string LabelOf(const std::string& name) {
   std::string out;
   AppendBarChart(out, "t", {ChartBar{name, 1, 0, 0}});
   std::smatch m;
-  if (!std::regex_search(out, m, std::regex("<text class=\"label\"[^>]*>([^<]*)</text>"))) return "(none)";
+  if (!std::regex_search(out, m, std::regex("<span class=\"name\" title=\"[^\"]*\">([^<]*)</span>"))) return "(none)";
   return m[1];
 }
 
@@ -43,6 +43,28 @@ TEST(BarChart, LabelsCutAt48CharactersWithAnEllipsis) {
     std::string out;
     AppendBarChart(out, "t", {ChartBar{c.name, 1, 0, 0}});
     EXPECT_NE(out.find("<title>" + c.name + ": "), std::string::npos);
+    EXPECT_NE(out.find("title=\"" + c.name + "\""), std::string::npos);
+  }
+}
+
+// The axis of a chart of columns tops at a round value at or above the
+// largest, whose half is whole too, and says its values short.
+TEST(ColumnChart, AxisTopsAtARoundValue) {
+  struct Case {
+    int64_t largest, top;
+    const char *top_text, *half_text;
+  };
+  const Case cases[] = {
+      {0, 2, "2", "1"},           {1, 2, "2", "1"},         {3, 4, "4", "2"},
+      {7, 8, "8", "4"},           {9, 10, "10", "5"},       {11, 20, "20", "10"},
+      {412, 600, "600", "300"},   {8000, 8000, "8000", "4000"}, {8001, 10000, "10k", "5000"},
+      {35000, 40000, "40k", "20k"}, {1999999, 2000000, "2M", "1M"}, {6000000001, 8000000000, "8G", "4G"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.largest);
+    EXPECT_EQ(AxisTop(c.largest), c.top);
+    EXPECT_EQ(AxisText(c.top), c.top_text);
+    EXPECT_EQ(AxisText(c.top / 2), c.half_text);
   }
 }
 

@@ -46,6 +46,9 @@ std::vector<std::string> All(const std::string& text, const std::string& pattern
   return found;
 }
 
+// An echo of a list of quiet or new echoes.
+const std::string kListed = "<li><span class=\"name\" title=\"[A-Z]+\">([A-Z]+)</span>";
+
 // The part of the page from `from` to the next "</section>".
 std::string Section(const std::string& page, const std::string& from) {
   const size_t at = page.find(from);
@@ -87,7 +90,7 @@ TEST(PageHistory, WhatThePageSaysOfTheHistory) {
 
   // The days' chart: the last 30 calendar days, oldest first, the missing
   // ones in their places as gaps and named under the chart.
-  const std::string chart = Section(page, "<h2 id=\"recorded\">");
+  const std::string chart = Section(page, "<h2 id=\"recent\">");
   EXPECT_NE(chart.find(">The last 30 days</h2>"), std::string::npos) << chart;
   const std::vector<std::string> columns = All(chart, "<g class=\"column[a-z ]*\"><title>([0-9-]+):");
   ASSERT_EQ(columns.size(), 30u);
@@ -95,7 +98,10 @@ TEST(PageHistory, WhatThePageSaysOfTheHistory) {
   EXPECT_EQ(columns.back(), "2017-03-01");
   EXPECT_EQ(All(chart, "<g class=\"column missing\"><title>([0-9-]+): not recorded</title><rect class=\"gap\""),
             (std::vector<std::string>{"2017-02-14", "2017-02-15"}));
-  EXPECT_NE(chart.find("Not in the history: 2017-02-14, 2017-02-15."), std::string::npos);
+  EXPECT_NE(chart.find("Not in the history: <time datetime=\"2017-02-14\">2017-02-14</time>..<time "
+                       "datetime=\"2017-02-15\">2017-02-15</time>."),
+            std::string::npos)
+      << chart;
 
   // Each echo's line: as many points as days, and the figure beside it the
   // echo's incoming and outgoing messages in the window, from the history.
@@ -124,20 +130,21 @@ TEST(PageHistory, WhatThePageSaysOfTheHistory) {
   // Quiet: traffic in the history, none in the 30 calendar days; new: first
   // seen on the run's day.
   const std::string quiet = Section(page, "<h2 id=\"quiet\">");
-  EXPECT_EQ(All(quiet, "<li>([A-Z]+) "), (std::vector<std::string>{"BEFORE", "OLDONLY"}));
-  EXPECT_NE(quiet.find("OLDONLY <span class=\"more\">(last <time datetime=\"2016-06-01\">"), std::string::npos);
+  EXPECT_EQ(All(quiet, kListed), (std::vector<std::string>{"BEFORE", "OLDONLY"}));
+  EXPECT_NE(quiet.find("OLDONLY</span> <span class=\"more\">(last <time datetime=\"2016-06-01\">"),
+            std::string::npos);
   const std::string fresh = Section(page, "<h2 id=\"new\">");
-  EXPECT_EQ(All(fresh, "<li>([A-Z]+)</li>"), (std::vector<std::string>{"BIGOUT", "FRESH"}));
+  EXPECT_EQ(All(fresh, kListed), (std::vector<std::string>{"BIGOUT", "FRESH"}));
 
   // The busiest echoes' bars: the longest, incoming and outgoing together,
   // spans the bars' length, and none runs past it; each bar's figure is its
   // echo's incoming and outgoing messages.
   const std::string busiest = Section(page, "<h2 id=\"busiest\">");
-  const std::regex figure("<title>([A-Z]+): ([0-9]+) incoming, ([0-9]+) outgoing[^<]*</title>.*?"
-                          "<text class=\"figure\"[^>]*>([0-9]+)</text>");
+  const std::regex figure("<span class=\"figure\">([0-9]+)[^\n]*?<title>([A-Z]+): ([0-9]+) incoming, ([0-9]+) "
+                          "outgoing[^<]*</title>");
   size_t figures = 0;
   for (auto m = std::sregex_iterator(busiest.begin(), busiest.end(), figure); m != std::sregex_iterator(); ++m) {
-    EXPECT_EQ(std::stoi((*m)[4]), std::stoi((*m)[2]) + std::stoi((*m)[3])) << (*m)[1];
+    EXPECT_EQ(std::stoi((*m)[1]), std::stoi((*m)[3]) + std::stoi((*m)[4])) << (*m)[2];
     ++figures;
   }
   EXPECT_EQ(figures, 5u);
@@ -146,7 +153,7 @@ TEST(PageHistory, WhatThePageSaysOfTheHistory) {
   for (auto m = std::sregex_iterator(busiest.begin(), busiest.end(), bar); m != std::sregex_iterator(); ++m) {
     longest = std::max(longest, std::stod((*m)[1]) + std::stod((*m)[2]));
   }
-  EXPECT_DOUBLE_EQ(longest, 330.0);
+  EXPECT_DOUBLE_EQ(longest, 1000.0);
 }
 
 // A run the history could not record (it has a second name): the echoes
@@ -164,7 +171,7 @@ TEST(PageHistory, EchoesOfARunNotRecordedAreNew) {
   RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--html", "page.html", "0", "My", "BBS"});
   EXPECT_EQ(run.exit_status, 1);
   const std::string page = ReadFile("page.html");
-  EXPECT_EQ(All(Section(page, "<h2 id=\"new\">"), "<li>([A-Z]+)</li>"),
+  EXPECT_EQ(All(Section(page, "<h2 id=\"new\">"), kListed),
             (std::vector<std::string>{"AARDVARK", "FRESH", "MIDDLE", "ZED"}));
 }
 
@@ -180,7 +187,8 @@ TEST(PageHistory, AHistoryWithNoDayInTheWindowShowsNone) {
   RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--html", "page.html", "0", "My", "BBS"});
   EXPECT_EQ(run.exit_status, 1);
   const std::string page = ReadFile("page.html");
-  EXPECT_EQ(page.find("<h2 id=\"recorded\">"), std::string::npos);
+  EXPECT_EQ(page.find("<h2 id=\"recent\">"), std::string::npos);
+  EXPECT_EQ(page.find("<h2 id=\"months\">"), std::string::npos);
   EXPECT_EQ(page.find("Not in the history"), std::string::npos);
   EXPECT_EQ(page.find("<h2 id=\"quiet\">"), std::string::npos);
   EXPECT_EQ(Sql("SELECT date FROM days"), "2016-01-01\n");
@@ -194,9 +202,9 @@ TEST(PageHistory, AFreshHistoryTellsNoEchoNew) {
   RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--html", "page.html", "0", "My", "BBS"});
   ASSERT_EQ(run.exit_status, 0) << run.err;
   const std::string page = ReadFile("page.html");
-  EXPECT_EQ(All(Section(page, "<h2 id=\"new\">"), "<li>([A-Z]+)</li>"), std::vector<std::string>{});
+  EXPECT_EQ(All(Section(page, "<h2 id=\"new\">"), kListed), std::vector<std::string>{});
   EXPECT_NE(Section(page, "<h2 id=\"new\">").find("The history begins in this period"), std::string::npos);
-  EXPECT_EQ(All(Section(page, "<h2 id=\"quiet\">"), "<li>([A-Z]+) "), std::vector<std::string>{});
+  EXPECT_EQ(All(Section(page, "<h2 id=\"quiet\">"), kListed), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "../e2e/e2e_util.h"
+#include "layout.h"
 
 namespace fs = std::filesystem;
 
@@ -122,7 +123,8 @@ struct Row {
 // The rows of the page's table, from the DOM the browser built.
 std::vector<Row> TableRows(const std::string& dom) {
   static const std::regex row(
-      "<tr><td>(.*?)</td><td>(\\d+)</td><td>([0-9.]+%)</td><td>(\\d+)</td><td>([0-9.]+%)</td><td>(\\d+)</td>");
+      "<tr><th scope=\"row\"><span class=\"name\" title=\"[^\"]*\">(.*?)</span></th><td>(\\d+)</td>"
+      "<td>([0-9.]+%)</td><td>(\\d+)</td><td>([0-9.]+%)</td><td>(\\d+)</td>");
   std::vector<Row> rows;
   for (auto m = std::sregex_iterator(dom.begin(), dom.end(), row); m != std::sregex_iterator(); ++m) {
     rows.push_back(Row{(*m)[1], std::stoll((*m)[2]), std::stoll((*m)[4]), std::stoll((*m)[6]), (*m)[3], (*m)[5]});
@@ -188,15 +190,15 @@ TEST(Page, TheSampleAsTheBrowserRendersIt) {
     EXPECT_NE(report.find(row.name + std::string(40 - row.name.size(), '.') + shares), std::string::npos) << shares;
   }
 
-  // The bar chart: a group per busiest echo, in the table's order, with
+  // The bar chart: a bar per busiest echo, in the table's order, with
   // the bars' lengths in proportion to the figures.
   static const std::regex bar(
-      "<g class=\"bar\"><title>(.*?): .*?</title>.*?<rect class=\"in\"[^>]* width=\"([0-9.]+)\"[^>]*>(?:</rect>)?"
+      "<li><span class=\"name\" title=\"(.*?)\">.*?<rect class=\"in\"[^>]* width=\"([0-9.]+)\"[^>]*>(?:</rect>)?"
       "<rect class=\"out\"[^>]* width=\"([0-9.]+)\"[^>]*>(?:</rect>)?<rect class=\"dupes\"[^>]* width=\"([0-9.]+)\"");
   std::vector<std::smatch> bars;
   for (auto m = std::sregex_iterator(dom.begin(), dom.end(), bar); m != std::sregex_iterator(); ++m) bars.push_back(*m);
   EXPECT_EQ(bars.size(), std::min<size_t>(25, rows.size()));
-  EXPECT_EQ(Count(dom, "<g class=\"bar\">"), bars.size());
+  EXPECT_EQ(Count(dom, "<figure class=\"chart bars\">"), 1u);
   const double scale = std::stod(bars.at(0)[2]) / static_cast<double>(rows.at(0).incoming);
   for (size_t i = 0; i < bars.size(); ++i) {
     EXPECT_EQ(bars[i][1], rows[i].name);
@@ -206,8 +208,16 @@ TEST(Page, TheSampleAsTheBrowserRendersIt) {
   }
   EXPECT_NE(dom.find("and " + std::to_string(rows.size() - bars.size()) + " more echoes"), std::string::npos);
 
-  // The days of the period, the recorded days, and the history's lists.
-  EXPECT_EQ(Count(dom, "<g class=\"column\">"), json["days"].size() + 3);  // the history holds 12-08 to 12-10
+  // The days of the run, the history's last 30 days (of which it holds
+  // 12-08 to 12-10) and 12 months, and the history's lists.
+  const auto columns = [&](const std::string& id) {
+    const size_t at = dom.find("<h2 id=\"" + id + "\"");
+    const std::string part = at == std::string::npos ? "" : dom.substr(at, dom.find("</section>", at) - at);
+    return std::pair(Count(part, "<g class=\"column"), Count(part, "<g class=\"column missing"));
+  };
+  EXPECT_EQ(columns("days"), std::pair(json["days"].size(), size_t{0}));
+  EXPECT_EQ(columns("recent"), std::pair(size_t{30}, size_t{27}));
+  EXPECT_EQ(columns("months"), std::pair(size_t{12}, size_t{11}));
   EXPECT_EQ(Count(dom, "<svg class=\"spark\""), rows.size());
   EXPECT_NE(dom.find("<h2 id=\"quiet\">Quiet echoes</h2>"), std::string::npos);
   EXPECT_NE(dom.find("<h2 id=\"new\">New echoes</h2>"), std::string::npos);
@@ -331,11 +341,11 @@ TEST(Page, HostileNamesComeThroughAsText) {
 namespace vk::test {
 namespace {
 
-// The page's charts as the browser lays them out, measured by a script in a
-// page of the test's own (the page itself allows none): every text of
-// every chart stands whole inside its chart, and at 10 pixels or more on
-// screen, on a phone (390 pixels wide) and on a desktop (1280).
-TEST(Page, ChartTextIsWholeAndReadableOnAPhoneAndADesktop) {
+// A run of a month of days, and an echo whose name is wider than any
+// phone: its page, measured in the browser on a phone (390 pixels wide) and
+// a desktop (1280), keeps every rule of tests/page/layout.py: the days'
+// labels and the cut name inside their boxes, nothing sticking out.
+TEST(Page, AMonthOfDaysAndAWideNameFitAPhoneAndADesktop) {
   TempDir dir;
   const std::string wide_name(70, 'W');  // the widest letter, past any label's room
   std::vector<std::string> log = {kSessionStart};
@@ -351,38 +361,14 @@ TEST(Page, ChartTextIsWholeAndReadableOnAPhoneAndADesktop) {
   // Run once the month is over: a day after the run's own opens no day.
   const RunResult run = RunVeskarune(dir.path(), {"--html", "page.html", "31", "My", "BBS"}, "2017-04-01 10:00:00");
   ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
-  const std::string page = ReadFile("page.html");
-  const size_t style = page.find("<style>"), body = page.find("<body>");
-  ASSERT_NE(body, std::string::npos);
-  // The page's head less its policy, which would stop the script.
-  const std::string head = std::regex_replace(page.substr(0, style), std::regex("<meta http-equiv[^>]*>"), "");
-  const std::string probe =
-      head + page.substr(style, page.find("</style>") - style + 8) + "</head>" +
-      page.substr(body, page.find("</body>") - body) +
-      "<script>const found = [];"
-      "document.querySelectorAll('svg:not(.spark)').forEach(svg => {"
-      "  const box = svg.viewBox.baseVal, shown = svg.getBoundingClientRect().width / box.width;"
-      "  svg.querySelectorAll('text').forEach(t => {"
-      "    const b = t.getBBox();"
-      "    if (b.x < -0.5 || b.x + b.width > box.width + 0.5) found.push('clipped ' + t.textContent);"
-      "    const px = parseFloat(getComputedStyle(t).fontSize) * shown;"
-      "    if (px < 10) found.push('small ' + t.textContent + ' ' + px.toFixed(1));"
-      "  });"
-      "});"
-      "document.body.setAttribute('data-found', found.length ? found.join('|') : 'none');"
-      "document.body.setAttribute('data-charts', document.querySelectorAll('svg:not(.spark)').length);"
-      "</script></body></html>\n";
-  WriteFile("probe.html", probe);
-  for (const char* size : {"390,844", "1280,900"}) {
-    SCOPED_TRACE(size);
-    const std::string dom = Chromium("--window-size=" + std::string(size) +
-                                     " --virtual-time-budget=2000 --dump-dom 'file://" + dir.path() + "/probe.html'");
-    EXPECT_NE(dom.find("data-charts=\"2\""), std::string::npos) << dom.substr(0, 400);
-    EXPECT_NE(dom.find("data-found=\"none\""), std::string::npos)
-        << dom.substr(dom.find("data-found"), 400);
+  const std::vector<nlohmann::json> layouts = Layouts({dir.path() + "/page.html"}, "390,1280");
+  ASSERT_EQ(layouts.size(), 2u);
+  for (const nlohmann::json& layout : layouts) {
+    EXPECT_EQ(layout["findings"], nlohmann::json::array()) << layout["width"] << ": " << layout["findings"].dump(1);
+    EXPECT_EQ(layout["charts"].size(), 2u);  // the busiest echoes, each day
   }
   // The whole name is the bar's title, for a reader who points at it.
-  EXPECT_NE(page.find("<title>" + wide_name + ": 40 incoming"), std::string::npos);
+  EXPECT_NE(ReadFile("page.html").find("<span class=\"name\" title=\"" + wide_name + "\">"), std::string::npos);
 }
 
 }  // namespace

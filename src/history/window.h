@@ -1,0 +1,30 @@
+// What the outputs show of the history beside their figures: the first day
+// it holds, its last calendar months, a nightly page's last days, and each
+// echo's first and last day. The one reader of the history for every
+// output: the period report and a nightly run's page read it here, the
+// page never opens the database itself.
+#pragma once
+
+#include <string>
+
+#include "figures/figures.h"
+#include "history/database.h"
+
+namespace vk {
+
+// Fills `window` from an open history of version `schema`, up to `last`:
+// the first day it holds, each echo's span, and the kTrendMonths calendar
+// months that end with `last`'s (that month up to `last`); with
+// `recent_days`, as many calendar days ending with `last` too (those it
+// lacks marked as not recorded).
+void ReadWindow(Database& db, int schema, CivilDate last, int recent_days, HistoryWindow& window);
+
+// The history at `path` as a nightly run's outputs show it beside figures
+// whose last day is `last`, with its last kRecentDays days. Read-only; no
+// history yet is an empty window. When it cannot be read, `unreadable`
+// says why and the rest is empty. A history that holds none of those days
+// (a run that recorded nothing beside an old history) is shown as empty
+// too: its echoes did not all fall quiet.
+HistoryWindow ReadHistoryWindow(const std::string& path, CivilDate last);
+
+}  // namespace vk
