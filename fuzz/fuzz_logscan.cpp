@@ -259,13 +259,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tracker.Finish(scan.Position());
     FUZZ_CHECK(days.size() == want_days.size());
     for (size_t d = 0; d < days.size(); ++d) {
-      const ReferenceDay& want = want_days[d];
-      FUZZ_CHECK(days[d].figures.date.year * 10000L + days[d].figures.date.month * 100 + days[d].figures.date.day == want.date);
-      FUZZ_CHECK(days[d].figures.sessions == want.sessions);
-      FUZZ_CHECK(days[d].figures.totals.incoming == want.found.counts.incoming);
-      FUZZ_CHECK(days[d].figures.totals.outgoing == want.found.counts.outgoing);
-      FUZZ_CHECK(days[d].figures.totals.duplicates == want.found.counts.duplicates);
-      FUZZ_CHECK(days[d].figures.totals.unknown_files == want.found.counts.unknown_files);
+      const ReferenceDay& want_day = want_days[d];
+      FUZZ_CHECK(days[d].figures.date.year * 10000L + days[d].figures.date.month * 100 + days[d].figures.date.day == want_day.date);
+      FUZZ_CHECK(days[d].figures.sessions == want_day.sessions);
+      FUZZ_CHECK(days[d].figures.totals.incoming == want_day.found.counts.incoming);
+      FUZZ_CHECK(days[d].figures.totals.outgoing == want_day.found.counts.outgoing);
+      FUZZ_CHECK(days[d].figures.totals.duplicates == want_day.found.counts.duplicates);
+      FUZZ_CHECK(days[d].figures.totals.unknown_files == want_day.found.counts.unknown_files);
       // The day's names are the list's lines from the day's first byte on.
       for (int k = 0; k < 3; ++k) {
         std::vector<std::string> names;
@@ -276,7 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           at += name.size() + 2;
         }
         FUZZ_CHECK(days[d].first_byte[k] <= to && to <= all.bytes[k]);
-        FUZZ_CHECK(names == want.found.lists[k]);
+        FUZZ_CHECK(names == want_day.found.lists[k]);
       }
     }
   }

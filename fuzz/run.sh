@@ -9,8 +9,13 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_logscan fuzz_convert fuzz_share fuzz_tally fuzz_html_text fuzz_json_string
   fuzz_command_line fuzz_period)
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz >/dev/null
+# The build's output only when it fails: a compile error must be seen.
+mkdir -p build
+cmake --preset fuzz >build/fuzz-build.log 2>&1 && cmake --build --preset fuzz >>build/fuzz-build.log 2>&1 || {
+  cat build/fuzz-build.log >&2
+  echo "fuzz: the build failed" >&2
+  exit 1
+}
 mkdir -p build/fuzz-findings
 for target in "${targets[@]}"; do
   corpus=$PWD/build/fuzz-corpus/$target
