@@ -68,5 +68,38 @@ TEST(ColumnChart, AxisTopsAtARoundValue) {
   }
 }
 
+// Each kind of column is drawn by marks of its own, so that a partial day,
+// a missing day and a quiet day never look alike: the classes of the
+// shapes in each column's group, in order.
+TEST(ColumnChart, WholePartialMissingAndQuietColumnsAreDrawnApart) {
+  struct Case {
+    const char* what;
+    ChartColumn column;
+    std::vector<std::string> shapes;
+  };
+  const Case cases[] = {
+      {"whole", {"1", "d1", 5, 3, 1, ColumnState::kWhole}, {"in", "out", "dupes"}},
+      {"partial", {"2", "d2", 5, 3, 1, ColumnState::kPartial}, {"in", "out", "dupes", "partial"}},
+      {"partial and quiet", {"3", "d3", 0, 0, 0, ColumnState::kPartial}, {"quiet", "dupes", "partial"}},
+      {"missing", {"4", "d4", 0, 0, 0, ColumnState::kMissing}, {"gap"}},
+      {"quiet", {"5", "d5", 0, 0, 2, ColumnState::kWhole}, {"quiet", "dupes"}},
+      {"stressed", {"6", "d6", 5, 0, 0, ColumnState::kWhole, "", true}, {"stress", "in", "out", "dupes"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out;
+    AppendColumnChart(out, "t", {c.column}, 10);
+    const size_t begin = out.find("<g class=\"column"), end = out.find("</g>", begin);
+    ASSERT_NE(begin, std::string::npos);
+    const std::string group = out.substr(begin, end - begin);
+    std::vector<std::string> shapes;
+    const std::regex rect("<rect class=\"(\\w+)\"");
+    for (auto it = std::sregex_iterator(group.begin(), group.end(), rect); it != std::sregex_iterator(); ++it) {
+      shapes.push_back((*it)[1]);
+    }
+    EXPECT_EQ(shapes, c.shapes) << group;
+  }
+}
+
 }  // namespace
 }  // namespace vk
