@@ -28,17 +28,18 @@ size_t Utf8Length(std::string_view text, size_t i) {
   return length;
 }
 
-void AppendWellFormedUtf8(std::string& out, std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const size_t length = Utf8Length(text, i);
-    if (length == 0) {
-      out += kReplacementCharacter;
-      ++i;
-    } else {
-      out.append(text.substr(i, length));
-      i += length;
-    }
+size_t AppendUtf8Character(std::string& out, std::string_view text, size_t i) {
+  const size_t length = Utf8Length(text, i);
+  if (length == 0) {
+    out += kReplacementCharacter;
+    return 1;
   }
+  out.append(text.substr(i, length));
+  return length;
+}
+
+void AppendWellFormedUtf8(std::string& out, std::string_view text) {
+  for (size_t i = 0; i < text.size();) i += AppendUtf8Character(out, text, i);
 }
 
 }  // namespace vk

@@ -16,6 +16,10 @@ inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+
 // U+10FFFF are not well-formed.
 size_t Utf8Length(std::string_view text, size_t i);
 
+// Appends the well-formed sequence at text[i], or U+FFFD when a byte there
+// begins none; returns how many bytes of `text` it took (at least one).
+size_t AppendUtf8Character(std::string& out, std::string_view text, size_t i);
+
 // `text` with each byte that is not part of a well-formed sequence as
 // U+FFFD.
 void AppendWellFormedUtf8(std::string& out, std::string_view text);
