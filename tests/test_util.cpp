@@ -206,6 +206,7 @@ std::string WithTheLogNameOfTheProgram(std::string text, bool pattern) {
       {"in logs/mutil.log", pattern ? "in logs\\\\mutil.log" : "in logs\\mutil.log"},
       {", logs/mutil.log", pattern ? ", logs\\\\mutil.log" : ", logs\\mutil.log"},
       {"veskarune: logs/mutil.log", pattern ? "veskarune: logs\\\\mutil.log" : "veskarune: logs\\mutil.log"},
+      {" and logs/mutil.log.1", pattern ? " and logs\\\\mutil.log.1" : " and logs\\mutil.log.1"},
       {"opened in /", pattern ? "opened in [A-Z]:\\\\" : "opened in Z:\\"},
   };
   for (const auto& [posix_text, windows_text] : mentions) {

@@ -169,7 +169,7 @@ TEST(Month, NightsWithAccidentsLeaveEveryDayWhole) {
     fs::remove_all("logread1.txt");
     EXPECT_EQ(run.exit_status, status) << run.err;
     if (status == 0 || !err.empty()) {
-      EXPECT_EQ(run.err, err);
+      EXPECT_EQ(run.err, WithTheLogNameOfTheProgram(err));
     }
     const std::string night_csv = ReadFile("night.csv");
     appended += night_csv.substr(night_csv.find("\r\n") + 2);

@@ -321,7 +321,7 @@ TEST(Nightly, WholeAndPartialDays) {
     args.insert(args.end(), {"--json", "day.json", "--history", "h.db", "1", "My", "BBS"});
     RunResult run = RunVeskarune(dir.path(), args, kAfterMidnight);
     EXPECT_EQ(run.exit_status, c.status);
-    EXPECT_TRUE(std::regex_match(run.err, std::regex(c.err))) << run.err;
+    EXPECT_TRUE(std::regex_match(run.err, std::regex(WithTheLogNameOfTheProgram(c.err, true)))) << run.err;
     EXPECT_EQ(JsonDays("day.json"), c.json_days);
     EXPECT_EQ(HistoryDays("h.db"), c.history);
   }
