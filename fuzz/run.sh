@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the fuzz targets and runs each for SECONDS (default 60), keeping
-# its corpus in build/fuzz-corpus. Ends with status 1 at the first finding;
-# the input that found it is left in build/fuzz-findings.
+# its corpus in build/fuzz-corpus, as many at once as there are
+# processors. Ends with status 1 when any target found a fault; the input
+# that found it is left in build/fuzz-findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -17,15 +18,18 @@ cmake --preset fuzz >build/fuzz-build.log 2>&1 && cmake --build --preset fuzz >>
   exit 1
 }
 mkdir -p build/fuzz-findings
-for target in "${targets[@]}"; do
-  corpus=$PWD/build/fuzz-corpus/$target
+# fuzz TARGET: replays the inputs that once found a fault, then runs the
+# target for SECONDS; what it says goes to build/fuzz-logs/TARGET.log.
+# Ends with status 1 when a replayed input fails or a run finds a fault.
+fuzz() {
+  local target=$1 corpus=$PWD/build/fuzz-corpus/$1
   mkdir -p "$corpus"
   # Inputs that once found a fault must stay fixed. Given by whole paths:
   # a target works in a scratch folder of its own.
   if ls fuzz/regressions/$target/* >/dev/null 2>&1; then
     build/fuzz/fuzz/$target "$PWD"/fuzz/regressions/$target/* >/dev/null 2>&1 || {
-      echo "$target: a regression input fails again" >&2
-      exit 1
+      echo "$target: a regression input fails again"
+      return 1
     }
   fi
   echo "== $target: $seconds s"
@@ -33,7 +37,26 @@ for target in "${targets[@]}"; do
     -artifact_prefix="$PWD/build/fuzz-findings/$target-" -print_final_stats=1 "$corpus" "$PWD/fuzz/seeds/$target" 2>&1 |
     grep -E "^(#[0-9]+ +DONE|==[0-9]+==|check failed|stat::number_of_executed_units|SUMMARY|Done)" || true
   if ls build/fuzz-findings/$target-* >/dev/null 2>&1; then
-    echo "$target: finding in build/fuzz-findings" >&2
-    exit 1
+    echo "$target: finding in build/fuzz-findings"
+    return 1
   fi
+}
+# As many targets at once as the machine has processors, each on one: the
+# same fuzzing time for each target in a fraction of the wall time.
+mkdir -p build/fuzz-logs
+failed=0
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$(nproc)" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  fuzz "$target" >"build/fuzz-logs/$target.log" 2>&1 &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+for target in "${targets[@]}"; do cat "build/fuzz-logs/$target.log"; done
+[ "$failed" -eq 0 ] || { echo "fuzz: a target failed; its log above says why" >&2; exit 1; }
