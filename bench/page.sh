@@ -48,6 +48,6 @@ for options in "--html page.html" "--history history.db --html page.html"; do
   (cd "$work_many" && rm -f history.db && "$binary" --history history.db "$days" Bench BBS >/dev/null)
   read -r elapsed peak < <( (cd "$work_many" &&
     /usr/bin/time -f "%e %M" "$binary" $options "$days" Bench BBS 2>&1 >/dev/null) | tail -1)
-  rows=$(grep -c "^<tr><td>" "$work_many/page.html")
+  rows=$(grep -c "^<tr><th scope=\"row\">" "$work_many/page.html" || true)
   echo "100000 echoes, $options: ${elapsed} s, peak ${peak} KiB, page $(stat -c %s "$work_many/page.html") bytes, $rows rows"
 done
