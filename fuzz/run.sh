@@ -46,17 +46,15 @@ fuzz() {
 mkdir -p build/fuzz-logs
 failed=0
 running=0
+reap() {  # waits for one running target; remembers a failure
+  wait -n || failed=1
+  running=$((running - 1))
+}
 for target in "${targets[@]}"; do
-  if [ "$running" -ge "$(nproc)" ]; then
-    wait -n || failed=1
-    running=$((running - 1))
-  fi
+  [ "$running" -lt "$(nproc)" ] || reap
   fuzz "$target" >"build/fuzz-logs/$target.log" 2>&1 &
   running=$((running + 1))
 done
-while [ "$running" -gt 0 ]; do
-  wait -n || failed=1
-  running=$((running - 1))
-done
+while [ "$running" -gt 0 ]; do reap; done
 for target in "${targets[@]}"; do cat "build/fuzz-logs/$target.log"; done
 [ "$failed" -eq 0 ] || { echo "fuzz: a target failed; its log above says why" >&2; exit 1; }
