@@ -16,10 +16,6 @@ std::string Length(double value) {
   return text;
 }
 
-std::string Plural(int64_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
 // What a bar or a column shows, for its title.
 std::string Parts(int64_t incoming, int64_t outgoing, int64_t duplicates) {
   return std::to_string(incoming) + " incoming, " + std::to_string(outgoing) + " outgoing, " +

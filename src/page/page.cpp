@@ -46,10 +46,6 @@ class Page {
 // A date as the page writes it: a <time> that never breaks inside.
 std::string Time(const std::string& date) { return "<time datetime=\"" + date + "\">" + date + "</time>"; }
 
-std::string Plural(int64_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
 // A run of days "A..B" as two <time>s.
 std::string TimedRuns(const std::vector<std::string>& runs) {
   std::string text;

@@ -31,34 +31,40 @@ std::string Figures(std::string report) {
   return heading_end == std::string::npos ? report : report.substr(heading_end);
 }
 
-TEST(Languages, EveryMonthIsFoundInEveryLanguage) {
-  for (const char* locale : {"C", "de_DE", "fr_FR", "es_ES", "pl_PL"}) {
-    for (int month = 1; month <= 12; ++month) {
-      SCOPED_TRACE(std::string(locale) + ", " + kMonths[month - 1]);
-      RunOptions options;
-      if (!UnderLocale(locale, options)) break;
-      char now[32];
-      std::snprintf(now, sizeof now, "2026-%02d-06 00:10:00", month);
-      options.now = now;
-      TempDir dir;
-      WriteFile("logs/mutil.log", LogOf(month));
-      const RunResult run = RunVeskarune(dir.path(), {"--history", "h.db", "1", "My", "BBS"}, options);
-      EXPECT_EQ(run.exit_status, 0) << run.err;
-      EXPECT_EQ(run.err, "");
-      EXPECT_EQ(run.out, Summary(3, 1, 0, 1));
-      EXPECT_EQ(Figures(ReadFile("countech.rpt")),
-                Figures(Report({"A....................................... :    1   33.333%    1  100.000%",
-                                "B....................................... :    1   33.333%    0    0.000%",
-                                "C....................................... :" + std::string(42, ' ') + "1",
-                                "D....................................... :    1   33.333%    0    0.000%"},
-                               "Totals:                                        3               1          1")));
-      // The day, and the day before it, which a new history is filled with.
-      char days[64];
-      std::snprintf(days, sizeof days, "2026-%02d-04|1\n2026-%02d-05|2\n", month, month);
-      EXPECT_EQ(Sqlite("h.db", "SELECT date, incoming FROM days WHERE partial = 0"), days);
-    }
+// One case a language, so that the languages run side by side: the
+// Windows program's take a wine prefix of their own each.
+class EveryMonth : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EveryMonth, IsFoundInTheLanguage) {
+  const std::string locale = GetParam();
+  for (int month = 1; month <= 12; ++month) {
+    SCOPED_TRACE(locale + ", " + kMonths[month - 1]);
+    RunOptions options;
+    if (!UnderLocale(locale, options)) break;
+    char now[32];
+    std::snprintf(now, sizeof now, "2026-%02d-06 00:10:00", month);
+    options.now = now;
+    TempDir dir;
+    WriteFile("logs/mutil.log", LogOf(month));
+    const RunResult run = RunVeskarune(dir.path(), {"--history", "h.db", "1", "My", "BBS"}, options);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, Summary(3, 1, 0, 1));
+    EXPECT_EQ(Figures(ReadFile("countech.rpt")),
+              Figures(Report({"A....................................... :    1   33.333%    1  100.000%",
+                              "B....................................... :    1   33.333%    0    0.000%",
+                              "C....................................... :" + std::string(42, ' ') + "1",
+                              "D....................................... :    1   33.333%    0    0.000%"},
+                             "Totals:                                        3               1          1")));
+    // The day, and the day before it, which a new history is filled with.
+    char days[64];
+    std::snprintf(days, sizeof days, "2026-%02d-04|1\n2026-%02d-05|2\n", month, month);
+    EXPECT_EQ(Sqlite("h.db", "SELECT date, incoming FROM days WHERE partial = 0"), days);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryMonth, ::testing::Values("C", "de_DE", "fr_FR", "es_ES", "pl_PL"),
+                         [](const ::testing::TestParamInfo<const char*>& language) { return std::string(language.param); });
 
 // A day that is not in the logs says what it looked for: the log's own
 // date text, and the regional one beside it where that differs.
