@@ -1,4 +1,5 @@
-// Text from the log as HTML: every name is hostile until escaped.
+// The page's text: what comes from the log as HTML (every name is
+// hostile until escaped), and the page's own counted words.
 #pragma once
 
 #include <cstdint>
