@@ -314,8 +314,8 @@ RunResult RunVeskarune(const std::string& dir, const std::vector<std::string>& a
 // ThreadSanitizer clears the shadow of a freed block of 64 KiB or more by
 // mapping fresh pages over it, which the next block there faults in again.
 // A sort spilled into thousands of small runs frees a 64 KiB read buffer
-// for each: its tests spent most of their time in page faults (113 s for
-// one case, 14 s with this). Blocks up to a megabyte are cleared in place;
+// for each: its tests spent most of their time in page faults (one case
+// took 55 s, 17 s with this). Blocks up to a megabyte are cleared in place;
 // larger ones, such as the file buffers, keep the mapping. The runs of the
 // program the tests start keep the runtime's defaults.
 extern "C" __attribute__((visibility("default"))) const char* __tsan_default_options() {
