@@ -1,9 +1,13 @@
-// Runs a test body once at each processor level this machine runs.
+// Runs a test body once at each processor level this machine runs; the
+// levels the program under test runs at.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "simd/level.h"
+#include "test_util.h"
 
 namespace vk::test {
 
@@ -15,6 +19,15 @@ void AtEachLevel(Body&& body) {
     ForcedLevel forced(level);
     body();
   }
+}
+
+// The levels the program under test runs here, best first: this
+// processor's, or the plain one alone for a program built for another
+// processor (under its emulator).
+inline std::vector<SimdLevel> LevelsOfTheProgram() {
+  if (TheProgramUnderTest().for_another_processor) return {SimdLevel::kPlain};
+  const std::span<const SimdLevel> usable = UsableLevels();
+  return {usable.begin(), usable.end()};
 }
 
 }  // namespace vk::test

@@ -78,10 +78,10 @@ constexpr long long kMemoryLimitBytes = 4LL << 30;
 
 // What a run execs and preloads, as paths the run's user can reach.
 struct RunFiles {
-  std::string binary = TestingWindowsProgram() ? VESKARUNE_WINDOWS_PROGRAM : VESKARUNE_BINARY;
-  std::string emulator = TestingWindowsProgram() ? VESKARUNE_WINE_RUN : VESKARUNE_EMULATOR;
-  std::string faketime = VESKARUNE_LIBFAKETIME;
-  std::string stop_at_call = VESKARUNE_STOP_AT_CALL;
+  std::string binary = TheProgramUnderTest().binary;
+  std::string emulator = TheProgramUnderTest().emulator;
+  std::string faketime = TheProgramUnderTest().faketime;
+  std::string stop_at_call = TheProgramUnderTest().stop_at_call;
 };
 
 [[noreturn]] void ExecInChild(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options,
@@ -141,10 +141,10 @@ struct RunFiles {
   const std::string rss_limit = "hard_rss_limit_mb=" + std::to_string(kMemoryLimitBytes >> 20);
   ::setenv("ASAN_OPTIONS", ("verify_asan_link_order=0:detect_leaks=1:" + rss_limit).c_str(), 0);
   ::setenv("TSAN_OPTIONS", rss_limit.c_str(), 0);
-#ifndef VESKARUNE_SANITIZED
-  struct rlimit memory = {static_cast<rlim_t>(kMemoryLimitBytes), static_cast<rlim_t>(kMemoryLimitBytes)};
-  ::setrlimit(RLIMIT_AS, &memory);
-#endif
+  if (!TheProgramUnderTest().sanitized) {
+    struct rlimit memory = {static_cast<rlim_t>(kMemoryLimitBytes), static_cast<rlim_t>(kMemoryLimitBytes)};
+    ::setrlimit(RLIMIT_AS, &memory);
+  }
   if (options.file_size_limit > 0) {
     struct rlimit size = {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
     ::setrlimit(RLIMIT_FSIZE, &size);
@@ -170,12 +170,23 @@ struct RunFiles {
 
 }  // namespace
 
-// The program the runs test: the one this build made, or with
-// VESKARUNE_TEST_PLATFORM=windows the Windows build's, under wine.
-bool TestingWindowsProgram() {
-  const char* platform = std::getenv("VESKARUNE_TEST_PLATFORM");
-  return platform != nullptr && std::string_view(platform) == "windows";
+const ProgramUnderTest& TheProgramUnderTest() {
+  static const ProgramUnderTest* const chosen = [] {
+    static const ProgramUnderTest programs[] = {
+#include "programs_under_test.inc"
+    };
+    const char* wanted = std::getenv("VESKARUNE_TEST_PROGRAM");
+    const std::string_view name = wanted != nullptr ? wanted : "";
+    for (const ProgramUnderTest& program : programs) {
+      if (name == program.name) return &program;
+    }
+    std::cerr << "VESKARUNE_TEST_PROGRAM: this build's tests run no program named \"" << name << "\"\n";
+    std::abort();
+  }();
+  return *chosen;
 }
+
+bool TestingWindowsProgram() { return std::string_view(TheProgramUnderTest().name) == "windows"; }
 
 bool UnderLocale(const std::string& locale, RunOptions& options) {
   if (locale == "C") {
@@ -265,6 +276,19 @@ unsigned UnprivilegedUserWhenRoot() {
 RunResult RunVeskarune(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options) {
   std::string out_path = dir + "/../" + fs::path(dir).filename().string() + ".out";
   std::string err_path = out_path + ".err";
+  [[maybe_unused]] static const bool present = [] {
+    const RunFiles files;
+    for (const std::string& path : {files.binary, files.faketime, files.stop_at_call}) {
+      if (fs::exists(path)) continue;
+      const std::string name = TheProgramUnderTest().name;
+      std::cerr << "The program to test, or a library its runs take, is missing: " << path << "\n"
+                << (name.empty() ? "build this build's targets first"
+                                 : "make its build first: cmake --workflow --preset " + name)
+                << "\n";
+      std::exit(1);
+    }
+    return true;
+  }();
   RunFiles files;
   if (options.user != 0) {
     files.binary = shared_copies.Of(files.binary);

@@ -101,8 +101,24 @@ unsigned UnprivilegedUserWhenRoot();
 // language has. False, with the test failed, when the locale was not built.
 bool UnderLocale(const std::string& locale, RunOptions& options);
 
-// Whether the runs are the Windows program's, under wine
-// (VESKARUNE_TEST_PLATFORM=windows; see tests/CMakeLists.txt).
+// A program whose runs the tests check: this build's own, or another
+// build's of the same tree, chosen for a test by VESKARUNE_TEST_PROGRAM
+// (its name; see tests/CMakeLists.txt).
+struct ProgramUnderTest {
+  const char* name;             // "" for this build's own; else "asan", "arm64", "windows", ...
+  const char* binary;
+  const char* emulator;         // what runs it, when not empty: qemu-user, tests/windows/wine-run
+  const char* faketime;         // faketime's library, for the processor it runs on
+  const char* stop_at_call;     // tests/e2e/stop_at_call.cpp, built for that processor
+  bool sanitized;               // a sanitizer's runtime is in it
+  bool for_another_processor;   // so it has the plain processor level only
+};
+
+// The program the runs of this test check; a test whose program is not
+// built fails, naming the build that makes it.
+const ProgramUnderTest& TheProgramUnderTest();
+
+// Whether the runs are the Windows program's, under wine.
 bool TestingWindowsProgram();
 
 // `text` with the program's own mentions of its default log as the program
@@ -116,7 +132,7 @@ std::string WithTheLogNameOfTheProgram(std::string text, bool pattern = false);
   if (::vk::test::TestingWindowsProgram()) GTEST_SKIP() << "not run for the Windows program: " << (reason)
 void NotForTheWindowsProgram(const std::string& what, const std::string& reason);
 
-// Runs the built veskarune in `dir` with TZ=UTC. Every run is bounded: a
+// Runs the program under test in `dir` with TZ=UTC. Every run is bounded: a
 // run that outlives a generous time bound is killed with its children and
 // reported as timed out, and its memory is limited, so a fault fails the
 // test instead of hanging the suite.

@@ -13,6 +13,7 @@
 #include <map>
 #include <tuple>
 
+#include "level_util.h"
 #include "simd/level.h"
 #include "test_util.h"
 
@@ -41,7 +42,8 @@ std::vector<std::string> GoldenCases() {
 }
 
 // Each worked run at each processor level this machine runs, chosen with
-// the program's own environment variable.
+// the program's own environment variable; a program built for another
+// processor, which has the plain level alone, skips the others.
 class GoldenRun : public testing::TestWithParam<std::tuple<std::string, SimdLevel>> {};
 
 std::vector<SimdLevel> Levels() {
@@ -51,6 +53,10 @@ std::vector<SimdLevel> Levels() {
 
 TEST_P(GoldenRun, MatchesExpectedBytes) {
   const auto& [name, level] = GetParam();
+  const std::vector<SimdLevel> levels = test::LevelsOfTheProgram();
+  if (std::find(levels.begin(), levels.end(), level) == levels.end()) {
+    GTEST_SKIP() << "the program under test, built for another processor, has no level " << LevelName(level);
+  }
   const fs::path golden = fs::path(VESKARUNE_GOLDEN_DIR) / name;
   test::TempDir dir;
   if (fs::exists(golden / "input")) {
@@ -129,19 +135,21 @@ TEST(Golden, TheCopyIsTheSharedReference) {
   for (const auto& [path, bytes] : copy) EXPECT_TRUE(shared.count(path)) << path << " is not in the shared reference";
 }
 
-// The levels the runs above cover: every one this processor runs, the
-// plain one always (and on x86-64 SSE2, which every such processor has);
-// those it lacks are named.
-TEST(Golden, LevelsOfThisProcessor) {
-  const std::vector<SimdLevel> levels = Levels();
+// The levels the runs above cover: every one the program under test runs
+// here, the plain one always (and on x86-64 SSE2, which every such
+// processor has); those it lacks are named.
+TEST(Golden, LevelsOfTheProgram) {
+  const std::vector<SimdLevel> levels = test::LevelsOfTheProgram();
   EXPECT_NE(std::find(levels.begin(), levels.end(), SimdLevel::kPlain), levels.end());
 #if defined(__x86_64__)
-  EXPECT_NE(std::find(levels.begin(), levels.end(), SimdLevel::kSse2), levels.end());
+  if (!test::TheProgramUnderTest().for_another_processor) {
+    EXPECT_NE(std::find(levels.begin(), levels.end(), SimdLevel::kSse2), levels.end());
+  }
 #endif
   for (SimdLevel level : kAllLevels) {
     const bool runs = std::find(levels.begin(), levels.end(), level) != levels.end();
     std::cout << "level " << LevelName(level) << (runs ? ": the worked runs run at it\n"
-                                                       : ": not run, this processor lacks it\n");
+                                                       : ": not run, the program lacks it here\n");
   }
 }
 

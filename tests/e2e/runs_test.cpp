@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "e2e_util.h"
+#include "level_util.h"
 #include "simd/level.h"
 
 namespace vk::test {
@@ -112,10 +113,10 @@ TEST(Run, RegionalSettingsInTheHeadingAndFooter) {
 }
 
 // The sample BBS directory of the README, its report checked by hand against
-// an independent count of the same log, at each processor level this
-// machine runs.
+// an independent count of the same log, at each processor level the
+// program runs here.
 TEST(Run, SampleBbsDirectory) {
-  for (SimdLevel level : UsableLevels()) {
+  for (SimdLevel level : LevelsOfTheProgram()) {
     SCOPED_TRACE(LevelName(level));
     TempDir dir;
     std::filesystem::copy(VESKARUNE_SOURCE_DIR "/examples/bbs", dir.path(), std::filesystem::copy_options::recursive);

@@ -2,8 +2,8 @@
 # their own, cross-built with GoogleTest from Debian's source of it
 # (googletest) and run under wine (tests/windows/wine-run, the emulator).
 # The runs of the program itself, its page and its history are checked by
-# the Linux build's tests against this build's veskarune.exe: see
-# VESKARUNE_WINDOWS_PROGRAM in tests/CMakeLists.txt.
+# the Linux build's tests against this build's veskarune.exe: see the
+# programs under test in tests/CMakeLists.txt.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
