@@ -142,7 +142,12 @@ struct RunFiles {
   ::setenv("ASAN_OPTIONS", ("verify_asan_link_order=0:detect_leaks=1:" + rss_limit).c_str(), 0);
   ::setenv("TSAN_OPTIONS", rss_limit.c_str(), 0);
   if (!TheProgramUnderTest().sanitized) {
-    struct rlimit memory = {static_cast<rlim_t>(kMemoryLimitBytes), static_cast<rlim_t>(kMemoryLimitBytes)};
+    // Under qemu-user the limit bounds the emulator, which reserves a
+    // 32-bit program's whole address space (4 GiB) at its start; the
+    // program's memory lies within that reservation.
+    const rlim_t bytes = static_cast<rlim_t>(kMemoryLimitBytes) +
+                         (TheProgramUnderTest().for_another_processor ? rlim_t{4} << 30 : 0);
+    struct rlimit memory = {bytes, bytes};
     ::setrlimit(RLIMIT_AS, &memory);
   }
   if (options.file_size_limit > 0) {
