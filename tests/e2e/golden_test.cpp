@@ -76,7 +76,7 @@ TEST_P(GoldenRun, MatchesExpectedBytes) {
   test::RunResult run = test::RunVeskarune(dir.path(), Lines(golden / "args"), options);
 
   const fs::path expected = golden / "expected";
-  EXPECT_EQ(run.exit_status, std::stoi(ReadFile(expected / "exit")));
+  EXPECT_EQ(run.exit_status, std::stoi(ReadFile(expected / "exit"))) << run.err;
   EXPECT_EQ(run.out, ReadFile(expected / "stdout"));
   if (fs::exists(expected / "countech.rpt")) {
     EXPECT_EQ(ReadFile(fs::path(dir.path()) / "countech.rpt"), ReadFile(expected / "countech.rpt"));
