@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -42,10 +41,17 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 std::string ReadFile(const std::string& path) {
+  // Read in blocks into a string sized once where the size is known: the
+  // sort tests read files of megabytes many times, and the sanitizers pay
+  // for every byte copied.
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::string bytes;
+  std::error_code no_size;
+  const uintmax_t size = fs::file_size(path, no_size);
+  if (!no_size) bytes.reserve(static_cast<size_t>(size));
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 bool FileExists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
@@ -62,8 +68,11 @@ std::vector<std::string> FilesBelow(const std::string& dir) {
 }
 
 std::string CrLf(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
   std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
+  text.reserve(size);
+  for (const std::string& line : lines) text.append(line).append("\r\n");
   return text;
 }
 

@@ -53,7 +53,7 @@ std::optional<std::string> SortLines(const std::string& source, const std::strin
     auto spill = [&]() __attribute__((noinline)) {
       doing = "cannot write a scratch file for " + source;
       runs.push_back(std::make_unique<SortedRun>(counter, parts ? std::optional<size_t>(run_first_part) : std::nullopt));
-      KeepRunsFew(runs, parts ? parts->counts.size() : 0);
+      KeepRunsFew(runs, parts ? parts->counts.size() : 0, options.runs_at_once);
       counter.Clear();
       run_first_part = part;
       doing = "cannot read " + source;

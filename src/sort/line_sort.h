@@ -24,6 +24,11 @@ namespace vk {
 
 struct SortOptions {
   size_t run_bytes = 16u << 20;  // memory for distinct lines before a run is spilled
+  // Runs merged at once, at most (2 or more): each holds a scratch file
+  // open, and a process may hold only so many (2048 in the Windows C
+  // runtime, often 1024 on Linux). As runs are made, groups of them are
+  // merged into runs of their own.
+  size_t runs_at_once = 64;
 };
 
 // The lines of a source counted by part as well. Parts are given by where

@@ -43,12 +43,6 @@ bool SortedRun::Next() {
 
 namespace {
 
-// Runs merged at once, at most: each holds a scratch file open, and a
-// process may hold only so many (2048 in the Windows C runtime, often 1024
-// on Linux). As runs are made, groups of them are merged into runs of their
-// own (KeepRunsFew).
-constexpr size_t kMostRunsAtOnce = 64;
-
 // Merges `runs`, calling emit(key, count, by_part) once for each distinct
 // line, in line order, with its counts added up over the runs; by_part has
 // `part_count` counts (none without parts).
@@ -102,15 +96,17 @@ SortedRun::SortedRun(std::span<const std::unique_ptr<SortedRun>> runs, size_t pa
   file_.Rewind();
 }
 
-void KeepRunsFew(std::vector<std::unique_ptr<SortedRun>>& runs, size_t part_count) {
+void KeepRunsFew(std::vector<std::unique_ptr<SortedRun>>& runs, size_t part_count, size_t at_once) {
   // The last runs, when as many as a merge takes are of one level, become
   // one run of the next: each line is written again once per level, and
-  // at most that many runs per level stay open.
-  while (runs.size() >= kMostRunsAtOnce) {
-    const size_t first = runs.size() - kMostRunsAtOnce;
+  // fewer than that many runs per level stay open. One run at once would
+  // merge itself for ever.
+  at_once = std::max<size_t>(at_once, 2);
+  while (runs.size() >= at_once) {
+    const size_t first = runs.size() - at_once;
     const size_t level = runs.back()->level();
     if (runs[first]->level() != level) break;
-    const std::span<const std::unique_ptr<SortedRun>> group(runs.data() + first, kMostRunsAtOnce);
+    const std::span<const std::unique_ptr<SortedRun>> group(runs.data() + first, at_once);
     auto merged = std::make_unique<SortedRun>(group, part_count);
     runs.resize(first);
     runs.push_back(std::move(merged));

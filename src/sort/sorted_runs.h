@@ -51,11 +51,12 @@ class SortedRun {
   std::vector<uint64_t> part_counts_;
 };
 
-// Called after each run is added: merges the last runs into one where
-// enough of them have the same level, so that however many runs a sort
-// makes, few scratch files are open at once. Their lines and counts stay
-// as they were; `part_count` is the sort's parts (0 for none).
-void KeepRunsFew(std::vector<std::unique_ptr<SortedRun>>& runs, size_t part_count);
+// Called after each run is added: merges the last `at_once` runs into one
+// where they all have the same level, so that however many runs a sort
+// makes, few scratch files are open at once (at most at_once - 1 for each
+// level). Their lines and counts stay as they were; `part_count` is the
+// sort's parts (0 for none).
+void KeepRunsFew(std::vector<std::unique_ptr<SortedRun>>& runs, size_t part_count, size_t at_once);
 
 // How many copies of a line the target gets: `count`, less its counts in
 // the parts that are counted only (`by_part`, from part 0).

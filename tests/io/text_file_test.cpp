@@ -1,5 +1,6 @@
 #include "io/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <csignal>
@@ -20,10 +21,21 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
+// Room for as many lines as the file has line ends: some cases read
+// millions of empty lines, and moving them as the list grows would cost
+// more than reading them.
+std::vector<std::string> ListWithRoomForTheLinesOf(const std::string& name) {
+  const std::string bytes = ReadFile(name);
+  std::vector<std::string> lines;
+  const auto line_ends = std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; });
+  lines.reserve(static_cast<size_t>(line_ends) + 1);
+  return lines;
+}
+
 std::vector<std::string> ReadAllLines(const std::string& name) {
   TextFile file(name);
   file.OpenRead();
-  std::vector<std::string> lines;
+  std::vector<std::string> lines = ListWithRoomForTheLinesOf(name);
   while (!file.AtEnd()) lines.emplace_back(file.ReadLine());
   file.Close();
   return lines;
@@ -34,7 +46,7 @@ std::vector<std::string> ReadAllLines(const std::string& name) {
 std::vector<std::string> ReadAllLinesInRuns(const std::string& name) {
   TextFile file(name);
   file.OpenRead();
-  std::vector<std::string> lines;
+  std::vector<std::string> lines = ListWithRoomForTheLinesOf(name);
   for (std::string_view run; file.NextLines(run);) {
     size_t start = 0;
     for (size_t i = 0; i < run.size(); ++i) {

@@ -55,7 +55,7 @@ TEST(SortLines, RunsSpilledAndMergedGiveTheSameResult) {
     TempDir dir;
     std::mt19937 random(7);
     std::vector<std::string> lines;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
       std::string line;
       const int length = static_cast<int>(random() % 40);  // short keys and long ones
       for (int k = 0; k < length; ++k) line += "aAbB _9z\x80"[random() % 9];
@@ -65,11 +65,16 @@ TEST(SortLines, RunsSpilledAndMergedGiveTheSameResult) {
     std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
       return CompareLines(a, b) < 0;
     });
+    const std::string sorted = CrLf(lines);
     // Budgets of several sizes, so that the last run is sometimes spilled and
-    // sometimes still in memory when the input ends.
-    for (size_t budget : {size_t{256}, size_t{300}, size_t{1000}, size_t{4000}, size_t{16} << 20}) {
-      EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget}), std::nullopt);
-      EXPECT_EQ(ReadFile("dst.txt"), CrLf(lines)) << budget;
+    // sometimes still in memory when the input ends; merges of the usual
+    // width, and of so few runs at once that runs merged from merged runs
+    // are merged again, several levels deep.
+    for (size_t at_once : {size_t{64}, size_t{3}}) {
+      for (size_t budget : {size_t{256}, size_t{300}, size_t{1000}, size_t{4000}, size_t{16} << 20}) {
+        EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget, at_once}), std::nullopt);
+        EXPECT_EQ(ReadFile("dst.txt"), sorted) << budget << " bytes, " << at_once << " runs at once";
+      }
     }
     // A budget that spills the first two lines and keeps the last in memory.
     WriteFile("src.txt", CrLf({"b", "a", "c"}));
@@ -83,16 +88,19 @@ TEST(SortLines, RunsSpilledAndMergedGiveTheSameResult) {
 // runs; empty parts, parts before the first line and after the last, and
 // parts that begin where the source's reading blocks meet.
 TEST(SortLines, CountsByPart) {
-  // Parts at these lines of `lines`, checked against a count straight from
-  // the definition.
-  auto check = [](const std::vector<std::string>& lines, const std::vector<std::vector<uint64_t>>& cases,
-                  std::initializer_list<size_t> budgets) {
+  // Parts that begin at given lines of a source, with each part's counts
+  // straight from the definition: worked out once, checked at each level.
+  struct Case {
+    std::string name;
+    std::vector<uint64_t> starts;
+    std::vector<std::vector<std::pair<std::string, uint64_t>>> want;
+  };
+  auto cases_of = [](const std::vector<std::string>& lines,
+                     const std::vector<std::vector<uint64_t>>& first_lines_of_cases) {
     std::vector<uint64_t> offset = {0};  // where each line begins in the source
     for (const std::string& line : lines) offset.push_back(offset.back() + line.size() + 2);
-    TempDir dir;
-    WriteFile("src.txt", CrLf(lines));
-    for (const std::vector<uint64_t>& first_lines : cases) {
-      SCOPED_TRACE(testing::PrintToString(first_lines));
+    std::vector<Case> cases;
+    for (const std::vector<uint64_t>& first_lines : first_lines_of_cases) {
       std::vector<std::map<std::string, uint64_t, bool (*)(const std::string&, const std::string&)>> want;
       for (size_t p = 0; p <= first_lines.size(); ++p) {
         want.emplace_back([](const std::string& a, const std::string& b) { return CompareLines(a, b) < 0; });
@@ -101,14 +109,25 @@ TEST(SortLines, CountsByPart) {
         while (part < first_lines.size() && i >= first_lines[part]) ++part;
         ++want[part][lines[i]];
       }
+      Case c{testing::PrintToString(first_lines), {}, {}};
+      for (uint64_t line : first_lines) c.starts.push_back(offset[static_cast<size_t>(line)]);
+      for (const auto& counts : want) c.want.emplace_back(counts.begin(), counts.end());
+      cases.push_back(std::move(c));
+    }
+    return cases;
+  };
+  auto check = [](const std::string& source, const std::vector<Case>& cases, std::initializer_list<size_t> budgets) {
+    TempDir dir;
+    WriteFile("src.txt", source);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
       LineParts parts;
-      for (uint64_t line : first_lines) parts.starts.push_back(offset[static_cast<size_t>(line)]);
+      parts.starts = c.starts;
       for (size_t budget : budgets) {
         EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget}, &parts), std::nullopt);
-        EXPECT_EQ(parts.counts.size(), want.size());
-        for (size_t p = 0; p < want.size() && p < parts.counts.size(); ++p) {
-          const std::vector<std::pair<std::string, uint64_t>> expected(want[p].begin(), want[p].end());
-          EXPECT_EQ(parts.counts[p], expected) << "part " << p << ", budget " << budget;
+        EXPECT_EQ(parts.counts.size(), c.want.size());
+        for (size_t p = 0; p < c.want.size() && p < parts.counts.size(); ++p) {
+          EXPECT_EQ(parts.counts[p], c.want[p]) << "part " << p << ", budget " << budget;
         }
       }
     }
@@ -127,9 +146,13 @@ TEST(SortLines, CountsByPart) {
     const std::string number = std::to_string(i % 300);
     long_source.push_back("NAME_" + number + std::string(30 - number.size(), 'x'));
   }
+  const std::string short_text = CrLf(lines), long_text = CrLf(long_source);
+  const std::vector<Case> short_cases =
+      cases_of(lines, {{}, {0}, {0, 0, 5}, {1500}, {10, 10, 700, 2999}, {100, 3000, 3000}});
+  const std::vector<Case> long_cases = cases_of(long_source, {{56678}, {56679}, {56680}, {56679, 56680, 56681}});
   test::AtEachLevel([&] {
-    check(lines, {{}, {0}, {0, 0, 5}, {1500}, {10, 10, 700, 2999}, {100, 3000, 3000}}, {300, size_t{16} << 20});
-    check(long_source, {{56678}, {56679}, {56680}, {56679, 56680, 56681}}, {size_t{16} << 20});
+    check(short_text, short_cases, {300, size_t{16} << 20});
+    check(long_text, long_cases, {size_t{16} << 20});
   });
 }
 
@@ -145,9 +168,10 @@ TEST(SortLines, LinesLongerThanTheBudget) {
     std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
       return CompareLines(a, b) < 0;
     });
+    const std::string sorted = CrLf(lines);
     for (size_t budget : {size_t{1}, size_t{100}, size_t{2} << 20, size_t{16} << 20}) {
       EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget}), std::nullopt);
-      EXPECT_TRUE(ReadFile("dst.txt") == CrLf(lines)) << budget;
+      EXPECT_TRUE(ReadFile("dst.txt") == sorted) << budget;
     }
   });
 }
