@@ -200,7 +200,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return UsageError(parsed.period_option + " is for a period report: add --period");
   }
   for (const OutputRequest& request : line.outputs) {
-    if (request.format->write == nullptr) {
+    if (request.format->write == nullptr && request.format->history != HistoryUse::kRecords) {
       return UsageError(std::string(request.format->option) + " is for a period report: add --period");
     }
   }
@@ -236,7 +236,7 @@ std::string Wrapped(const std::string& head, const std::vector<std::string>& wor
 std::string SynopsisText() {
   std::vector<std::string> words = {"[--log FILE]...", "[--rotated]"};
   for (const OutputFormat& f : OutputFormats()) {
-    if (f.write) words.push_back(std::string("[").append(f.option).append(" FILE]"));
+    if (f.write || f.history == HistoryUse::kRecords) words.push_back(std::string("[").append(f.option).append(" FILE]"));
   }
   for (const char* word : {"[--]", "DAYS", "BBS", "NAME", "WORDS"}) words.push_back(word);
   return Wrapped("Usage: veskarune", words);

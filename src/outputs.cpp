@@ -6,7 +6,6 @@
 #include "export/period_report.h"
 #include "figures_of_run.h"
 #include "history/history.h"
-#include "history/window.h"
 #include "page/page.h"
 #include "io/interrupt.h"
 #include "run/output_paths.h"
@@ -15,8 +14,10 @@ namespace vk {
 
 namespace {
 
-// The history comes before the page, which shows what it recorded. With
-// --period the history is read, never written, and the CSV is by day.
+// The history comes before the page, which shows what it recorded; both go
+// through the run's history (history/history.h), which writes the one and
+// is read for the other. With --period the history is read, never
+// written, and the CSV is by day.
 const OutputFormat kOutputs[] = {
     {"--json", "also write the figures, by echo and by day, as JSON", "Export: cannot write", true, true,
      HistoryUse::kNone, WriteJsonExport, WritePeriodJson},
@@ -25,7 +26,7 @@ const OutputFormat kOutputs[] = {
     {"--days-csv", "also write each whole day's figures of each echo as CSV", "Export: cannot write", false, true,
      HistoryUse::kNone, WriteDaysCsvExport, nullptr},
     {"--history", "record each day's figures in the SQLite database FILE (with --period: read them from it)",
-     "History: cannot record", false, true, HistoryUse::kRecords, RecordHistory, nullptr},
+     "History: cannot record", false, true, HistoryUse::kRecords, nullptr, nullptr},
     {"--html", "also write a page of the figures as HTML", "Export: cannot write", false, true, HistoryUse::kReads,
      WriteHtmlPage, WritePeriodPage},
     {"--text", "with --period: also write the period report to FILE", "Export: cannot write", false, true,
@@ -70,29 +71,34 @@ std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requ
 
 namespace {
 
-// Writes each output asked for, in the table's order, with `write`; each
-// failure goes to `tell` as one line. Returns false when there was one.
+// Writes each output asked for with `write`, the history first, then the
+// others in the table's order; each failure goes to `tell` as one line.
+// Returns false when there was one.
 template <typename Write, typename Tell>
 bool WriteEach(const std::vector<OutputRequest>& requests, const std::vector<std::string>& logs, Write write,
                Tell tell) {
   bool written = true;
-  for (const OutputFormat& format : kOutputs) {
-    for (const OutputRequest& request : requests) {
-      if (request.format != &format) continue;
-      StopIfInterrupted();
-      // Asked again: a path may have changed while the run went on.
-      std::optional<std::string> problem = RequestProblem(request, requests, logs);
-      if (!problem) {
-        OutputTarget target{request.path, FilesOfTheRun(logs)};
-        for (const OutputRequest& other : requests) {
-          if (&other == &request) continue;
-          if (std::optional<FileIdentity> identity = IdentityOf(other.path)) target.keep.push_back(*identity);
+  // The history first: the outputs after it show what it recorded.
+  for (const bool history : {true, false}) {
+    for (const OutputFormat& format : kOutputs) {
+      if ((format.history == HistoryUse::kRecords) != history) continue;
+      for (const OutputRequest& request : requests) {
+        if (request.format != &format) continue;
+        StopIfInterrupted();
+        // Asked again: a path may have changed while the run went on.
+        std::optional<std::string> problem = RequestProblem(request, requests, logs);
+        if (!problem) {
+          OutputTarget target{request.path, FilesOfTheRun(logs)};
+          for (const OutputRequest& other : requests) {
+            if (&other == &request) continue;
+            if (std::optional<FileIdentity> identity = IdentityOf(other.path)) target.keep.push_back(*identity);
+          }
+          problem = write(format, target);
         }
-        problem = write(format, target);
-      }
-      if (problem) {
-        tell(std::string(format.failure) + " " + request.path + ": " + *problem);
-        written = false;
+        if (problem) {
+          tell(std::string(format.failure) + " " + request.path + ": " + *problem);
+          written = false;
+        }
       }
     }
   }
@@ -101,16 +107,20 @@ bool WriteEach(const std::vector<OutputRequest>& requests, const std::vector<std
 
 }  // namespace
 
-bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete) {
+bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete, History* history) {
   if (requests.empty()) return true;
   Figures figures = FiguresOfRun(run, complete);
-  const std::string history = HistoryPath(requests);
   return WriteEach(
       requests, run.log_paths,
       [&](const OutputFormat& format, const OutputTarget& target) {
-        // Read once, after the recording, which comes first in the table.
-        if (format.history == HistoryUse::kReads && !history.empty() && !figures.history) {
-          figures.history = ReadHistoryWindow(history, figures.last_day);
+        if (format.history == HistoryUse::kRecords) {
+          std::optional<std::string> problem = history->Record(figures);
+          figures.days_recorded = !problem;
+          return problem;
+        }
+        // Read once, after the recording, which comes first.
+        if (format.history == HistoryUse::kReads && history && !figures.history) {
+          figures.history = history->Window(figures.last_day);
         }
         return format.write(figures, target);
       },

@@ -17,6 +17,7 @@
 
 #include "figures/figures.h"
 #include "figures/output_target.h"
+#include "history/history.h"
 #include "run/run_state.h"
 
 namespace vk {
@@ -34,7 +35,7 @@ struct OutputFormat {
   HistoryUse history;
   // Writes the figures to the target's path. Returns the reason when it
   // could not; what stood there is then as it was. None: not an output of
-  // a nightly run.
+  // a nightly run, or the history, which the run's own History records.
   std::optional<std::string> (*write)(const Figures& figures, const OutputTarget& target);
   // The same for a period report (--period); none: not an output of one.
   std::optional<std::string> (*write_period)(const PeriodFigures& period, const OutputTarget& target);
@@ -59,9 +60,12 @@ std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requ
                                           const std::vector<std::string>& logs);
 
 // Writes each output asked for, in the table's order, once the steps are
-// done. Each failure is told with one line on standard error; returns false
-// when there was one. Throws Interruption when a signal was noted.
-bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete);
+// done: the history through `history`, the run's one owner of it, which
+// the outputs that show the history read too (none when no history was
+// asked for). Each failure is told with one line on standard error;
+// returns false when there was one. Throws Interruption when a signal was
+// noted.
+bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete, History* history);
 
 // The same for a period report: every output but the history, which is
 // its source. A failure is told on standard error.

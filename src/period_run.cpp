@@ -4,7 +4,7 @@
 
 #include "calendar/period.h"
 #include "export/period_report.h"
-#include "history/period.h"
+#include "history/history.h"
 #include "io/standard_streams.h"
 #include "run/exit_status.h"
 
@@ -32,7 +32,7 @@ int RunPeriodReport(const CommandLine& line, const LocalTime& now, bool console_
   period.top = line.top;
   period.quiet_days = line.quiet_days;
   period.figures.generated = now;
-  if (std::optional<std::string> reason = ReadPeriod(history, *days, period)) {
+  if (std::optional<std::string> reason = History(history, History::Use::kRead).ReadPeriod(*days, period)) {
     return Failed("cannot read the history " + history + ": " + *reason);
   }
   const std::string text = PeriodReportText(period);

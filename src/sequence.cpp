@@ -193,12 +193,19 @@ int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs) {
     run.keep_unknown_file_names |= request.format->lists_unknown_files;
     run.follow_days |= request.format->by_day;
   }
-  // A history is filled from the day after its last whole day before the
-  // target day: a night that did not run, or did not complete, is counted
-  // by the next one while the logs still hold it.
-  if (const std::string history = HistoryPath(outputs); !history.empty()) {
-    run.first_day_to_fill = [history](CivilDate chosen) { return FirstDayToFill(history, chosen); };
+  // The run's one owner of the history, opened when the scan first asks
+  // it. A history is filled from the day after its last whole day before
+  // the target day: a night that did not run, or did not complete, is
+  // counted by the next one while the logs still hold it.
+  std::optional<History> history;
+  if (const std::string path = HistoryPath(outputs); !path.empty()) {
+    history.emplace(path, History::Use::kRecord);
+    run.first_day_to_fill = [&history](CivilDate chosen) { return history->FirstDayToFill(chosen); };
   }
+  struct Forget {
+    RunState& run;
+    ~Forget() { run.first_day_to_fill = nullptr; }  // it asks the history, which goes with this call
+  } forget{run};
   if (int status = RunSteps(run, kSteps); status != kExitComplete) return status;
   // A summary that never reached the user is a failure too; the run has
   // still done all its work, clean-up included.
@@ -215,7 +222,7 @@ int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs) {
                          : kExitComplete;
   // The outputs come last: they say whether the figures are complete.
   try {
-    if (!WriteOutputs(run, outputs, complete)) return kExitDamaged;
+    if (!WriteOutputs(run, outputs, complete, history ? &*history : nullptr)) return kExitDamaged;
   } catch (const Interruption& interruption) {
     return Interrupted(run, interruption);
   }

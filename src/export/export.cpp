@@ -99,6 +99,9 @@ void DaysCsvExport(const std::vector<const DayOfFigures*>& days, const PieceSink
 
 std::vector<const DayOfFigures*> WholeDays(const Figures& figures) {
   std::vector<const DayOfFigures*> whole;
+  // A night that counted nothing, or whose days its history did not take,
+  // leaves every day to a later night's file.
+  if (!figures.session_found || !figures.days_recorded) return whole;
   for (const auto* days : {&figures.earlier_days, &figures.days}) {
     for (const DayOfFigures& day : *days) {
       if (!day.partial) whole.push_back(&day);

@@ -103,6 +103,10 @@ struct Figures {
   LocalTime generated{};      // when the figures were made
   bool session_found = true;  // false: the target day's session start was not in the logs
   bool complete = true;       // false: a failure was told and the figures may be short
+  // False when the run's history was asked to record the days and did
+  // not: a days CSV then leaves them to the night that records them, so
+  // that the nights' files appended hold each day once.
+  bool days_recorded = true;
   Totals totals;
   std::vector<EchoFigures> echoes;         // each echo once, names in the line sort's order
   std::vector<std::string> unknown_files;  // the unknown inbound files' names, when kept

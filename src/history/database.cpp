@@ -2,21 +2,48 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
+#include "history/guarded_vfs.h"
+#include "io/interrupt.h"
+
 namespace vk {
 
 namespace {
 
-// A database another process holds locked this long is given up on.
-constexpr int kBusyMilliseconds = 3000;
+// A wait for a lock is cut this fine, so that a signal ends it at once.
+constexpr int kLockWaitStepMilliseconds = 20;
 
 constexpr const char* kEchoIndex = "CREATE INDEX echo_days_by_echo ON echo_days(echo, date);";
 
 }  // namespace
 
 Database::Database(const std::string& path, int flags) {
-  const int result = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (result != SQLITE_OK) Fail();
-  sqlite3_busy_timeout(db_, kBusyMilliseconds);
+  TakeGuardRefusal();  // a refusal of an earlier connection is not this one's
+  const int result =
+      sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, GuardedVfsName());
+  if (db_) sqlite3_extended_result_codes(db_, 1);
+  if (result != SQLITE_OK) {
+    try {
+      Fail();
+    } catch (...) {
+      sqlite3_close_v2(db_);  // the destructor of what was not made does not run
+      db_ = nullptr;
+      throw;
+    }
+  }
+  sqlite3_busy_handler(db_, WaitForLock, this);
+}
+
+int Database::WaitForLock(void* connection, int) {
+  Database& db = *static_cast<Database*>(connection);
+  if (InterruptionSignal() != 0 || db.waited_milliseconds_ >= kLockWaitMilliseconds) return 0;
+  // What was slept is counted, not what a clock says: a clock may stand
+  // still or jump.
+  const int step = std::min(kLockWaitStepMilliseconds, kLockWaitMilliseconds - db.waited_milliseconds_);
+  sqlite3_sleep(step);
+  db.waited_milliseconds_ += step;
+  return 1;
 }
 
 Database::~Database() { sqlite3_close_v2(db_); }
@@ -25,12 +52,19 @@ void Database::Execute(const std::string& sql) {
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
 }
 
+void Database::RollBack() {
+  if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 void Database::Fail() {
+  StopIfInterrupted();  // the wait for a lock was cut short by a signal
   std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-  if (db_ && sqlite3_errcode(db_) == SQLITE_BUSY) {
-    reason += " (held by another program for more than " + std::to_string(kBusyMilliseconds / 1000) + " seconds)";
+  const int extended = db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
+  if ((extended & 0xff) == SQLITE_BUSY) {
+    reason += " (held by another program for more than " + std::to_string(kLockWaitMilliseconds / 1000) + " seconds)";
   }
-  throw DatabaseError{reason, db_ ? (sqlite3_errcode(db_) & 0xff) : SQLITE_NOMEM};
+  if (const std::string refused = TakeGuardRefusal(); !refused.empty()) reason += " (" + refused + ")";
+  throw DatabaseError{reason, extended & 0xff, extended};
 }
 
 Database::Statement::Statement(Database& db, const char* sql) : db_(db) {

@@ -39,21 +39,33 @@ inline constexpr int kSchemaVersion = 3;
 // A failure of the database, with SQLite's own words for it.
 struct DatabaseError {
   std::string reason;
-  int code = 1;  // SQLite's primary result code (SQLITE_ERROR by default)
+  int code = 1;      // SQLite's primary result code (SQLITE_ERROR by default)
+  int extended = 1;  // and its extended one
 };
 
+// How long a connection waits, in all, for the locks other programs hold
+// on the database: past that, what it could not do fails as "database is
+// locked".
+inline constexpr int kLockWaitMilliseconds = 3000;
+
 // A connection, closed (and any transaction rolled back) when it goes.
-// Every failure raises a DatabaseError.
+// Every failure raises a DatabaseError; a failure while a SIGTERM, SIGINT
+// or SIGHUP is noted raises the Interruption (io/interrupt.h) instead.
 class Database {
  public:
-  // `flags` as sqlite3_open_v2 takes them; a symbolic link is never opened.
-  // A connection is used by one thread only, so it takes no mutex.
+  // `flags` as sqlite3_open_v2 takes them. The files are opened through
+  // the run's guards (history/guarded_vfs.h); a symbolic link is never
+  // opened. A connection is used by one thread only, so it takes no mutex.
+  // It waits for other programs' locks kLockWaitMilliseconds in all over
+  // its life, in short steps, and not at all once a signal is noted.
   Database(const std::string& path, int flags);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
   void Execute(const std::string& sql);
+  // Rolls back the transaction under way, if there is one; raises nothing.
+  void RollBack();
 
   // A statement, stepped by Next() and finalized when it goes.
   class Statement {
@@ -86,7 +98,10 @@ class Database {
   [[noreturn]] void Fail();
 
  private:
+  static int WaitForLock(void* connection, int tries);
+
   sqlite3* db_ = nullptr;
+  int waited_milliseconds_ = 0;
 };
 
 // The schema version the database holds: 0 for a database with no table at

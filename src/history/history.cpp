@@ -4,9 +4,9 @@
 #include <sqlite3.h>
 
 #include "history/database.h"
-#include "history/range.h"
-#include "history/reader.h"
-#include "history/spans.h"
+#include "history/period.h"
+#include "history/recording.h"
+#include "history/window.h"
 #include "io/file_facts.h"
 #include "io/interrupt.h"
 #include "io/replace_file.h"
@@ -15,248 +15,164 @@ namespace vk {
 
 namespace {
 
-// The files SQLite keeps beside the database must be its own: a link or
-// any other thing at one of those names is never written through. Told by
-// the name beside the user's `path`.
-std::optional<std::string> SideFilesProblem(const std::string& database, const std::string& path) {
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    std::optional<FileFacts> facts = FactsAtName(database + suffix);
-    if (!facts) continue;
-    if (facts->kind != FileKind::kRegular) return path + suffix + " is not a regular file";
-    if (facts->links > 1) return path + suffix + " shares its file with another name";
-  }
-  return std::nullopt;
-}
-
-// A database SQLite finds damaged is not added to: new days written into
-// a torn file could be lost with it, or hide the damage until a backup of
-// the good file is gone too.
-void RequireIntact(Database& db, const std::string& path) {
-  const std::string advice = "; it was left as it was: restore it from a backup, or rescue its rows with: sqlite3 " +
-                             path + " .recover";
-  try {
-    Database::Statement check(db, "PRAGMA quick_check(1)");
-    if (check.Next() && check.Text(0) != "ok") {
-      // SQLite's finding, on one line: "*** in database main ***" and a
-      // line break come before the fault itself.
-      std::string finding = check.Text(0);
-      if (const size_t header = finding.find("***\n"); finding.starts_with("*** ") && header != std::string::npos) {
-        finding.erase(0, header + 4);
-      }
-      std::replace(finding.begin(), finding.end(), '\n', ' ');
-      throw DatabaseError{"the database is damaged (" + finding + ")", SQLITE_CORRUPT};
-    }
-  } catch (DatabaseError& error) {
-    if (error.code == SQLITE_CORRUPT) error.reason += advice;
-    throw;
-  }
-}
-
-// SQLite's check reads every page of the file. A small history is checked
-// on every run; a larger one on the first run of each week, so that a
-// nightly job over years of days costs about what its recording costs.
-constexpr int64_t kCheckedEveryRunBytes = int64_t{64} << 20;
-constexpr int kDaysBetweenChecks = 7;
-
-// Whether the whole file is to be checked before this run records: the
-// check's day is kept in meta as "checked".
-bool CheckDue(Database& db, int64_t size, const CivilDate& today) {
-  if (size <= kCheckedEveryRunBytes) return true;
-  try {
-    Database::Statement checked(db, "SELECT value FROM meta WHERE key = 'checked'");
-    if (!checked.Next()) return true;
-    const std::optional<CivilDate> last = ParseIsoDate(checked.Text(0));
-    return !last || DaysFromCivil(today) - DaysFromCivil(*last) >= kDaysBetweenChecks ||
-           DaysFromCivil(today) < DaysFromCivil(*last);
-  } catch (const DatabaseError&) {
-    return true;  // what cannot be read is checked
-  }
-}
-
-// The echoes in the order SQLite keeps their names: bytes compared, as
-// std::string does.
-std::vector<const EchoFigures*> ByName(const std::vector<EchoFigures>& echoes) {
-  std::vector<const EchoFigures*> sorted;
-  for (const EchoFigures& e : echoes) sorted.push_back(&e);
-  std::sort(sorted.begin(), sorted.end(), [](const EchoFigures* a, const EchoFigures* b) { return a->name < b->name; });
-  return sorted;
-}
-
-// A digest of a day's echo rows (FNV-1a over each name and its counts, in
-// name order), kept in its days row: a nightly run sees most of its days
-// again unchanged, and comparing one number costs far less than reading the
-// rows back, let alone writing them again.
-int64_t EchoDigest(const std::vector<const EchoFigures*>& echoes) {
-  uint64_t hash = 0xCBF29CE484222325ull;
-  auto add = [&](const void* data, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
-      hash = (hash ^ static_cast<const unsigned char*>(data)[i]) * 0x100000001B3ull;
-    }
-  };
-  for (const EchoFigures* e : echoes) {
-    const uint64_t length = e->name.size();
-    const int64_t counts[3] = {e->incoming, e->outgoing, e->duplicates};
-    add(&length, sizeof length);
-    add(e->name.data(), e->name.size());
-    add(counts, sizeof counts);
-  }
-  return static_cast<int64_t>(hash);
-}
-
-// Whether the history holds exactly `echoes` (in name order) for `date`,
-// read back row by row: for a day recorded before the digest was kept.
-bool SameEchoes(Database::Statement& stored, const std::string& date, const std::vector<const EchoFigures*>& echoes) {
-  stored.Bind(1, date);
-  size_t k = 0;
-  bool same = true;
-  while (same && stored.Next()) {
-    same = k < echoes.size() && stored.Text(0) == echoes[k]->name && stored.Number(1) == echoes[k]->incoming &&
-           stored.Number(2) == echoes[k]->outgoing && stored.Number(3) == echoes[k]->duplicates;
-    ++k;
-  }
-  stored.Reset();
-  return same && k == echoes.size();
-}
-
-// What the history holds of a day: whether it is partial, how much of it
-// was seen, and the digest of its echo rows (none before it was kept).
-struct StoredDay {
-  bool partial = false;
-  int64_t sessions = 0;
-  int64_t lines = 0;  // the four counts together
-  std::optional<int64_t> digest;
-};
-
-std::optional<StoredDay> ReadStoredDay(Database::Statement& stored, const std::string& date) {
-  std::optional<StoredDay> day;
-  stored.Bind(1, date);
-  if (stored.Next()) {
-    day = StoredDay{stored.Number(0) != 0, stored.Number(1),
-                    stored.Number(2) + stored.Number(3) + stored.Number(4) + stored.Number(5),
-                    stored.IsNull(6) ? std::nullopt : std::optional<int64_t>(stored.Number(6))};
-  }
-  stored.Reset();
-  return day;
-}
-
-// Whether `seen` is to replace the day the history holds. A whole day is
-// replaced only by a whole one; a partial day by any that saw at least as
-// much of it.
-bool Replaces(const DayOfFigures& seen, const std::optional<StoredDay>& stored) {
-  if (!stored || !seen.partial) return true;
-  const Totals& t = seen.totals;
-  return stored->partial && seen.sessions >= stored->sessions &&
-         t.incoming + t.outgoing + t.duplicates + t.unknown_files >= stored->lines;
-}
-
-void Record(Database& db, const Figures& figures, bool checked) {
-  db.Execute("BEGIN IMMEDIATE");
-  if (const int schema = SchemaOf(db); schema == 0) {
-    db.Execute(CreateSchemaSql());
-  } else if (schema < kSchemaVersion) {  // upgraded with the days: both or neither
-    db.Execute(UpgradeSchemaSql(schema));
-  }
-  Database::Statement forget(db, "DELETE FROM echo_days WHERE date = ?1");
-  Database::Statement day(db, "INSERT OR REPLACE INTO days VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-  Database::Statement echo(db, "INSERT INTO echo_days VALUES(?1, ?2, ?3, ?4, ?5)");
-  Database::Statement stored_day(db,
-                                 "SELECT partial, sessions, incoming, outgoing, duplicates, unknown_files, echo_digest "
-                                 "FROM days WHERE date = ?1");
-  Database::Statement stored_echoes(
-      db, "SELECT echo, incoming, outgoing, duplicates FROM echo_days WHERE date = ?1 ORDER BY echo");
-  const std::string recorded = IsoDateTime(figures.generated);
-  for (const auto* days : {&figures.earlier_days, &figures.days}) {
-    for (const DayOfFigures& seen : *days) {
-      const std::string date = IsoDate(seen.date);
-      const std::optional<StoredDay> stored = ReadStoredDay(stored_day, date);
-      if (!Replaces(seen, stored)) continue;
-      const std::vector<const EchoFigures*> echoes = ByName(seen.echoes);
-      const int64_t digest = EchoDigest(echoes);
-      const bool unchanged =
-          stored && (stored->digest ? *stored->digest == digest : SameEchoes(stored_echoes, date, echoes));
-      if (!unchanged) forget.Bind(1, date).Run();
-      day.Bind(1, date)
-          .Bind(2, seen.sessions)
-          .Bind(3, seen.totals.incoming)
-          .Bind(4, seen.totals.outgoing)
-          .Bind(5, seen.totals.duplicates)
-          .Bind(6, seen.totals.unknown_files)
-          .Bind(7, recorded)
-          .Bind(8, int64_t{seen.partial})
-          .Bind(9, digest)
-          .Run();
-      if (unchanged) continue;
-      for (const EchoFigures* e : echoes) {
-        echo.BindUncopied(1, date)
-            .BindUncopied(2, e->name)
-            .Bind(3, e->incoming)
-            .Bind(4, e->outgoing)
-            .Bind(5, e->duplicates)
-            .Run();
-      }
-    }
-  }
-  if (!figures.days.empty()) {
-    if (checked) {
-      Database::Statement check(db, "INSERT OR REPLACE INTO meta VALUES('checked', ?1)");
-      check.Bind(1, IsoDate(figures.generated.date)).Run();
-    }
-    Database::Statement bbs(db, "INSERT OR REPLACE INTO meta VALUES('bbs', ?1)");
-    bbs.Bind(1, figures.bbs).Run();
-  }
-  StopIfInterrupted();  // a signal now: the transaction is rolled back as the connection goes
-  db.Execute("COMMIT");
-}
+constexpr const char* kSideSuffixes[] = {"-journal", "-wal", "-shm"};
 
 }  // namespace
 
-std::optional<std::string> RecordHistory(const Figures& figures, const OutputTarget& target) {
-  const std::string& path = target.path;
-  if (!figures.complete) return "the figures are not complete (a file failure was told above); nothing recorded";
-  // Nothing counted is no day to record; the run has said so.
-  if (!figures.session_found) return std::nullopt;
-  const std::string database = ResolvedPath(path);
-  const std::optional<FileFacts> facts = FactsOf(database);
-  const bool exists = facts.has_value();
-  if (exists && facts->links > 1) return "it shares its file with another name; nothing recorded";
-  if (std::optional<std::string> problem = SideFilesProblem(database, path)) return problem;
-  if (!exists) {
-    // A new database: made as the report is, with the umask.
-    if (std::optional<std::string> problem = MakeEmptyFile(database)) return problem;
-  }
-  try {
-    Database db(database, SQLITE_OPEN_READWRITE);
-    const bool check = exists && CheckDue(db, static_cast<int64_t>(facts->size), figures.generated.date);
-    if (check) RequireIntact(db, path);
-    Record(db, figures, check);
-  } catch (const DatabaseError& error) {
-    if (!exists) RemoveName(database);  // as it was: no database
-    return error.reason;
-  } catch (const Interruption&) {
-    if (!exists) RemoveName(database);
-    throw;
+History::History(std::string path, Use use) : path_(std::move(path)), use_(use) {}
+
+History::~History() {
+  if (db_) db_->RollBack();  // what a run did not record is not left half done
+}
+
+std::optional<std::string> History::SideNamesProblem() const {
+  for (const char* suffix : kSideSuffixes) {
+    const std::optional<FileFacts> facts = FactsAtName(database_ + suffix);
+    if (!facts) continue;
+    if (facts->kind != FileKind::kRegular) return path_ + suffix + " is not a regular file";
+    if (facts->links > 1) return path_ + suffix + " shares its file with another name";
   }
   return std::nullopt;
 }
 
-std::optional<CivilDate> FirstDayToFill(const std::string& path, CivilDate chosen) {
-  const CivilDate earliest = AddDays(chosen, -kMostDaysToFill);
-  HistoryToRead history = OpenHistoryToRead(path);
-  if (history.missing) return earliest;
-  if (!history.db) return history.problem.empty() ? std::optional<CivilDate>(earliest) : std::nullopt;
+void History::Connect() {
+  const bool writes = use_ == Use::kRecord && not_written_.empty();
+  db_ = std::make_unique<Database>(database_, writes ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+  // Its first read rolls back a journal left by a recording that did not
+  // finish; the write lock is then held until the recording commits.
+  db_->Execute(writes ? "BEGIN IMMEDIATE" : "BEGIN");
   try {
-    if (history.schema == 0) return earliest;
-    const std::string sql = std::string("SELECT date FROM days WHERE date < ?1 AND NOT ") +
-                            PartialOfDay(history.schema) + " ORDER BY date DESC LIMIT 1";
-    Database::Statement last_whole(*history.db, sql.c_str());
+    schema_ = SchemaOf(*db_);
+  } catch (const DatabaseError&) {
+    RequireIntact(*db_, path_);  // a damaged file says so, with what to do
+    throw;
+  }
+}
+
+std::string History::Explained(const DatabaseError& error) const {
+  if (error.extended == SQLITE_READONLY_ROLLBACK) {
+    return "a recording that did not finish left " + path_ +
+           "-journal, which only a run that may write the history rolls back (" +
+           (use_ == Use::kRead ? "a period report only reads it" : "this one may not write it") +
+           "): the next nightly run with --history mends it";
+  }
+  return error.reason;
+}
+
+bool History::Open() {
+  if (opened_) return problem_.empty();
+  opened_ = true;
+  database_ = ResolvedPath(path_);
+  std::string reason;
+  const std::optional<FileFacts> facts = FactsOf(database_, &reason);
+  if (!facts) {
+    // No history yet: a nightly run makes it when it first records days.
+    if (use_ == Use::kRead) problem_ = reason;
+    return problem_.empty();
+  }
+  existed_ = true;
+  size_ = facts->size;
+  if (facts->kind != FileKind::kRegular) {
+    problem_ = "it is not a regular file";
+  } else if (use_ == Use::kRecord && facts->links > 1) {
+    not_written_ = "it shares its file with another name; nothing recorded";
+  }
+  if (problem_.empty()) {
+    if (std::optional<std::string> side = SideNamesProblem()) problem_ = *side;
+  }
+  if (!problem_.empty()) return false;
+  // An empty file is a history made and never written: a period report
+  // reads nothing there, a nightly run records into it.
+  if (use_ == Use::kRead && size_ == 0) return true;
+  try {
+    Connect();
+  } catch (const DatabaseError& error) {
+    db_.reset();
+    problem_ = Explained(error);
+  }
+  return problem_.empty();
+}
+
+std::optional<CivilDate> History::FirstDayToFill(CivilDate chosen) {
+  const CivilDate earliest = AddDays(chosen, -kMostDaysToFill);
+  if (!Open() || !not_written_.empty()) return std::nullopt;
+  if (!db_ || schema_ == 0) return earliest;
+  try {
+    const std::string sql = std::string("SELECT date FROM days WHERE date < ?1 AND NOT ") + PartialOfDay(schema_) +
+                            " ORDER BY date DESC LIMIT 1";
+    Database::Statement last_whole(*db_, sql.c_str());
     last_whole.Bind(1, IsoDate(chosen));
     if (!last_whole.Next()) return earliest;
     const std::optional<CivilDate> last = ParseIsoDate(last_whole.Text(0));
     if (!last || DaysFromCivil(*last) < DaysFromCivil(earliest)) return earliest;
     return AddDays(*last, 1);
-  } catch (const DatabaseError&) {
-    return std::nullopt;  // the recording tells what is wrong with it
+  } catch (const DatabaseError& error) {
+    problem_ = Explained(error);
+    return std::nullopt;
   }
+}
+
+std::optional<std::string> History::Record(const Figures& figures) {
+  if (!figures.complete) return "the figures are not complete (a file failure was told above); nothing recorded";
+  // Nothing counted is no day to record; the run has said so.
+  if (!figures.session_found) return std::nullopt;
+  if (!Open()) return problem_;
+  if (!not_written_.empty()) return not_written_;
+  bool made = false;
+  try {
+    if (!db_) {
+      // A new database, made as the report is, with the umask. The names
+      // beside it are looked at again: the run may have been long.
+      if (std::optional<std::string> side = SideNamesProblem()) return side;
+      if (std::optional<std::string> problem = MakeEmptyFile(database_)) return problem;
+      made = true;
+      Connect();
+    }
+    const bool check = existed_ && CheckDue(*db_, static_cast<int64_t>(size_), figures.generated.date);
+    if (check) RequireIntact(*db_, path_);
+    RecordDays(*db_, figures, check);
+    StopIfInterrupted();  // a signal now: the transaction is rolled back as the connection goes
+    db_->Execute("COMMIT");
+    schema_ = kSchemaVersion;
+  } catch (const DatabaseError& error) {
+    if (db_) db_->RollBack();
+    if (made) {
+      db_.reset();
+      RemoveName(database_);  // as it was: no database
+    }
+    return Explained(error);
+  } catch (const Interruption&) {
+    db_.reset();
+    if (made) RemoveName(database_);
+    throw;
+  }
+  return std::nullopt;
+}
+
+HistoryWindow History::Window(CivilDate last) {
+  if (!Open()) return HistoryWindow{problem_};
+  if (!db_ || schema_ == 0) return HistoryWindow{};
+  HistoryWindow window;
+  try {
+    ReadWindow(*db_, schema_, last, kRecentDays, window);
+  } catch (const DatabaseError& error) {
+    return HistoryWindow{Explained(error)};
+  }
+  if (std::none_of(window.recent.begin(), window.recent.end(), [](const DayOfFigures& d) { return d.recorded; })) {
+    return HistoryWindow{};
+  }
+  return window;
+}
+
+std::optional<std::string> History::ReadPeriod(const Period& days, PeriodFigures& period) {
+  if (!Open()) return problem_;
+  if (!db_ || schema_ == 0) return std::string("it holds no history yet");
+  try {
+    ReadPeriodFigures(*db_, schema_, days, period);
+  } catch (const DatabaseError& error) {
+    return Explained(error);
+  }
+  return std::nullopt;
 }
 
 }  // namespace vk

@@ -1,14 +1,9 @@
 #include "history/period.h"
 
 #include <map>
-#include <sqlite3.h>
 
-#include "history/database.h"
 #include "history/range.h"
-#include "history/reader.h"
 #include "history/window.h"
-#include "io/file_facts.h"
-#include "io/replace_file.h"
 
 namespace vk {
 
@@ -23,39 +18,30 @@ std::vector<EchoFigures> Listed(std::map<std::string, EchoFigures>&& echoes) {
 
 }  // namespace
 
-std::optional<std::string> ReadPeriod(const std::string& path, const Period& days, PeriodFigures& period) {
+void ReadPeriodFigures(Database& db, int schema, const Period& days, PeriodFigures& period) {
   const DateRange& range = days.days;
-  HistoryToRead history = OpenHistoryToRead(path);
-  if (!history.problem.empty()) return history.problem;
-  if (history.schema == 0) return std::string("it holds no history yet");
-  try {
-    Database& db = *history.db;
-    // The caller's settings (name, top, quiet days, when made) carried whole.
-    PeriodFigures read = period;
-    Figures& figures = read.figures;
-    Database::Statement bbs(db, "SELECT value FROM meta WHERE key = 'bbs'");
-    if (bbs.Next()) figures.bbs = bbs.Text(0);
-    figures.first_day = range.first;
-    figures.last_day = range.last;
-    figures.days = CalendarDays(range);
-    RangeFigures now = ReadRange(db, history.schema, range, &figures.days);
-    figures.totals = now.totals;
-    figures.echoes = Listed(std::move(now.echoes));
-    figures.session_found = now.days_recorded > 0;
-    RangeFigures before = ReadRange(db, history.schema, days.before, nullptr);
-    read.before_first = days.before.first;
-    read.before_last = days.before.last;
-    read.before_name = days.before_name;
-    read.before_totals = before.totals;
-    read.before_echoes = Listed(std::move(before.echoes));
-    read.before_days_recorded = before.days_recorded;
-    read.before_days_partial = before.days_partial;
-    ReadWindow(db, history.schema, range.last, 0, figures.history.emplace());
-    period = std::move(read);
-  } catch (const DatabaseError& error) {
-    return error.reason;
-  }
-  return std::nullopt;
+  // The caller's settings (name, top, quiet days, when made) carried whole.
+  PeriodFigures read = period;
+  Figures& figures = read.figures;
+  Database::Statement bbs(db, "SELECT value FROM meta WHERE key = 'bbs'");
+  if (bbs.Next()) figures.bbs = bbs.Text(0);
+  figures.first_day = range.first;
+  figures.last_day = range.last;
+  figures.days = CalendarDays(range);
+  RangeFigures now = ReadRange(db, schema, range, &figures.days);
+  figures.totals = now.totals;
+  figures.echoes = Listed(std::move(now.echoes));
+  figures.session_found = now.days_recorded > 0;
+  RangeFigures before = ReadRange(db, schema, days.before, nullptr);
+  read.before_first = days.before.first;
+  read.before_last = days.before.last;
+  read.before_name = days.before_name;
+  read.before_totals = before.totals;
+  read.before_echoes = Listed(std::move(before.echoes));
+  read.before_days_recorded = before.days_recorded;
+  read.before_days_partial = before.days_partial;
+  ReadWindow(db, schema, range.last, 0, figures.history.emplace());
+  period = std::move(read);
 }
 
 }  // namespace vk

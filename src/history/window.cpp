@@ -4,7 +4,6 @@
 
 #include "calendar/period.h"
 #include "history/range.h"
-#include "history/reader.h"
 #include "history/spans.h"
 
 namespace vk {
@@ -49,25 +48,6 @@ void ReadWindow(Database& db, int schema, CivilDate last, int recent_days, Histo
     window.recent = CalendarDays(recent);
     ReadRange(db, schema, recent, &window.recent);
   }
-}
-
-HistoryWindow ReadHistoryWindow(const std::string& path, CivilDate last) {
-  HistoryWindow window;
-  HistoryToRead history = OpenHistoryToRead(path);
-  if (history.missing || !history.db) {
-    if (!history.missing) window.unreadable = history.problem;  // empty: no history yet
-    return window;
-  }
-  if (history.schema == 0) return window;
-  try {
-    ReadWindow(*history.db, history.schema, last, kRecentDays, window);
-  } catch (const DatabaseError& error) {
-    return HistoryWindow{error.reason};
-  }
-  if (std::none_of(window.recent.begin(), window.recent.end(), [](const DayOfFigures& d) { return d.recorded; })) {
-    return HistoryWindow{};
-  }
-  return window;
 }
 
 }  // namespace vk

@@ -1,8 +1,8 @@
 // What the outputs show of the history beside their figures: the first day
 // it holds, its last calendar months, a nightly page's last days, and each
-// echo's first and last day. The one reader of the history for every
-// output: the period report and a nightly run's page read it here, the
-// page never opens the database itself.
+// echo's first and last day. The period report and a nightly run's page
+// read it here, through the history's owner (history/history.h); the page
+// never opens the database itself.
 #pragma once
 
 #include <string>
@@ -18,13 +18,5 @@ namespace vk {
 // `recent_days`, as many calendar days ending with `last` too (those it
 // lacks marked as not recorded).
 void ReadWindow(Database& db, int schema, CivilDate last, int recent_days, HistoryWindow& window);
-
-// The history at `path` as a nightly run's outputs show it beside figures
-// whose last day is `last`, with its last kRecentDays days. Read-only; no
-// history yet is an empty window. When it cannot be read, `unreadable`
-// says why and the rest is empty. A history that holds none of those days
-// (a run that recorded nothing beside an old history) is shown as empty
-// too: its echoes did not all fall quiet.
-HistoryWindow ReadHistoryWindow(const std::string& path, CivilDate last);
 
 }  // namespace vk

@@ -65,7 +65,7 @@ bool ScratchFile::Read(void* data, size_t n) {
 }
 
 void ScratchFile::WriteAll(const char* p, size_t n) {
-  if (int err = WriteFully(fd_, p, n)) throw FileErrorFromErrno(err, kScratchName);
+  if (int err = WriteFully(fd_, p, n, {})) throw FileErrorFromErrno(err, kScratchName);
 }
 
 }  // namespace vk

@@ -45,9 +45,10 @@ long ReadSome(int fd, char* data, size_t size);
 // bytes read, 0 or fewer at the end or on a failure.
 long ReadAt(int fd, char* data, size_t size, uint64_t offset);
 
-// Writes all of [data, data + length) to fd: 0, or the errno of the failure
-// (ENOSPC for a write that makes no progress).
-int WriteFully(int fd, const char* data, size_t length);
+// Writes all of [data, data + length) to fd, the file named `name` (empty
+// for a file without a name): 0, or the errno of the failure (ENOSPC for a
+// write that makes no progress).
+int WriteFully(int fd, const char* data, size_t length, const std::string& name);
 
 // Moves the file's position back to its start: 0 or an errno.
 int SeekToStart(int fd);
@@ -57,6 +58,32 @@ int CloseFile(int fd);
 
 // Removes the name `path` (never a link's target): 0 or an errno.
 int RemoveFileName(const std::string& path);
+
+// The operations by which a run changes what stands on the disk, each on a
+// file's name: every open, write, sync, rename and removal of a named file
+// passes FaultBefore() first, the history's database and its side files
+// included (history/guarded_vfs.h). A test puts its faults there, as
+// leveldb's EnvWrapper and SQLite's test VFS put theirs: a full disk or a
+// file-size limit at one operation, or a run that ends at one moment and
+// reaches the disk no more (a kill, a power cut).
+enum class FileOperation { kOpen, kWrite, kSync, kRename, kRemove };
+
+class FileFaults {
+ public:
+  virtual ~FileFaults() = default;
+  // Asked before `operation` on the file named `name` (for a rename, the
+  // name it is given; for a new file made beside an output, the output's
+  // name), from any thread: 0 lets it go on, an errno makes it fail with
+  // that errno, touching nothing.
+  virtual int Before(FileOperation operation, const std::string& name) = 0;
+};
+
+// Asks `faults` before every operation from now on; nullptr for none, as
+// the program runs. For tests.
+void SetFileFaults(FileFaults* faults);
+
+// What the faults say of `operation` on `name`: 0 when there are none.
+int FaultBefore(FileOperation operation, const std::string& name);
 
 // A new file in the working directory that no other name reaches and that
 // is gone when closed, even when the process is not: its descriptor, or

@@ -270,7 +270,7 @@ std::string_view TextFile::ReadLineAfterChecks() {
 
 void TextFile::Flush() {
   StopIfInterrupted();
-  if (!writer_) writer_ = std::make_unique<WriteBehind>(fd_);
+  if (!writer_) writer_ = std::make_unique<WriteBehind>(fd_, name_);
   int err = writer_->Submit(out_, out_len_);
   flushed_ += out_len_;
   out_len_ = 0;
@@ -281,7 +281,7 @@ void TextFile::FlushAll() {
   StopIfInterrupted();
   int err = writer_ ? writer_->Drain() : 0;
   if (err == 0) {
-    err = WriteFully(fd_, out_.data(), out_len_);
+    err = WriteFully(fd_, out_.data(), out_len_, name_);
     flushed_ += out_len_;
     out_len_ = 0;
   }

@@ -7,7 +7,7 @@
 
 namespace vk {
 
-WriteBehind::WriteBehind(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+WriteBehind::WriteBehind(int fd, std::string name) : fd_(fd), name_(std::move(name)), thread_([this] { Run(); }) {}
 
 WriteBehind::~WriteBehind() {
   {
@@ -45,7 +45,7 @@ void WriteBehind::Run() {
     const size_t length = pending_length_;
     mutex_.Unlock();
     // After a failure nothing more is written: the handle reports it.
-    int err = WriteFully(fd_, pending_.data(), length);
+    int err = WriteFully(fd_, pending_.data(), length, name_);
     mutex_.Lock();
     if (err != 0 && error_ == 0) error_ = err;
     has_pending_ = false;

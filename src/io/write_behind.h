@@ -8,6 +8,7 @@
 // outside the lock, and once it is false only the owner may swap it.
 #pragma once
 
+#include <string>
 #include <thread>
 
 #include "io/block.h"
@@ -17,7 +18,8 @@ namespace vk {
 
 class WriteBehind {
  public:
-  explicit WriteBehind(int fd);
+  // Writes to `fd`, the file named `name` (io/system_file.h: WriteFully).
+  WriteBehind(int fd, std::string name);
   // Stops the thread; a block still waiting is not written.
   ~WriteBehind();
   WriteBehind(const WriteBehind&) = delete;
@@ -34,6 +36,7 @@ class WriteBehind {
   void Run() VK_EXCLUDES(mutex_);
 
   const int fd_;  // written by the writer only; owned by the caller
+  const std::string name_;
   Mutex mutex_;
   CondVar changed_;  // any of the fields below changed
   // The slot: the owner's to fill while !has_pending_, the writer's to

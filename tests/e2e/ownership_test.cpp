@@ -235,6 +235,7 @@ TEST(Signals, EachSignalAtEachStageLeavesNothingOfTheRun) {
     const char* stop_at;
     bool report_made;  // the report was begun by then
     bool new_history;  // the history is made by this run
+    bool recorded = false;  // the history was recorded by then: the outputs follow it
   };
   const Stage stages[] = {
       {"reading the log", "open:mutil.log", false, false},
@@ -244,9 +245,9 @@ TEST(Signals, EachSignalAtEachStageLeavesNothingOfTheRun) {
       {"merging", "open:echocomb.rpt", false, false},
       {"writing the report", "open:countech.rpt", true, false},
       {"reading what the history lacks", "open:history.db", false, false},
-      {"writing an export", "fchmod:", true, false},
-      {"recording the history", "open:history.db@2", true, false},
+      {"recording the history", "open:history.db-journal", true, false},
       {"making the history", "open:history.db", true, true},
+      {"writing an export", "fchmod:", true, false, true},
   };
   TempDir clean;
   WriteFile("logs/mutil.log", kLog);
@@ -278,13 +279,12 @@ TEST(Signals, EachSignalAtEachStageLeavesNothingOfTheRun) {
       if (!stage.new_history) left.insert(left.begin() + 1, "history.db");
       if (stage.report_made) left.insert(left.begin(), "countech.rpt");
       EXPECT_EQ(FilesBelow("."), left);
-      // The outputs are written in turn: one the signal came after is whole.
-      if (stage.report_made && std::string(stage.stop_at).starts_with("open:history.db")) {
-        EXPECT_TRUE(ReadFile("day.json").starts_with("{\n  \"bbs\": \"My BBS\",\n")) << ReadFile("day.json");
-      } else {
-        EXPECT_EQ(ReadFile("day.json"), previous_export);
-      }
-      if (!stage.new_history) {
+      // The outputs are written in turn, the history first: what the
+      // signal came after is whole, what it came before as it was.
+      EXPECT_EQ(ReadFile("day.json"), previous_export);
+      if (stage.recorded) {
+        EXPECT_EQ(Sqlite("history.db", "SELECT date, partial FROM days"), "2017-03-01|0\n");  // whole now
+      } else if (!stage.new_history) {
         EXPECT_TRUE(ReadFile("history.db") == history) << "the history changed";
       }
       EXPECT_EQ(ReadFile("logs/mutil.log"), kLog);

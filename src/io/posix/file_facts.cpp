@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/system_file.h"
+
 namespace vk {
 
 namespace {
@@ -34,12 +36,13 @@ std::optional<FileFacts> FactsAtName(const std::string& path) {
 }
 
 std::optional<std::string> MakeEmptyFile(const std::string& path) {
+  if (const int fault = FaultBefore(FileOperation::kOpen, path)) return std::string(std::strerror(fault));
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return std::string(std::strerror(errno));
   ::close(fd);
   return std::nullopt;
 }
 
-void RemoveName(const std::string& path) { ::unlink(path.c_str()); }
+void RemoveName(const std::string& path) { RemoveFileName(path); }
 
 }  // namespace vk

@@ -45,9 +45,10 @@ std::string ResolvedPath(const std::string& path) {
 
 FileReplacement::FileReplacement(const std::string& path) : target_(ResolvedPath(path)) {
   temp_ = FolderOf(target_) + "/." + BaseNameOf(target_) + ".XXXXXX";
-  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+  const int fault = FaultBefore(FileOperation::kOpen, target_);
+  fd_ = fault ? -1 : ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) {
-    const int err = errno;
+    const int err = fault ? fault : errno;
     temp_.clear();
     if (err == EACCES || err == EPERM || err == EROFS) throw FolderNotWritable(err, target_);
     throw FileErrorFromErrno(err, target_);
@@ -56,11 +57,11 @@ FileReplacement::FileReplacement(const std::string& path) : target_(ResolvedPath
 
 FileReplacement::~FileReplacement() {
   if (fd_ >= 0) ::close(fd_);
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) RemoveFileName(temp_);
 }
 
 void FileReplacement::Write(std::string_view bytes) {
-  if (int err = WriteFully(fd_, bytes.data(), bytes.size())) throw FileErrorFromErrno(err, target_);
+  if (int err = WriteFully(fd_, bytes.data(), bytes.size(), target_)) throw FileErrorFromErrno(err, target_);
 }
 
 void FileReplacement::Commit(std::span<const FileIdentity> keep) {
@@ -73,6 +74,7 @@ void FileReplacement::Commit(std::span<const FileIdentity> keep) {
   if (err != 0) throw FileErrorFromErrno(err, target_);
   StopIfInterrupted();
   CheckBeforeReplacing(target_, keep);
+  if (const int fault = FaultBefore(FileOperation::kRename, target_)) throw FileErrorFromErrno(fault, target_);
   if (::rename(temp_.c_str(), target_.c_str()) != 0) throw FileErrorFromErrno(errno, target_);
   temp_.clear();
 }

@@ -31,6 +31,7 @@ OpenedFile OpenWithFlags(const std::string& path, int flags, bool follow_links, 
   // O_NONBLOCK keeps a FIFO from holding the open up; it is cleared once
   // the descriptor is known to be a regular file.
   const int open_flags = flags | O_CLOEXEC | O_NONBLOCK | (follow_links ? 0 : O_NOFOLLOW);
+  if (const int fault = FaultBefore(FileOperation::kOpen, path)) throw FileErrorFromErrno(fault, path);
   int fd = ::open(path.c_str(), open_flags, 0666);
   if (fd < 0) {
     int err = errno;
@@ -56,7 +57,7 @@ OpenedFile OpenWithFlags(const std::string& path, int flags, bool follow_links, 
   } else if (const SharedFile shared = WhenShared(access, st.st_nlink); shared != SharedFile::kOpen) {
     ::close(fd);
     if (shared == SharedFile::kRefuse) throw SharedFileRefused(path);
-    if (::unlink(path.c_str()) != 0) throw FileErrorFromErrno(errno, path);
+    if (const int removed = RemoveFileName(path)) throw FileErrorFromErrno(removed, path);
     return OpenWithFlags(path, flags | O_EXCL, follow_links, access);
   } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     err = errno;
@@ -103,7 +104,10 @@ long ReadAt(int fd, char* data, size_t size, uint64_t offset) {
   return ::pread(fd, data, size, static_cast<off_t>(offset));
 }
 
-int WriteFully(int fd, const char* data, size_t length) {
+int WriteFully(int fd, const char* data, size_t length, const std::string& name) {
+  if (!name.empty()) {
+    if (const int fault = FaultBefore(FileOperation::kWrite, name)) return fault;
+  }
   // The page cache takes memory for a write in one piece of about the
   // write's size. Pieces of a megabyte or more are at times far slower to
   // come by, when the system's memory is cut up; pieces of a few pages
@@ -128,7 +132,10 @@ int SeekToStart(int fd) { return ::lseek(fd, 0, SEEK_SET) < 0 ? errno : 0; }
 
 int CloseFile(int fd) { return ::close(fd) != 0 ? errno : 0; }
 
-int RemoveFileName(const std::string& path) { return ::unlink(path.c_str()) != 0 ? errno : 0; }
+int RemoveFileName(const std::string& path) {
+  if (const int fault = FaultBefore(FileOperation::kRemove, path)) return fault;
+  return ::unlink(path.c_str()) != 0 ? errno : 0;
+}
 
 int OpenScratchDescriptor() {
   int fd = ::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);

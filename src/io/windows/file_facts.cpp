@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "io/system_file.h"
 #include "io/windows/win32.h"
 
 namespace vk {
@@ -46,12 +47,13 @@ std::optional<FileFacts> FactsAtName(const std::string& path) {
 }
 
 std::optional<std::string> MakeEmptyFile(const std::string& path) {
+  if (const int fault = FaultBefore(FileOperation::kOpen, path)) return std::string(std::strerror(fault));
   const win32::ScopedHandle handle(CreateFileW(win32::Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle.is_valid()) return std::string(std::strerror(win32::ErrnoOf(GetLastError())));
   return std::nullopt;
 }
 
-void RemoveName(const std::string& path) { DeleteFileW(win32::Wide(path).c_str()); }
+void RemoveName(const std::string& path) { RemoveFileName(path); }
 
 }  // namespace vk

@@ -38,6 +38,10 @@ FileReplacement::FileReplacement(const std::string& path) : target_(ResolvedPath
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     temp_ = FolderOf(target_) + "\\." + BaseNameOf(target_) + "." + std::to_string(GetCurrentProcessId()) + "-" +
             std::to_string(made.fetch_add(1)) + ".tmp";
+    if (const int fault = FaultBefore(FileOperation::kOpen, target_)) {
+      temp_.clear();
+      throw FileErrorFromErrno(fault, target_);
+    }
     HANDLE handle = CreateFileW(win32::Wide(temp_).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -63,11 +67,11 @@ FileReplacement::FileReplacement(const std::string& path) : target_(ResolvedPath
 
 FileReplacement::~FileReplacement() {
   if (fd_ >= 0) CloseFile(fd_);
-  if (!temp_.empty()) DeleteFileW(win32::Wide(temp_).c_str());
+  if (!temp_.empty()) RemoveFileName(temp_);
 }
 
 void FileReplacement::Write(std::string_view bytes) {
-  if (int err = WriteFully(fd_, bytes.data(), bytes.size())) throw FileErrorFromErrno(err, target_);
+  if (int err = WriteFully(fd_, bytes.data(), bytes.size(), target_)) throw FileErrorFromErrno(err, target_);
 }
 
 void FileReplacement::Commit(std::span<const FileIdentity> keep) {
@@ -82,8 +86,9 @@ void FileReplacement::Commit(std::span<const FileIdentity> keep) {
   // A read-only file is replaced as on the other systems, where the folder's
   // permission decides: the new one is read-only in its turn.
   if (read_only) SetFileAttributesW(target.c_str(), old_attributes & ~FILE_ATTRIBUTE_READONLY);
-  if (!MoveFileExW(win32::Wide(temp_).c_str(), target.c_str(), now ? MOVEFILE_REPLACE_EXISTING : 0)) {
-    err = win32::ErrnoOf(GetLastError());
+  if (const int fault = FaultBefore(FileOperation::kRename, target_)) err = fault;
+  if (err != 0 || !MoveFileExW(win32::Wide(temp_).c_str(), target.c_str(), now ? MOVEFILE_REPLACE_EXISTING : 0)) {
+    if (err == 0) err = win32::ErrnoOf(GetLastError());
     if (read_only) SetFileAttributesW(target.c_str(), old_attributes);
     throw FileErrorFromErrno(err, target_);
   }

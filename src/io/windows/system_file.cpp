@@ -31,6 +31,7 @@ OpenedFile Open(const std::string& path, FileAccess access, bool follow_links, D
   // A reparse point at the name (symbolic link, junction) is opened as
   // itself, to be refused below, unless the user's own path may use one.
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  if (const int fault = FaultBefore(FileOperation::kOpen, path)) throw FileErrorFromErrno(fault, path);
   win32::ScopedHandle handle(CreateFileW(win32::Wide(path).c_str(), rights | FILE_READ_ATTRIBUTES, kShareMode,
                                          nullptr, disposition, flags, nullptr));
   if (!handle.is_valid()) {
@@ -58,7 +59,7 @@ OpenedFile Open(const std::string& path, FileAccess access, bool follow_links, D
   if (const SharedFile shared = WhenShared(access, info.nNumberOfLinks); shared != SharedFile::kOpen) {
     handle.Close();
     if (shared == SharedFile::kRefuse) throw SharedFileRefused(path);
-    if (!DeleteFileW(win32::Wide(path).c_str())) throw FileErrorFromErrno(win32::ErrnoOf(GetLastError()), path);
+    if (const int removed = RemoveFileName(path)) throw FileErrorFromErrno(removed, path);
     return Open(path, access, follow_links, CREATE_NEW);
   }
   uint64_t size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
@@ -106,7 +107,10 @@ long ReadAt(int fd, char* data, size_t size, uint64_t offset) {
   return read ? static_cast<long>(got) : -1;
 }
 
-int WriteFully(int fd, const char* data, size_t length) {
+int WriteFully(int fd, const char* data, size_t length, const std::string& name) {
+  if (!name.empty()) {
+    if (const int fault = FaultBefore(FileOperation::kWrite, name)) return fault;
+  }
   constexpr size_t kPiece = 64 << 10;  // as on the other systems
   HANDLE handle = win32::HandleOf(fd);
   size_t done = 0;
@@ -129,6 +133,7 @@ int SeekToStart(int fd) {
 int CloseFile(int fd) { return _close(fd) != 0 ? EBADF : 0; }
 
 int RemoveFileName(const std::string& path) {
+  if (const int fault = FaultBefore(FileOperation::kRemove, path)) return fault;
   return DeleteFileW(win32::Wide(path).c_str()) ? 0 : win32::ErrnoOf(GetLastError());
 }
 
