@@ -5,6 +5,9 @@
 #include "calendar/period.h"
 #include "export/period_report.h"
 #include "history/history.h"
+#include "io/arguments.h"
+#include "io/interrupt.h"
+#include "io/replace_file.h"
 #include "io/standard_streams.h"
 #include "run/exit_status.h"
 
@@ -17,9 +20,18 @@ int Failed(const std::string& line) {
   return kExitDamaged;
 }
 
-}  // namespace
+std::string StoppedLine(int signal) {
+  return std::string("veskarune: stopped by ") + SignalName(signal) +
+         ": the outputs not yet written are as they were; do not post the period report";
+}
 
-int RunPeriodReport(const CommandLine& line, const LocalTime& now, bool console_lost) {
+// What the watchdog does for a report that a signal did not stop in time.
+void LastWords(int signal) {
+  RemoveReplacementsUnderWay();
+  WriteErrorText(ConsoleText(StoppedLine(signal)) + "\n");
+}
+
+int Report(const CommandLine& line, const LocalTime& now, bool console_lost) {
   std::string problem;
   const std::optional<Period> days = PeriodOf(line.period, now.date, problem);
   if (!days) {
@@ -45,6 +57,21 @@ int RunPeriodReport(const CommandLine& line, const LocalTime& now, bool console_
   }
   if (!printed) return Failed("the report could not be written to standard output");
   return written ? kExitComplete : kExitDamaged;
+}
+
+}  // namespace
+
+int RunPeriodReport(const CommandLine& line, const LocalTime& now, bool console_lost) {
+  SetLastWords(LastWords);
+  try {
+    StopIfInterrupted();
+    return Report(line, now, console_lost);
+  } catch (const Interruption& interruption) {
+    if (!ClaimTheEnd()) WaitForTheEnd();
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", ConsoleText(StoppedLine(interruption.signal)).c_str());
+    return kExitSignalBase + interruption.signal;
+  }
 }
 
 }  // namespace vk

@@ -13,7 +13,8 @@ namespace vk {
 // standard output and writes the outputs asked for. Returns the exit
 // status: 2 for a period that names no days, 1 when the history cannot be
 // read, holds no day of the period, an output failed or standard output
-// could not be written, else 0.
+// could not be written, 128 + the signal when SIGTERM, SIGINT or SIGHUP
+// stopped it (an output it was writing is then as it was), else 0.
 int RunPeriodReport(const CommandLine& line, const LocalTime& now, bool console_lost);
 
 }  // namespace vk

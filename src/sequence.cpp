@@ -11,6 +11,7 @@
 
 #include "io/folders.h"
 #include "io/interrupt.h"
+#include "io/replace_file.h"
 #include "history/history.h"
 #include "io/standard_streams.h"
 #include "logscan/logscan.h"
@@ -135,14 +136,26 @@ std::string FatalAdvice(const Step& step, const RunError& error) {
   return line + kStoppedTail;
 }
 
+std::string StoppedLine(int signal) {
+  return std::string("Stopped by ") + SignalName(signal) + ": the working files are removed; do not post " + kReport;
+}
+
 // A signal stopped the run: its working files go, the user is told, and
 // the status says which signal it was.
 int Interrupted(RunState& run, const Interruption& interruption) {
+  // The watchdog is ending a run that took too long to get here.
+  if (!ClaimTheEnd()) WaitForTheEnd();
   RemoveWorkingFiles();
-  ErrorLine(run, std::string("Stopped by ") + SignalName(interruption.signal) +
-                     ": the working files are removed; do not post " + kReport);
+  ErrorLine(run, StoppedLine(interruption.signal));
   std::fflush(run.errors);
   return kExitSignalBase + interruption.signal;
+}
+
+// What the watchdog does for a run that a signal did not stop in time.
+void LastWords(int signal) {
+  RemoveWorkingFiles();
+  RemoveReplacementsUnderWay();
+  WriteErrorText(ConsoleText(StoppedLine(signal)) + "\r\n");
 }
 
 }  // namespace
@@ -188,6 +201,7 @@ int RunSteps(RunState& run, std::span<const Step> steps) {
 }
 
 int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs) {
+  SetLastWords(LastWords);
   run.keep_figures = !outputs.empty();
   for (const OutputRequest& request : outputs) {
     run.keep_unknown_file_names |= request.format->lists_unknown_files;

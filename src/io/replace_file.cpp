@@ -3,11 +3,37 @@
 #include "io/replace_file.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "io/errors.h"
 #include "io/folders.h"
+#include "io/system_file.h"
 
 namespace vk {
+
+namespace {
+
+std::mutex replacements_mutex;
+std::vector<std::string> replacements_under_way;  // their new files' names
+
+}  // namespace
+
+void NoteReplacementUnderWay(const std::string& temp) {
+  std::lock_guard<std::mutex> lock(replacements_mutex);
+  replacements_under_way.push_back(temp);
+}
+
+void ForgetReplacement(const std::string& temp) {
+  std::lock_guard<std::mutex> lock(replacements_mutex);
+  std::erase(replacements_under_way, temp);
+}
+
+void RemoveReplacementsUnderWay() {
+  std::lock_guard<std::mutex> lock(replacements_mutex);
+  for (const std::string& temp : replacements_under_way) RemoveFileName(temp);
+  replacements_under_way.clear();
+}
 
 FolderNotWritable::FolderNotWritable(int err, const std::string& target) : FileFailure(FileErrorFromErrno(err, target)) {
   On(target, "the user running veskarune must be able to write in the folder " + FolderOf(target) +

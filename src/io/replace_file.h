@@ -48,6 +48,16 @@ class FileReplacement {
   int fd_ = -1;
 };
 
+// Removes the new file of each replacement under way: for a run ended by
+// its watchdog (io/interrupt.h), whose own thread will not get to it. Safe
+// on any thread.
+void RemoveReplacementsUnderWay();
+
+// The platforms' FileReplacement tells of each new file it makes and of
+// each it is done with (renamed into place or removed).
+void NoteReplacementUnderWay(const std::string& temp);
+void ForgetReplacement(const std::string& temp);
+
 // The failure of making the new file beside `target` when the folder may
 // not be written: the reason names the folder and says that the user
 // running the program must be able to write there. For the platforms'

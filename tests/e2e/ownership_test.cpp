@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -308,6 +309,49 @@ TEST(Signals, EachSignalAtEachStageLeavesNothingOfTheRun) {
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(ReadFile("countech.rpt"), report);
   EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "history.db", "logs/", "logs/mutil.log"}));
+}
+
+// A signal ends the run within two seconds wherever it is: in a call that
+// never returns (a file on a disk that hangs), the run's own thread then
+// never reaching its next check, as well as between its steps. What the run
+// leaves is what a stop between its steps leaves.
+TEST(Signals, AStopEndsTheRunWithinTwoSecondsWhereverItIs) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("the call is held up by a library preloaded into a Linux process");
+  struct Case {
+    const char* what;
+    const char* block_at;
+    std::vector<std::string> args;
+    std::vector<std::string> left;
+    std::string err;  // the line standard error ends with
+  };
+  const std::string stopped = "Stopped by SIGTERM: the working files are removed; do not post countech.rpt\r\n";
+  const std::vector<std::string> log_only = {"logs/", "logs/mutil.log"};
+  const Case cases[] = {
+      {"sorting", "block:logread1.txt", kMyBbs, log_only, stopped},
+      {"writing the report", "block:countech.rpt", kMyBbs, log_only, stopped},
+      {"making the history", "block:history.db", {"--history", "history.db", "0", "My", "BBS"},
+       {"countech.rpt", "logs/", "logs/mutil.log"}, stopped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile("logs/mutil.log", kLog);
+    RunOptions options;
+    options.stop_at_call = c.block_at;
+    std::chrono::steady_clock::time_point sent;
+    options.when_stopped = [&](int pid) {
+      ::kill(pid, SIGTERM);
+      sent = std::chrono::steady_clock::now();
+    };
+    const RunResult run = RunVeskarune(dir.path(), c.args, options);
+    const auto took = std::chrono::steady_clock::now() - sent;
+    EXPECT_TRUE(run.stopped);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.signal, SIGTERM);
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_TRUE(run.err.ends_with(c.err)) << run.err;
+    EXPECT_EQ(FilesBelow("."), c.left);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The period report as a user meets it: the built binary run on a history
 // written by hand, its standard output, its files and its status.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <nlohmann/json.hpp>
 
@@ -336,6 +337,31 @@ TEST(PeriodReport, AConsoleThatCannotBeWrittenFailsTheReport) {
     EXPECT_EQ(run.err, "veskarune: the report could not be written to standard output\n");
     EXPECT_EQ(ReadFile("w.txt"), kWeekReport);
   }
+}
+
+// A period report stopped by a signal while it writes an output ends by
+// the signal and says so; the output it was writing, and those after it,
+// are as they were, and nothing of the new file is left beside them.
+TEST(PeriodReport, ASignalStopsItLeavingTheOutputsAsTheyWere) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("it stops the report with a POSIX signal at a call of a preloaded library");
+  TempDir dir;
+  MakeHistory(kHistory);
+  WriteFile("w.txt", "last week's report\r\n");
+  WriteFile("w.json", "{}\n");
+  const std::vector<std::string> before = FilesBelow(".");
+  RunOptions options;
+  options.now = kToday;
+  options.stop_at_call = "fchmod:";  // the first output's new file, written
+  options.when_stopped = [](int pid) { ::kill(pid, SIGTERM); };
+  RunResult run = RunVeskarune(
+      dir.path(), {"--history", "history.db", "--period", "week", "--json", "w.json", "--text", "w.txt"}, options);
+  EXPECT_TRUE(run.stopped);
+  EXPECT_EQ(run.signal, SIGTERM);
+  EXPECT_EQ(run.err, "veskarune: stopped by SIGTERM: the outputs not yet written are as they were; do not post the "
+                     "period report\n");
+  EXPECT_EQ(FilesBelow("."), before);
+  EXPECT_EQ(ReadFile("w.txt"), "last week's report\r\n");
+  EXPECT_EQ(ReadFile("w.json"), "{}\n");
 }
 
 // What a period report refuses, and a period the history does not hold:

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -383,6 +384,228 @@ TEST(History, ADaySeenAgainIsRewrittenWhenAnyEchoChanged) {
       EXPECT_EQ(Sqlite("history.db", "SELECT recorded FROM days"), "2017-03-02T00:20:00\n");
     }
   }
+}
+
+}  // namespace
+}  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+// Four days of sessions and the fifth's first poll, as the log stands on
+// the night of the 5th; the history holds the first day whole and the
+// second's first poll, from the night of the 2nd.
+const std::vector<std::string> kTwoDays = {Start("Mar 01 2017"), ImportLine("A"), Start("Mar 02 2017"), ImportLine("B")};
+std::vector<std::string> FiveDays() {
+  std::vector<std::string> lines = kTwoDays;
+  lines.insert(lines.end(), {ExportLine("A"), Start("Mar 03 2017"), ImportLine("A"), ImportLine("C"),
+                             Start("Mar 04 2017"), DupeLine("A"), Start("Mar 05 2017"), ImportLine("D")});
+  return lines;
+}
+const std::vector<std::string> kNight = {"--history", "history.db", "1", "My", "BBS"};
+const char* const kFifthNight = "2017-03-05 00:10:00";
+const char* const kSixthNight = "2017-03-06 00:10:00";
+
+void PlantFiveDays(const TempDir& dir) {
+  WriteFile("logs/mutil.log", CrLf(kTwoDays));
+  ASSERT_EQ(RunVeskarune(dir.path(), kNight, "2017-03-02 00:10:00").exit_status, 0);
+  WriteFile("logs/mutil.log", CrLf(FiveDays()));
+}
+
+// "date incoming outgoing duplicates" a line, " partial" after a partial day.
+std::string Days() {
+  return Sqlite("history.db",
+                "SELECT date, incoming, outgoing, duplicates || IIF(partial, ' partial', '') FROM days ORDER BY date",
+                " ");
+}
+
+// Another process holding the database's write lock for `milliseconds`,
+// then letting it go.
+pid_t HoldLockedFor(const std::string& database, int milliseconds) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    sqlite3* db = nullptr;
+    const bool held = sqlite3_open(database.c_str(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const char answer = held ? 'y' : 'n';
+    if (::write(ready[1], &answer, 1) != 1 || !held) ::_exit(1);
+    ::usleep(static_cast<useconds_t>(milliseconds) * 1000);
+    ::_exit(0);  // the lock goes with the process
+  }
+  char answer = 'n';
+  if (::read(ready[0], &answer, 1) != 1 || answer != 'y') return -1;
+  ::close(ready[0]);
+  ::close(ready[1]);
+  return pid;
+}
+
+// A night that goes wrong, then the next good night: however the first one
+// ended, the second leaves every day the log holds recorded whole.
+TEST(History, TheNextGoodNightMendsWhatANightLeft) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("it kills the run and holds SQLite's POSIX locks from a Linux process");
+  const std::string recorded = "2017-03-01 1 0 0\n2017-03-02 1 1 0\n2017-03-03 2 0 0\n2017-03-04 0 0 1\n"
+                               "2017-03-05 1 0 0 partial\n";
+  const std::string mended = std::regex_replace(recorded, std::regex(" partial"), "");
+  struct Case {
+    const char* what;
+    std::function<pid_t()> before;  // a process of the case's, waited for after the night
+    std::string stop_at;            // a call at which the night is killed
+    int status;
+    std::string err;                // a pattern
+    std::string days;               // the history after the night
+  };
+  const std::string untouched = "2017-03-01 1 0 0\n2017-03-02 1 0 0 partial\n";
+  const Case cases[] = {
+      // The journal written and synced, the database written, not synced:
+      // SQLite syncs the journal, its folder, the journal's header, then
+      // the database.
+      {"killed in the middle of its recording", [] { return pid_t{0}; }, "sync:4", 128 + SIGKILL, "", "-"},
+      {"another program holds the lock past the bound", [] { return HoldLockedFor("history.db", 6000); }, "", 1,
+       "History: cannot record history.db: database is locked \\(held by another program for more than 3 "
+       "seconds\\)\r\n",
+       untouched},
+      {"another program holds the lock for a second", [] { return HoldLockedFor("history.db", 1000); }, "", 0, "",
+       recorded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    PlantFiveDays(dir);
+    const std::string before = ReadFile("history.db");
+    const pid_t other = c.before();
+    RunOptions options;
+    options.now = kFifthNight;
+    options.stop_at_call = c.stop_at;
+    options.when_stopped = [](int pid) { ::kill(pid, SIGKILL); };
+    const RunResult night = RunVeskarune(dir.path(), kNight, options);
+    if (other > 0) ::waitpid(other, nullptr, 0);
+    EXPECT_EQ(night.exit_status, c.status);
+    EXPECT_TRUE(std::regex_match(night.err, std::regex(c.err))) << night.err;
+    if (c.days == "-") {
+      EXPECT_TRUE(FileExists("history.db-journal") && ReadFile("history.db") != before)
+          << "the kill came before the database was written, or after the recording";
+    } else {
+      EXPECT_EQ(Days(), c.days);
+    }
+    const RunResult next = RunVeskarune(dir.path(), kNight, kSixthNight);
+    EXPECT_EQ(next.exit_status, 0) << next.err;
+    EXPECT_EQ(next.err, "");
+    EXPECT_EQ(Days(), mended);
+    EXPECT_EQ(Sqlite("history.db", "PRAGMA integrity_check"), "ok\n");
+    EXPECT_FALSE(FileExists("history.db-journal"));
+  }
+}
+
+// A stop signal ends the wait for another program's lock on the history:
+// the run ends as a stop between its steps does, the history as it was.
+TEST(History, AStopSignalEndsTheWaitForAnotherProgramsLock) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("it holds SQLite's POSIX locks from a Linux process and sends a POSIX signal");
+  TempDir dir;
+  PlantFiveDays(dir);
+  const std::string before = ReadFile("history.db");
+  const pid_t holder = HoldLockedFor("history.db", 20000);
+  ASSERT_GT(holder, 0);
+  RunOptions options;
+  options.now = kFifthNight;
+  options.stop_at_call = "open:history.db";
+  std::chrono::steady_clock::time_point sent;
+  options.when_stopped = [&](int pid) {
+    ::kill(pid, SIGTERM);
+    sent = std::chrono::steady_clock::now();
+  };
+  const RunResult night = RunVeskarune(dir.path(), kNight, options);
+  const auto took = std::chrono::steady_clock::now() - sent;
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(night.exit_status, 128 + SIGTERM);
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_TRUE(night.err.ends_with("Stopped by SIGTERM: the working files are removed; do not post countech.rpt\r\n"))
+      << night.err;
+  EXPECT_TRUE(ReadFile("history.db") == before);
+  EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"countech.rpt", "history.db", "logs/", "logs/mutil.log"}));
+}
+
+// Whatever stands at a name SQLite keeps beside the database, a run never
+// opens it: a FIFO there cannot hold the run up, a link or a file another
+// name shares is never written, and no file appears beside them. The run
+// says so and ends with status 1; a period report too.
+TEST(History, WhatStandsBesideTheDatabaseIsNeverOpened) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("FIFOs, sockets and POSIX links are Linux's");
+  struct Case {
+    const char* what;
+    const char* name;
+    std::function<void()> plant;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a FIFO at the journal's name", "history.db-journal", [] { ::mkfifo("history.db-journal", 0666); },
+       "history.db-journal is not a regular file"},
+      {"a socket at the shared memory's name", "history.db-shm", [] { MakeSocket("history.db-shm"); },
+       "history.db-shm is not a regular file"},
+      {"a hard link at the write-ahead log's name", "history.db-wal",
+       [] {
+         WriteFile("notes.txt", "the sysop's notes\n");
+         fs::create_hard_link("notes.txt", "history.db-wal");
+       },
+       "history.db-wal shares its file with another name"},
+      {"a link at the journal's name to a file elsewhere", "history.db-journal",
+       [] {
+         WriteFile("elsewhere.txt", "not the journal\n");
+         fs::create_symlink("elsewhere.txt", "history.db-journal");
+       },
+       "history.db-journal is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    PlantFiveDays(dir);
+    const std::string before = ReadFile("history.db");
+    c.plant();
+    const std::vector<std::string> files = FilesBelow(".");
+    const RunResult night = RunVeskarune(dir.path(), kNight, kFifthNight);
+    EXPECT_FALSE(night.timed_out);
+    EXPECT_EQ(night.exit_status, 1);
+    EXPECT_EQ(night.err, std::string("History: cannot record history.db: ") + c.reason + "\r\n");
+    EXPECT_TRUE(ReadFile("history.db") == before) << "the history changed";
+    EXPECT_EQ(FilesBelow("."), files);
+    const RunResult period = RunVeskarune(dir.path(), {"--history", "history.db", "--period", "month"}, kFifthNight);
+    EXPECT_FALSE(period.timed_out);
+    EXPECT_EQ(period.exit_status, 1);
+    EXPECT_EQ(period.err, std::string("veskarune: cannot read the history history.db: ") + c.reason + "\n");
+    fs::remove(c.name);
+    // With the name cleared, the next night fills what that one could not.
+    EXPECT_EQ(RunVeskarune(dir.path(), kNight, kSixthNight).exit_status, 0);
+    EXPECT_EQ(Days(), "2017-03-01 1 0 0\n2017-03-02 1 1 0\n2017-03-03 2 0 0\n2017-03-04 0 0 1\n2017-03-05 1 0 0\n");
+  }
+}
+
+// A period report only reads: over a journal that a killed recording left
+// it says so and what mends it, and reads the history once the next night
+// has rolled the journal back.
+TEST(History, APeriodReportOverAJournalToRollBackSaysSo) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("it kills the run with a POSIX signal");
+  TempDir dir;
+  PlantFiveDays(dir);
+  RunOptions options;
+  options.now = kFifthNight;
+  options.stop_at_call = "sync:4";  // the database written, the journal not yet gone
+  options.when_stopped = [](int pid) { ::kill(pid, SIGKILL); };
+  ASSERT_EQ(RunVeskarune(dir.path(), kNight, options).exit_status, 128 + SIGKILL);
+  ASSERT_TRUE(FileExists("history.db-journal"));
+  const std::string database = ReadFile("history.db"), journal = ReadFile("history.db-journal");
+  const std::vector<std::string> period = {"--history", "history.db", "--period", "2017-03-01..2017-03-04"};
+  RunResult report = RunVeskarune(dir.path(), period, "2017-03-05 08:00:00");
+  EXPECT_EQ(report.exit_status, 1);
+  EXPECT_EQ(report.err, "veskarune: cannot read the history history.db: a recording that did not finish left "
+                        "history.db-journal, which only a run that may write the history rolls back (a period "
+                        "report only reads it): the next nightly run with --history mends it\n");
+  EXPECT_TRUE(ReadFile("history.db") == database && ReadFile("history.db-journal") == journal);
+  ASSERT_EQ(RunVeskarune(dir.path(), kNight, kSixthNight).exit_status, 0);
+  report = RunVeskarune(dir.path(), period, "2017-03-06 08:00:00");
+  EXPECT_EQ(report.exit_status, 0) << report.err;
+  EXPECT_NE(report.out.find("4 of 4 days recorded"), std::string::npos) << report.out;
 }
 
 }  // namespace

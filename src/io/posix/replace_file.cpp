@@ -53,11 +53,15 @@ FileReplacement::FileReplacement(const std::string& path) : target_(ResolvedPath
     if (err == EACCES || err == EPERM || err == EROFS) throw FolderNotWritable(err, target_);
     throw FileErrorFromErrno(err, target_);
   }
+  NoteReplacementUnderWay(temp_);
 }
 
 FileReplacement::~FileReplacement() {
   if (fd_ >= 0) ::close(fd_);
-  if (!temp_.empty()) RemoveFileName(temp_);
+  if (!temp_.empty()) {
+    RemoveFileName(temp_);
+    ForgetReplacement(temp_);
+  }
 }
 
 void FileReplacement::Write(std::string_view bytes) {
@@ -76,6 +80,7 @@ void FileReplacement::Commit(std::span<const FileIdentity> keep) {
   CheckBeforeReplacing(target_, keep);
   if (const int fault = FaultBefore(FileOperation::kRename, target_)) throw FileErrorFromErrno(fault, target_);
   if (::rename(temp_.c_str(), target_.c_str()) != 0) throw FileErrorFromErrno(errno, target_);
+  ForgetReplacement(temp_);
   temp_.clear();
 }
 

@@ -16,14 +16,18 @@ constexpr int kHangUp = 1, kInterrupt = 2, kBreak = 3;
 // system ends the process once the handler returns.
 HANDLE ended = nullptr;
 
+// The system calls this on a thread of its own: it is the watchdog too.
 BOOL WINAPI Note(DWORD event) {
   int signal = kHangUp;
   if (event == CTRL_C_EVENT) signal = kInterrupt;
   if (event == CTRL_BREAK_EVENT) signal = kBreak;
   NoteInterruption(signal);
-  // The system allows a closing console a few seconds: the run uses them
-  // to remove its files and end by itself.
-  if (signal == kHangUp && ended != nullptr) WaitForSingleObject(ended, 4500);
+  // The run removes its files and ends by itself; one that has not within
+  // the grace is ended here. (The system allows a closing console a few
+  // seconds more than that before it ends the process itself.)
+  if (ended != nullptr && WaitForSingleObject(ended, kGraceMilliseconds) == WAIT_TIMEOUT) {
+    EndOverdueRun(InterruptionSignal());
+  }
   return TRUE;
 }
 
@@ -44,6 +48,15 @@ const char* SignalName(int signal) {
       return "the console closing";
     default:
       return "a signal";
+  }
+}
+
+void WriteErrorText(std::string_view text) {
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  while (!text.empty()) {
+    DWORD wrote = 0;
+    if (!WriteFile(err, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr) || wrote == 0) return;
+    text.remove_prefix(wrote);
   }
 }
 

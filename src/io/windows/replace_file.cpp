@@ -63,11 +63,15 @@ FileReplacement::FileReplacement(const std::string& path) : target_(ResolvedPath
     temp_.clear();
     throw FileErrorFromErrno(EEXIST, target_);
   }
+  NoteReplacementUnderWay(temp_);
 }
 
 FileReplacement::~FileReplacement() {
   if (fd_ >= 0) CloseFile(fd_);
-  if (!temp_.empty()) RemoveFileName(temp_);
+  if (!temp_.empty()) {
+    RemoveFileName(temp_);
+    ForgetReplacement(temp_);
+  }
 }
 
 void FileReplacement::Write(std::string_view bytes) {
@@ -92,6 +96,7 @@ void FileReplacement::Commit(std::span<const FileIdentity> keep) {
     if (read_only) SetFileAttributesW(target.c_str(), old_attributes);
     throw FileErrorFromErrno(err, target_);
   }
+  ForgetReplacement(temp_);
   temp_.clear();
   if (old_attributes != INVALID_FILE_ATTRIBUTES && (old_attributes & kKeptAttributes)) {
     SetFileAttributesW(target.c_str(), old_attributes & kKeptAttributes);
