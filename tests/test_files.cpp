@@ -90,4 +90,35 @@ std::string Gzip(const std::string& text) {
   return out;
 }
 
+void WriteGzipped(const std::string& path, const std::vector<Repeated>& parts) {
+  if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary);
+  z_stream stream = {};
+  deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string chunk, packed(1 << 16, '\0');
+  auto deflate_all = [&](const std::string& in, int flush) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    stream.avail_in = static_cast<uInt>(in.size());
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+      stream.avail_out = static_cast<uInt>(packed.size());
+      deflate(&stream, flush);
+      out.write(packed.data(), static_cast<std::streamsize>(packed.size() - stream.avail_out));
+    } while (stream.avail_out == 0);
+  };
+  for (const Repeated& part : parts) {
+    // A megabyte or more at a time.
+    const uint64_t per_chunk = std::max<uint64_t>(1, (uint64_t{1} << 20) / std::max<size_t>(1, part.text.size()));
+    for (uint64_t done = 0; done < part.times;) {
+      const uint64_t n = std::min(per_chunk, part.times - done);
+      chunk.clear();
+      for (uint64_t k = 0; k < n; ++k) chunk += part.text;
+      deflate_all(chunk, Z_NO_FLUSH);
+      done += n;
+    }
+  }
+  deflate_all({}, Z_FINISH);
+  deflateEnd(&stream);
+}
+
 }  // namespace vk::test

@@ -138,17 +138,23 @@ struct RunFiles {
   // Preloaded libraries come before a sanitizer runtime: let them. A
   // sanitizer reserves far more address space than it uses, so its own
   // resident-memory bound stands in for the address-space limit.
-  const std::string rss_limit = "hard_rss_limit_mb=" + std::to_string(kMemoryLimitBytes >> 20);
+  const long long memory_limit = options.memory_limit > 0 ? options.memory_limit : kMemoryLimitBytes;
+  const std::string rss_limit = "hard_rss_limit_mb=" + std::to_string(memory_limit >> 20);
   ::setenv("ASAN_OPTIONS", ("verify_asan_link_order=0:detect_leaks=1:" + rss_limit).c_str(), 0);
   ::setenv("TSAN_OPTIONS", rss_limit.c_str(), 0);
   if (!TheProgramUnderTest().sanitized) {
     // Under qemu-user the limit bounds the emulator, which reserves a
     // 32-bit program's whole address space (4 GiB) at its start; the
     // program's memory lies within that reservation.
-    const rlim_t bytes = static_cast<rlim_t>(kMemoryLimitBytes) +
+    const rlim_t bytes = static_cast<rlim_t>(memory_limit) +
                          (TheProgramUnderTest().for_another_processor ? rlim_t{4} << 30 : 0);
     struct rlimit memory = {bytes, bytes};
     ::setrlimit(RLIMIT_AS, &memory);
+  }
+  if (options.open_files_limit > 0) {
+    struct rlimit descriptors = {static_cast<rlim_t>(options.open_files_limit),
+                                 static_cast<rlim_t>(options.open_files_limit)};
+    ::setrlimit(RLIMIT_NOFILE, &descriptors);
   }
   if (options.file_size_limit > 0) {
     struct rlimit size = {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};

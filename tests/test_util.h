@@ -44,6 +44,15 @@ CommandResult CommandOutput(const std::string& command);
 // `text` as one gzip member.
 std::string Gzip(const std::string& text);
 
+// Writes at `path` one gzip member of the text made of `parts`, each a text
+// written `times` over, without ever holding it whole: a long text of a
+// few bytes repeated is a small file.
+struct Repeated {
+  std::string text;
+  uint64_t times = 1;
+};
+void WriteGzipped(const std::string& path, const std::vector<Repeated>& parts);
+
 // Lines joined with CR LF, each ended with one.
 std::string CrLf(const std::vector<std::string>& lines);
 
@@ -61,6 +70,10 @@ struct RunOptions {
   std::string now = "2017-03-01 10:00:00";
   // RLIMIT_FSIZE of the run, in bytes; 0 for none.
   long long file_size_limit = 0;
+  // The memory the run may take, in bytes; 0 for the bound every run has.
+  long long memory_limit = 0;
+  // RLIMIT_NOFILE of the run; 0 leaves ours.
+  long open_files_limit = 0;
   // kBothStreams: standard error goes where standard output goes, as with
   // 2>&1; the run's `out` holds both, in the order they were written.
   // kFull: standard output is /dev/full, where every write fails.

@@ -81,6 +81,7 @@ void TextFile::OpenRead(size_t block_size) {
   }
   pos_ = end_ = mark_at_ = 0;
   block_offset_ = text_offset_ = 0;
+  read_limit_ = UINT64_MAX;
   data_ended_ = sub_seen_ = pending_lf_ = false;
 }
 
@@ -111,7 +112,7 @@ void TextFile::RequireOutput() {
 }
 
 bool TextFile::Fill() {
-  if (data_ended_) return false;
+  if (data_ended_ || block_offset_ + end_ >= read_limit_) return false;
   StopIfInterrupted();
   long n;
   if (read_ahead_ && !reader_) reader_ = std::make_unique<ReadAhead>(*source_, in_.size(), kEndOfFileMark);
@@ -235,9 +236,29 @@ void TextFile::SpillAppend(std::string_view piece) {
   spill_.insert(spill_.end(), piece.begin(), piece.end());
 }
 
+void TextFile::AddToLongLine(std::string_view piece) {
+  if (!reducing_ && reducer_ && spill_.size() + piece.size() > longest_line_) {
+    reducing_ = true;
+    reducer_->Begin();
+    reducer_->Add(std::string_view(spill_.data(), spill_.size()));
+    spill_.clear();
+  }
+  if (reducing_) {
+    reducer_->Add(piece);
+  } else {
+    SpillAppend(piece);
+  }
+}
+
+std::string_view TextFile::LongLine() {
+  if (reducing_) return reducer_->Finish();
+  return std::string_view(spill_.data(), spill_.size());
+}
+
 std::string_view TextFile::ReadLineAfterChecks() {
   bool spilled = false;
   spill_.clear();
+  reducing_ = false;
   for (;;) {
     const char* buf = in_.data();  // a new block may sit in another buffer
     if (pos_ < end_) {
@@ -257,14 +278,14 @@ std::string_view TextFile::ReadLineAfterChecks() {
           pos_ = stop + 1;
         }
         if (!spilled) return piece;
-        SpillAppend(piece);
-        return std::string_view(spill_.data(), spill_.size());
+        AddToLongLine(piece);
+        return LongLine();
       }
-      SpillAppend(std::string_view(buf + pos_, end_ - pos_));
+      AddToLongLine(std::string_view(buf + pos_, end_ - pos_));
       spilled = true;
       pos_ = end_;
     }
-    if (!Fill()) return std::string_view(spill_.data(), spill_.size());
+    if (!Fill()) return LongLine();
   }
 }
 

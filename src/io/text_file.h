@@ -42,6 +42,21 @@
 
 namespace vk {
 
+// What a reader holds of a line too long to hold whole: the line's bytes
+// are given to it a piece at a time, in order, without the line's end, and
+// it gives back a shorter line that means to the reader what the line
+// did, or the line itself when it keeps all of it.
+class LongLineReducer {
+ public:
+  virtual ~LongLineReducer() = default;
+  // A new line begins.
+  virtual void Begin() = 0;
+  // Its next bytes.
+  virtual void Add(std::string_view piece) = 0;
+  // The line as the reader is to read it; valid until the next Begin().
+  virtual std::string_view Finish() = 0;
+};
+
 class TextFile {
  public:
   enum class Mode { kClosed, kInput, kOutput };
@@ -88,6 +103,18 @@ class TextFile {
   std::string_view ReadLine();
   // AtEnd() and ReadLine() in one call: false when no line is left.
   bool NextLine(std::string_view& line);
+  // Reads the file's data no further than the block that holds its
+  // `bytes`th byte: what lies past it is as if the file ended there (a
+  // look at a file's head). Until the file is opened again.
+  void ReadNoFurtherThan(uint64_t bytes) { read_limit_ = bytes; }
+  // From now on, a line that grows past `longest` bytes is handed to
+  // `reducer` as it is read, and what it gives back is the line that
+  // ReadLine, NextLine and NextLines give: memory stays bounded whatever
+  // the line's length. None: every line is held whole.
+  void ReduceLongLines(size_t longest, LongLineReducer* reducer) {
+    longest_line_ = longest;
+    reducer_ = reducer;
+  }
   // The next run of whole lines, with their line ends, as one text: the
   // rest of the current block up to its last line end, or a single line
   // without its end where one does not end in the block. False when no
@@ -171,6 +198,10 @@ class TextFile {
   bool SkipPendingLf();    // false when the data has ended
   std::string_view ReadLineAfterChecks();
   void SpillAppend(std::string_view piece);
+  // A piece of a line that crosses a block: held, or given to the reducer
+  // once the line is too long.
+  void AddToLongLine(std::string_view piece);
+  std::string_view LongLine();
   void Flush();        // hands a full block over
   void FlushAll();     // writes out everything, waiting for the thread
   void Reset();
@@ -190,6 +221,10 @@ class TextFile {
   // A line that crosses a block boundary. A vector, as its reserve() takes
   // exactly what is asked; a string's doubles a request below twice its size.
   std::vector<char> spill_;
+  uint64_t read_limit_ = UINT64_MAX;
+  LongLineReducer* reducer_ = nullptr;
+  size_t longest_line_ = 0;
+  bool reducing_ = false;     // the line being read has gone to the reducer
   long long opened_size_ = 0; // the file's size when it was opened; 0 for a compressed one
   uint64_t block_offset_ = 0; // where the current block begins in the data
   uint64_t text_offset_ = 0;  // where the text NextLines gave last begins

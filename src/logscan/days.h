@@ -24,14 +24,11 @@
 #include <string_view>
 #include <vector>
 
+#include "logscan/markers.h"
 #include "run/run_state.h"
 
 namespace vk {
 
-// A session start holds this, and its date text from the 41st character.
-inline constexpr char kSessionMark[] = " MUTIL ";
-inline constexpr size_t kSessionDateColumn = 40;
-inline constexpr size_t kSessionDateLength = 11;
 
 // The day a session start's date text names: the 11 characters "Mmm DD
 // YYYY", English month names, a day of the calendar. None for anything else.

@@ -9,6 +9,7 @@
 
 #include "logscan/days.h"
 #include "logscan/line_scan.h"
+#include "logscan/markers.h"
 #include "simd/byte_search.h"
 #include "simd/line_masks.h"
 
@@ -20,17 +21,7 @@ namespace vk {
 
 namespace {
 
-constexpr char kImportMark[] = " Import #";
-constexpr char kImportNameMark[] = " to ";
-constexpr char kExportMark[] = "Export ";
-constexpr char kDuplicateMark[] = "Duplicate message found in ";
-constexpr char kUnknownFileMark[] = "Unknown inbound file ";
 constexpr size_t kNotFound = std::string_view::npos;
-
-template <size_t N>
-constexpr size_t Length(const char (&)[N]) {
-  return N - 1;
-}
 
 inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
@@ -58,7 +49,7 @@ inline size_t FindNameMarkInLine(const char* p, size_t n, size_t from) {
   }
 #endif
   for (; q < n && !IsLineEnd(p[q]); ++q) {
-    if (q + Length(kImportNameMark) <= n && std::memcmp(p + q, kImportNameMark, Length(kImportNameMark)) == 0) {
+    if (q + kImportNameMark.size() <= n && std::memcmp(p + q, kImportNameMark.data(), kImportNameMark.size()) == 0) {
       return q;
     }
   }
@@ -104,9 +95,8 @@ class Scanner {
     if (m.line_ends) line_start = base + 64 - static_cast<size_t>(__builtin_clzll(m.line_ends));
   }
 
-  template <size_t N>
-  __attribute__((always_inline)) bool MarkAt(size_t i, const char (&mark)[N]) const {
-    return i + Length(mark) <= n_ && std::memcmp(p_ + i, mark, Length(mark)) == 0;
+  __attribute__((always_inline)) bool MarkAt(size_t i, std::string_view mark) const {
+    return i + mark.size() <= n_ && std::memcmp(p_ + i, mark.data(), mark.size()) == 0;
   }
 
   // Whether a " t" may start in [from, i), where an import marker starts
@@ -139,7 +129,7 @@ class Scanner {
   // between the line's start and the marker, the search starts after it.
   size_t FirstNameMark(size_t i, size_t line_start) const {
     if (MayHaveSpaceT(line_start, i)) return FindNameMarkInLine<L>(p_, n_, line_start);
-    size_t from = i + Length(kImportMark);
+    size_t from = i + kImportMark.size();
     // Most often the marker's number comes next and then " to ": the first
     // space, CR or LF in the 16 bytes after the marker tells at once.
     constexpr size_t kNear = 16;
@@ -170,28 +160,28 @@ class Scanner {
           import_line_ = line_start;
           ++counts_.incoming;
           size_t to = FirstNameMark(i, line_start);
-          if (to != kNotFound) names_.Add(NameList::kIncoming, NameFrom(to + Length(kImportNameMark)));
+          if (to != kNotFound) names_.Add(NameList::kIncoming, NameFrom(to + kImportNameMark.size()));
         }
         break;
       case 'x':
         if (export_line_ != line_start && MarkAt(i, kExportMark)) {
           export_line_ = line_start;
           ++counts_.outgoing;
-          names_.Add(NameList::kOutgoing, NameFrom(i + Length(kExportMark)));
+          names_.Add(NameList::kOutgoing, NameFrom(i + kExportMark.size()));
         }
         break;
       case 'u':
         if (duplicate_line_ != line_start && MarkAt(i, kDuplicateMark)) {
           duplicate_line_ = line_start;
           ++counts_.duplicates;
-          names_.Add(NameList::kDuplicate, NameFrom(i + Length(kDuplicateMark)));
+          names_.Add(NameList::kDuplicate, NameFrom(i + kDuplicateMark.size()));
         }
         break;
       case 'n':
         if (unknown_line_ != line_start && MarkAt(i, kUnknownFileMark)) {
           unknown_line_ = line_start;
           ++counts_.unknown_files;
-          if (keep_unknown_file_names_) names_.Add(NameList::kUnknownFile, NameFrom(i + Length(kUnknownFileMark)));
+          if (keep_unknown_file_names_) names_.Add(NameList::kUnknownFile, NameFrom(i + kUnknownFileMark.size()));
         }
         break;
       case 'T':
@@ -238,18 +228,18 @@ class Scanner {
     };
     take_back(import_line_, kImportMark, at.counts.incoming, NameList::kIncoming, [&](size_t pos) {
       const size_t to = FirstNameMark(pos, line_start);
-      return to == kNotFound ? kNotFound : to + Length(kImportNameMark);
+      return to == kNotFound ? kNotFound : to + kImportNameMark.size();
     });
     take_back(export_line_, kExportMark, at.counts.outgoing, NameList::kOutgoing,
-              [](size_t pos) { return pos + Length(kExportMark); });
+              [](size_t pos) { return pos + kExportMark.size(); });
     take_back(duplicate_line_, kDuplicateMark, at.counts.duplicates, NameList::kDuplicate,
-              [](size_t pos) { return pos + Length(kDuplicateMark); });
+              [](size_t pos) { return pos + kDuplicateMark.size(); });
     if (unknown_line_ == line_start) {
       --at.counts.unknown_files;
       if (keep_unknown_file_names_) {
-        const size_t pos = line_start + FindText(p_ + line_start, std::min(i + Length(kUnknownFileMark), n_) - line_start,
+        const size_t pos = line_start + FindText(p_ + line_start, std::min(i + kUnknownFileMark.size(), n_) - line_start,
                                                  kUnknownFileMark);
-        at.list_bytes[3] -= NameFrom(pos + Length(kUnknownFileMark)).size() + 1;
+        at.list_bytes[3] -= NameFrom(pos + kUnknownFileMark.size()).size() + 1;
       }
     }
     return at;

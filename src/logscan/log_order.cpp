@@ -1,58 +1,76 @@
 #include "logscan/log_order.h"
 
 #include <algorithm>
+#include <climits>
+#include <map>
 
 #include "io/errors.h"
 #include "io/text_file.h"
 #include "logscan/days.h"
+#include "logscan/line_fold.h"
 #include "logscan/logscan.h"
+#include "logscan/rotated_logs.h"
 #include "simd/byte_search.h"
 
 namespace vk {
 
 namespace {
 
-// A look at a file's head reads small blocks: the first session start is
-// usually its first line, and each block of a compressed log is inflated
-// whole.
-constexpr size_t kLookBlock = 512;
+// A look at a file's head reads small blocks: its first session starts
+// are usually in its first lines, and each block of a compressed log is
+// inflated whole.
+constexpr size_t kLookBlock = 64 << 10;
 
 // Calls `seen` with the day of each session start in `text` (whole lines,
 // each ended by CR or LF, the last perhaps not), in order, until it
 // returns false.
 template <typename Seen>
-void ForEachSessionDay(std::string_view text, Seen seen) {
+bool ForEachSessionDay(std::string_view text, Seen seen) {
   for (size_t start = 0; start < text.size();) {
     const size_t end = start + FindFirstOf(text.data() + start, text.size() - start, '\r', '\n');
-    if (std::optional<CivilDate> day = SessionDayOf(text.substr(start, end - start)); day && !seen(*day)) return;
+    if (std::optional<CivilDate> day = SessionDayOf(text.substr(start, end - start)); day && !seen(*day)) return false;
     start = end + 1;
   }
+  return true;
 }
 
 }  // namespace
 
-std::optional<CivilDate> FirstSessionDayIn(std::string_view text) {
-  std::optional<CivilDate> first;
-  ForEachSessionDay(text, [&](CivilDate day) {
-    first = day;
-    return false;
-  });
-  return first;
+std::optional<CivilDate> BeginningOf(std::vector<CivilDate> head_days) {
+  if (head_days.empty()) return std::nullopt;
+  for (size_t i = 0; i + 1 < head_days.size(); ++i) {
+    const int64_t gap = DaysFromCivil(head_days[i + 1]) - DaysFromCivil(head_days[i]);
+    if (gap == 0 || gap == 1) return head_days[i];
+  }
+  std::sort(head_days.begin(), head_days.end(),
+            [](const CivilDate& a, const CivilDate& b) { return DaysFromCivil(a) < DaysFromCivil(b); });
+  return head_days[(head_days.size() - 1) / 2];
 }
 
-std::optional<CivilDate> FirstSessionDay(const std::string& path) {
+std::optional<CivilDate> BeginningDay(const std::string& path, CivilDate today) {
   TextFile file(path, TextFile::Links::kFollow);
+  LineFold fold;
+  FoldLongLines(file, fold);
   file.OpenRead(kLookBlock);
-  for (std::string_view lines; file.NextLines(lines);) {
-    if (std::optional<CivilDate> day = FirstSessionDayIn(lines)) return day;
+  file.ReadNoFurtherThan(kHeadBytes);
+  std::vector<CivilDate> days, ahead;
+  const int64_t last = DaysFromCivil(today);
+  for (std::string_view lines; days.size() < kHeadSessions && file.NextLines(lines);) {
+    ForEachSessionDay(lines, [&](CivilDate day) {
+      (DaysFromCivil(day) <= last ? days : ahead).push_back(day);
+      return days.size() < kHeadSessions;
+    });
   }
-  return std::nullopt;
+  // A head dated after the run's own date alone is all there is to tell.
+  return BeginningOf(days.empty() ? std::move(ahead) : std::move(days));
 }
 
 SessionDaysSeen SessionDaysIn(const std::vector<std::string>& paths) {
   SessionDaysSeen seen;
+  LineFold fold;
   for (const std::string& path : paths) {
     TextFile file(path, TextFile::Links::kFollow);
+    FoldLongLines(file, fold);
     try {
       file.OpenRead();
       for (std::string_view lines; file.NextLines(lines);) {
@@ -69,30 +87,103 @@ SessionDaysSeen SessionDaysIn(const std::vector<std::string>& paths) {
   return seen;
 }
 
-std::vector<size_t> ReadingOrder(const std::vector<std::optional<CivilDate>>& first_days, CivilDate target) {
-  // A file with a day begins a group; the files without one that follow
-  // it join its group. Files without a day before any with one lead.
-  struct Group {
-    std::optional<int64_t> day;
-    std::vector<size_t> files;
-  };
-  std::vector<Group> groups;
-  for (size_t i = 0; i < first_days.size(); ++i) {
-    if (first_days[i] || groups.empty()) {
-      groups.push_back(Group{first_days[i] ? std::optional<int64_t>(DaysFromCivil(*first_days[i])) : std::nullopt, {}});
-    }
-    groups.back().files.push_back(i);
+namespace {
+
+// Files in an order of their own, each with the day it stands at: its
+// beginning, or for one without, that of the file before it in the chain,
+// or before the first, of the file given before it (`given_at`).
+struct Chain {
+  std::vector<size_t> files;
+  std::vector<int64_t> at;
+};
+
+Chain ChainOf(const std::vector<size_t>& files, const std::vector<std::optional<CivilDate>>& begins,
+              const std::vector<int64_t>& given_at) {
+  Chain chain{files, {}};
+  int64_t day = files.empty() || files[0] == 0 ? INT64_MIN : given_at[files[0] - 1];
+  for (size_t file : files) {
+    if (begins[file]) day = DaysFromCivil(*begins[file]);
+    chain.at.push_back(day);
   }
-  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
-    return a.day.value_or(INT64_MIN) < b.day.value_or(INT64_MIN);
-  });
-  std::vector<size_t> order;
-  for (const Group& group : groups) order.insert(order.end(), group.files.begin(), group.files.end());
-  const int64_t chosen = DaysFromCivil(target);
+  return chain;
+}
+
+// The chains merged by the days their files stand at, each keeping its own
+// order; of equal days, the file given first.
+std::vector<size_t> Merged(const std::vector<Chain>& chains) {
+  std::vector<size_t> next(chains.size(), 0), order;
+  for (;;) {
+    size_t best = chains.size();
+    for (size_t c = 0; c < chains.size(); ++c) {
+      if (next[c] == chains[c].files.size()) continue;
+      if (best == chains.size()) {
+        best = c;
+        continue;
+      }
+      const int64_t day = chains[c].at[next[c]], best_day = chains[best].at[next[best]];
+      if (day < best_day || (day == best_day && chains[c].files[next[c]] < chains[best].files[next[best]])) best = c;
+    }
+    if (best == chains.size()) return order;
+    order.push_back(chains[best].files[next[best]++]);
+  }
+}
+
+}  // namespace
+
+std::vector<size_t> ReadingOrder(const std::vector<std::string>& paths,
+                                 const std::vector<std::optional<CivilDate>>& begins, CivilDate first) {
+  // Each rotation's files by their names: the dated and the numbered ones
+  // oldest first, then the log itself.
+  struct Family {
+    std::vector<std::pair<uint64_t, size_t>> dated, numbered;
+    std::vector<size_t> logs;
+  };
+  std::vector<std::string> names;  // of the rotations, in the order first given
+  std::map<std::string, Family> families;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const Rotation rotation = RotationOf(paths[i]);
+    if (!families.count(rotation.log)) names.push_back(rotation.log);
+    Family& family = families[rotation.log];
+    switch (rotation.kind) {
+      case Rotation::Kind::kDated:
+        family.dated.push_back({rotation.rank, i});
+        break;
+      case Rotation::Kind::kNumbered:
+        family.numbered.push_back({UINT64_MAX - rotation.rank, i});  // the highest number is the oldest
+        break;
+      case Rotation::Kind::kLog:
+        family.logs.push_back(i);
+        break;
+    }
+  }
+  // The day each file stands at among the files as given.
+  std::vector<int64_t> given_at(paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    given_at[i] = begins[i] ? DaysFromCivil(*begins[i]) : i > 0 ? given_at[i - 1] : INT64_MIN;
+  }
+  std::vector<Chain> chains;
+  for (const std::string& name : names) {
+    Family& family = families[name];
+    auto files_of = [](std::vector<std::pair<uint64_t, size_t>>& ranked) {
+      std::stable_sort(ranked.begin(), ranked.end());
+      std::vector<size_t> files;
+      for (const auto& [rank, file] : ranked) files.push_back(file);
+      return files;
+    };
+    std::vector<size_t> files =
+        Merged({ChainOf(files_of(family.dated), begins, given_at), ChainOf(files_of(family.numbered), begins, given_at)});
+    files.insert(files.end(), family.logs.begin(), family.logs.end());
+    chains.push_back(ChainOf(files, begins, given_at));
+  }
+  const std::vector<size_t> order = Merged(chains);
+  const int64_t chosen = DaysFromCivil(first);
   std::vector<size_t> read;
   for (size_t k = 0; k < order.size(); ++k) {
-    const bool last = k + 1 == order.size();
-    if (!last && first_days[order[k + 1]] && DaysFromCivil(*first_days[order[k + 1]]) < chosen) continue;
+    const std::optional<CivilDate>& next = k + 1 < order.size() ? begins[order[k + 1]] : std::nullopt;
+    // A next file that begins before this one (by its clock) is placed
+    // after it by the names: its day cannot tell what this one holds.
+    const bool next_is_later = !next || !begins[order[k]] || DaysFromCivil(*next) >= DaysFromCivil(*begins[order[k]]);
+    if (next && next_is_later && DaysFromCivil(*next) < chosen) continue;
     read.push_back(order[k]);
   }
   return read;

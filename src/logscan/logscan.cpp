@@ -6,6 +6,7 @@
 #include "io/folders.h"
 #include "logscan/counting_scan.h"
 #include "logscan/days.h"
+#include "logscan/line_fold.h"
 #include "logscan/line_scan.h"
 #include "logscan/log_order.h"
 #include "logscan/rotated_logs.h"
@@ -96,17 +97,17 @@ std::string NoSessionProblem(const RunState& run) {
 
 namespace {
 
-// A look at each log's head: its first session day, or why it cannot be
+// A look at each log's head: the day it begins on, or why it cannot be
 // read.
 struct LogHead {
-  std::optional<CivilDate> first_day;
+  std::optional<CivilDate> begins;
   std::optional<FileFailure> failure;
 };
 
-LogHead LookAtHead(const std::string& path) {
+LogHead LookAtHead(const std::string& path, CivilDate today) {
   LogHead head;
   try {
-    head.first_day = FirstSessionDay(path);
+    head.begins = BeginningDay(path, today);
   } catch (const FileFailure& failure) {
     head.failure = failure;
   }
@@ -125,20 +126,22 @@ std::vector<TextFile*> LogsToRead(RunState& run, CivilDate earliest) {
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::vector<LogHead> heads(logs.size());
   if (logs.size() > 1) {
-    std::vector<std::optional<CivilDate>> first_days;
+    std::vector<std::string> paths;
+    std::vector<std::optional<CivilDate>> begins;
     std::vector<size_t> kept;
     for (size_t i = 0; i < logs.size(); ++i) {
-      heads[i] = LookAtHead(logs[i]->name());
+      heads[i] = LookAtHead(logs[i]->name(), run.today);
       const bool missing = heads[i].failure && heads[i].failure->code() == kFileNotFound;
       if (missing && run.rotated && !RotatedLogsOf(logs[i]->name()).empty()) {
         ErrorLine(run, "veskarune: " + logs[i]->name() + " is missing: read as empty beside its rotated logs");
         continue;
       }
       kept.push_back(i);
-      first_days.push_back(heads[i].first_day);
+      paths.push_back(logs[i]->name());
+      begins.push_back(heads[i].begins);
     }
     order.clear();
-    for (size_t k : ReadingOrder(first_days, earliest)) order.push_back(kept[k]);
+    for (size_t k : ReadingOrder(paths, begins, earliest)) order.push_back(kept[k]);
     for (size_t i : kept) {
       if (heads[i].failure && std::find(order.begin(), order.end(), i) == order.end()) {
         ReportFileFailure(run, *heads[i].failure);
@@ -155,6 +158,10 @@ std::vector<TextFile*> LogsToRead(RunState& run, CivilDate earliest) {
 
 // What to do about a log that could not be opened, after the fatal report.
 std::string MissingLogAdvice(const FileFailure& failure) {
+  if (failure.code() == kTooManyOpenFiles) {
+    return "the log " + failure.path() + " could not be opened: " + failure.cause() +
+           "; raise the limit of open files (ulimit -n), or end the programs that hold many";
+  }
   if (failure.held_by_another()) {
     return "the log " + failure.path() + " could not be opened: " + failure.cause() +
            " (the mail utility at work?); run veskarune again once it has finished";
@@ -163,35 +170,53 @@ std::string MissingLogAdvice(const FileFailure& failure) {
          "; run veskarune in the BBS directory, or name the log with --log FILE";
 }
 
-// The newest rotated log beside `log` that the run did not read, if any.
-std::optional<std::string> UnreadRotatedLog(const std::string& log, const std::vector<std::string>& read) {
-  const std::vector<std::string> rotated = RotatedLogsOf(log);
-  for (auto it = rotated.rbegin(); it != rotated.rend(); ++it) {
-    if (std::find(read.begin(), read.end(), *it) == read.end()) return *it;
+std::optional<CivilDate> BeginningOrNone(const std::string& path, CivilDate today) {
+  try {
+    return BeginningDay(path, today);
+  } catch (const FileFailure&) {
+    return std::nullopt;  // read to its end just now: a failure here would have been told
   }
-  return std::nullopt;
 }
 
-// When the first log read has a rotated log beside it that was not read,
-// the day that log begins on, by its first session start (the last day
-// when it holds none): that day and the days before it may have begun in
-// the unread log. A first log that begins on or after the target day then
-// hides the target day's start: run.rotated_log_unread says so.
+// The newest log of the rotation of `first`, the first log read (which
+// begins on `begins`), that is older than it and was not given to the run,
+// if any: the rotated logs beside it of either kind, the names deciding
+// where they can and the days where they cannot.
+std::optional<std::string> OlderLogNotGiven(const std::string& first, std::optional<CivilDate> begins,
+                                            const std::vector<std::string>& given, CivilDate today) {
+  const Rotation of_first = RotationOf(first);
+  std::optional<std::string> newest;
+  for (const std::string& log : RotatedLogsOf(of_first.log)) {
+    if (std::find(given.begin(), given.end(), log) != given.end()) continue;
+    const Rotation rotation = RotationOf(log);
+    bool older = OlderByName(rotation, of_first);
+    if (!older && rotation.kind != of_first.kind && of_first.kind != Rotation::Kind::kLog) {
+      // The other kind: older when it begins before the first log does,
+      // or the first log's day is not known.
+      const std::optional<CivilDate> other = BeginningOrNone(log, today);
+      older = other && (!begins || DaysFromCivil(*other) < DaysFromCivil(*begins));
+    }
+    if (older) newest = log;
+  }
+  return newest;
+}
+
+// When an older log of the first log's rotation lies beside it unread, the
+// day the first log begins on (the last day when it holds none): that day
+// and the days before it may have begun in the unread log. A first log
+// that begins on or after the target day then hides the target day's
+// start: run.rotated_log_unread says so.
 std::optional<int64_t> DaysCutByAnUnreadLog(RunState& run) {
   if (run.logs_read.empty()) return std::nullopt;
   const std::string& first = run.logs_read.front();
-  const std::optional<std::string> unread = UnreadRotatedLog(first, run.logs_read);
+  const std::optional<CivilDate> begins = BeginningOrNone(first, run.today);
+  const std::optional<std::string> unread = OlderLogNotGiven(first, begins, run.log_paths, run.today);
   if (!unread) return std::nullopt;
-  std::optional<CivilDate> begins;
-  try {
-    begins = FirstSessionDay(first);
-  } catch (const FileFailure&) {
-    // Read to its end just now: a failure here would have been told.
-  }
   const int64_t cut = begins ? DaysFromCivil(*begins) : INT64_MAX;
   if (cut >= DaysFromCivil(run.target_day)) {
-    run.rotated_log_unread = first + (begins ? " begins on " + IsoDate(*begins) : " holds no session start") +
-                             " and " + *unread + " beside it was not read: add --rotated to read the rotated logs";
+    run.rotated_log_unread = first + (begins ? " begins on " + IsoDate(*begins) : " holds no session start") + " and " +
+                             *unread + " beside it was not read: " +
+                             (run.rotated ? "give it with --log too" : "add --rotated to read the rotated logs");
   }
   return cut;
 }
@@ -224,6 +249,9 @@ void ScanLog(RunState& run) {
     if (fill_from && DaysFromCivil(*fill_from) >= DaysFromCivil(run.target_day)) fill_from.reset();
   }
   const std::vector<TextFile*> logs = LogsToRead(run, fill_from.value_or(run.target_day));
+  // A line of any length costs the scan bounded memory.
+  LineFold fold;
+  for (TextFile* log : logs) FoldLongLines(*log, fold);
   NameListFiles names(run);
   DayTracker tracker(run.days, DayPlan{run.target_day, ChosenDateTexts(run), run.today, fill_from});
   DayTracker* const days = run.follow_days ? &tracker : nullptr;
@@ -231,9 +259,14 @@ void ScanLog(RunState& run) {
   size_t opened = 0;
   std::optional<FileFailure> open_failure;
   try {
-    // Every log is opened before anything is written: a missing one stops
-    // the step before the lists exist, as a missing log always did.
-    for (; opened < logs.size(); ++opened) logs[opened]->OpenRead();
+    // A log that cannot be opened stops the step before the lists exist,
+    // as a missing log always did. Each is opened here and, but the first,
+    // closed again: the logs are read one at a time, each opened at its
+    // turn, so a thousand of them hold one descriptor and one buffer.
+    for (; opened < logs.size(); ++opened) {
+      logs[opened]->OpenRead();
+      if (opened > 0) logs[opened]->Close();
+    }
     f.incoming_names.OpenWrite();
     f.outgoing_names.OpenWrite();
     f.duplicate_names.OpenWrite();
@@ -245,6 +278,7 @@ void ScanLog(RunState& run) {
   for (TextFile* log : logs) {
     if (open_failure) break;
     try {
+      if (!log->is_open()) log->OpenRead();
       for (std::string_view lines; log->NextLines(lines);) {
         scan.Lines(lines);
         if (days && days->ahead() && !ahead_told) {
@@ -257,7 +291,8 @@ void ScanLog(RunState& run) {
     } catch (const FileFailure& failure) {
       ReportFileFailure(run, failure);
       // A damaged log keeps what came before the damage, and the next log
-      // is read; a name list that cannot be written ends the scan.
+      // is read (one that cannot be opened now, too); a name list that
+      // cannot be written ends the scan.
       if (failure.path() != log->name()) break;
     }
   }

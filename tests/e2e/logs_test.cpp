@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 
@@ -208,6 +209,63 @@ TEST(Logs, TheLogHeldOrNotYetMadeAgain) {
   EXPECT_EQ(run.out, Summary(2, 1, 0, 1));
   EXPECT_EQ(run.err, WithTheLogNameOfTheProgram("veskarune: logs/mutil.log is missing: read as empty beside its "
                                                 "rotated logs\r\n"));
+}
+
+// A line of any length costs bounded memory, in the log and in a rotated
+// log read for the days a history lacks: a hole of zeros that a crash
+// left in a plain log, a line that never ends in a small compressed one.
+// The run takes less memory than either line; every line around them is
+// counted in its day.
+TEST(Logs, ALineOfAnyLengthCostsBoundedMemory) {
+  const std::string day = "------------------ MUTIL v1.12 A48 Tue, Feb 28 2017";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a hole in a plain rotated log",
+       [&] {
+         WriteFile("logs/mutil.log.1", CrLf({day, ImportLine("OLD")}));
+         std::filesystem::resize_file("logs/mutil.log.1", (uint64_t{1} << 30) + 100);  // sparse: no disk taken
+         std::ofstream(std::string("logs/mutil.log.1"), std::ios::app | std::ios::binary)
+             << "\r\n" << ImportLine("AFTER") << "\r\n";
+       }},
+      {"a line that never ends in a compressed rotated log",
+       [&] {
+         WriteGzipped("logs/mutil.log.1.gz", {{CrLf({day, ImportLine("OLD")}) + "+ 2017.02.28 23:59:00 "},
+                                              {std::string(64, 'x'), (uint64_t{600} << 20) / 64},
+                                              {"\r\n" + ImportLine("AFTER") + "\r\n"}});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    c.plant();
+    WriteFile("logs/mutil.log", kDay1);
+    RunOptions options;
+    options.memory_limit = 512LL << 20;
+    RunResult run = RunVeskarune(dir.path(), {"--rotated", "--history", "h.db", "0", "My", "BBS"}, options);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out, Summary(1, 1, 0, 0));
+    EXPECT_EQ(Sqlite("h.db", "SELECT date, echo, incoming FROM echo_days WHERE date < '2017-03-01' ORDER BY echo"),
+              "2017-02-28|AFTER|1\n2017-02-28|OLD|1\n");
+  }
+}
+
+// Many rotated logs are read one at a time, each opened at its turn: a
+// thousand fit in few descriptors.
+TEST(Logs, ManyRotatedLogsAreOpenedOneAtATime) {
+  TempDir dir;
+  for (int k = 1; k <= 1000; ++k) {
+    WriteFile("logs/mutil.log." + std::to_string(k), CrLf({kOtherDayStart, ImportLine("OLD")}));
+  }
+  WriteFile("logs/mutil.log", kDay1);
+  RunOptions options;
+  options.open_files_limit = 64;
+  RunResult run = RunVeskarune(dir.path(), {"--rotated", "0", "My", "BBS"}, options);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.out, Summary(1, 1, 0, 0));
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

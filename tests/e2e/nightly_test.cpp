@@ -327,5 +327,77 @@ TEST(Nightly, WholeAndPartialDays) {
   }
 }
 
+// A session headed `date` ("Mmm DD YYYY") with `imports` imports of E.
+std::string Session(const std::string& date, int imports) {
+  std::vector<std::string> lines = {"------------------ MUTIL v1.12 A48 Xxx, " + date};
+  for (int i = 0; i < imports; ++i) lines.push_back(ImportLine("E"));
+  return CrLf(lines);
+}
+
+// Imports of E with no session start before them: the rest of a session
+// that ran past the rotation.
+std::string MoreOfTheSession(int imports) { return CrLf(std::vector<std::string>(imports, ImportLine("E"))); }
+
+// Rotated logs are read in their rotation's order, which their names say;
+// where the names cannot say (numbered and dated side by side), the days
+// they begin on, a session's clock at boot leading none astray. Every line
+// counts in its day, once, and a day the first log read begins on is
+// partial while an older log of its rotation lies unread beside it. The
+// runs report 6 December at 00:10 on the 7th into a new history.
+TEST(Nightly, RotatedLogsAreReadInTheirRotationsOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, std::string>> files;  // name in logs/, text (gzip when .gz)
+    std::vector<std::string> logs;  // --log, or --rotated when none
+    std::string history;
+  };
+  const std::string dec03 = Session("Dec 03 2026", 1), dec04 = Session("Dec 04 2026", 2),
+                    dec05 = Session("Dec 05 2026", 3), dec06 = Session("Dec 06 2026", 1);
+  const std::string whole = "2026-12-03 1 0 0\n2026-12-04 2 0 0\n2026-12-05 3 0 0\n2026-12-06 4 0 0\n";
+  const Case cases[] = {
+      {"numbered logs, then dated ones, a session past the last rotation",
+       {{"mutil.log.2.gz", dec03}, {"mutil.log.1", dec04}, {"mutil.log-20261206.gz", dec05 + dec06},
+        {"mutil.log", MoreOfTheSession(3)}},
+       {}, whole},
+      {"dated logs, then numbered ones, a session past the last rotation",
+       {{"mutil.log-20261204.gz", dec03}, {"mutil.log-20261205", dec04}, {"mutil.log.1.gz", dec05 + dec06},
+        {"mutil.log", MoreOfTheSession(3)}},
+       {}, whole},
+      {"a rotated log headed days back by a clock at boot",
+       {{"mutil.log.2.gz", dec03 + dec04}, {"mutil.log.1", Session("Nov 20 2026", 2) + dec05 + dec06},
+        {"mutil.log", MoreOfTheSession(3)}},
+       {}, "2026-12-03 1 0 0\n2026-12-04 4 0 0\n2026-12-05 3 0 0\n2026-12-06 4 0 0\n"},
+      {"a rotated log headed in 1970",
+       {{"mutil.log.2.gz", dec03 + dec04}, {"mutil.log.1", Session("Jan 01 1970", 2) + dec05 + dec06},
+        {"mutil.log", MoreOfTheSession(3)}},
+       {}, "2026-12-03 1 0 0\n2026-12-04 4 0 0\n2026-12-05 3 0 0\n2026-12-06 4 0 0\n"},
+      // Given by name, the older rotated log left out: the first day is
+      // partial, its first session unread.
+      {"the first log given rotated, an older one beside it",
+       {{"mutil.log.2.gz", dec04 + dec05}, {"mutil.log.1", dec05 + dec06}, {"mutil.log", MoreOfTheSession(3)}},
+       {"logs/mutil.log.1", "logs/mutil.log"}, "2026-12-05 3 0 0 partial\n2026-12-06 4 0 0\n"},
+      {"the first log given dated, an older one beside it",
+       {{"mutil.log-20261205.gz", dec04 + dec05}, {"mutil.log-20261206", dec05 + dec06},
+        {"mutil.log", MoreOfTheSession(3)}},
+       {"logs/mutil.log-20261206", "logs/mutil.log"}, "2026-12-05 3 0 0 partial\n2026-12-06 4 0 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const auto& [name, text] : c.files) {
+      const std::string path = std::string("logs/") + name;
+      WriteFile(path, path.ends_with(".gz") ? Gzip(text) : text);
+    }
+    std::vector<std::string> args;
+    for (const std::string& log : c.logs) args.insert(args.end(), {"--log", log});
+    if (c.logs.empty()) args.push_back("--rotated");
+    args.insert(args.end(), {"--history", "h.db", "1", "My", "BBS"});
+    const RunResult run = RunVeskarune(dir.path(), args, "2026-12-07 00:10:00");
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(HistoryDays("h.db"), c.history);
+  }
+}
+
 }  // namespace
 }  // namespace vk::test

@@ -1,9 +1,11 @@
 #include "logscan/logscan.h"
 #include "logscan/line_scan.h"
+#include "io/system_file.h"
 #include "simd/line_masks.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <random>
 #include <span>
@@ -285,6 +287,29 @@ TEST_F(LogReadTest, MissingLogIsReportedThenClosingItIsFatal) {
   }
   EXPECT_EQ(Console(), "File Error - Please Check File EInOutError/File not found\r\n");
   EXPECT_FALSE(test::FileExists("logread.txt"));
+}
+
+// A log that cannot be opened for want of descriptors is said to be so,
+// with what to do, not taken for a run outside the BBS directory.
+TEST_F(LogReadTest, TooManyOpenFilesIsSaidAsSuch) {
+  struct NoDescriptorForTheLog : FileFaults {
+    int Before(FileOperation operation, const std::string& name) override {
+      return operation == FileOperation::kOpen && name == run_log ? EMFILE : 0;
+    }
+    std::string run_log;
+  } faults;
+  faults.run_log = run_.files.logs.front()->name();
+  WriteFile("logs/mutil.log", "------------------ MUTIL v1.12 A48 Wed, Mar 01 2017\r\n");
+  SetFileFaults(&faults);
+  try {
+    ScanLog(run_);
+    ADD_FAILURE() << "no fatal error";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.advice(), "the log " + faults.run_log + " could not be opened: too many files are open; raise the "
+                              "limit of open files (ulimit -n), or end the programs that hold many");
+  }
+  SetFileFaults(nullptr);
+  EXPECT_EQ(Console(), "File Error - Please Check File EInOutError/Too many open files\r\n");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ vk_test(io_test io/directory_lock_test.cpp io/interrupt_test.cpp io/arguments_te
   io/windows/replace_file_test.cpp)
 vk_test(simd_test simd/level_test.cpp simd/byte_search_test.cpp)
 vk_test(sort_test sort/line_order_test.cpp sort/line_sort_test.cpp)
-vk_test(logscan_test logscan/logscan_test.cpp logscan/days_test.cpp logscan/log_order_test.cpp)
+vk_test(logscan_test logscan/logscan_test.cpp logscan/days_test.cpp logscan/log_order_test.cpp logscan/line_fold_test.cpp)
 vk_test(tally_test tally/rows_test.cpp tally/counts_test.cpp tally/merge_test.cpp)
 vk_test(report_test report/report_test.cpp)
 vk_test(command_line_test command_line_test.cpp)
