@@ -29,6 +29,31 @@ std::vector<EchoFigures> MergedEchoFigures(const std::vector<NameCount>& incomin
   }
 }
 
+namespace {
+
+// Two days' echoes, each in the line sort's order, summed by name.
+std::vector<EchoFigures> SummedEchoes(const std::vector<EchoFigures>& a, const std::vector<EchoFigures>& b) {
+  std::vector<EchoFigures> sum;
+  size_t i = 0, j = 0;
+  while (i < a.size() || j < b.size()) {
+    const int order = i == a.size() ? 1 : j == b.size() ? -1 : CompareLines(a[i].name, b[j].name);
+    if (order < 0) {
+      sum.push_back(a[i++]);
+    } else if (order > 0) {
+      sum.push_back(b[j++]);
+    } else {
+      EchoFigures both = a[i++];
+      both.incoming += b[j].incoming;
+      both.outgoing += b[j].outgoing;
+      both.duplicates += b[j++].duplicates;
+      sum.push_back(std::move(both));
+    }
+  }
+  return sum;
+}
+
+}  // namespace
+
 std::vector<EchoFigures> EchoFiguresOf(const RunState& run) {
   return MergedEchoFigures(run.incoming_groups, run.outgoing_groups, run.duplicate_groups);
 }
@@ -49,12 +74,20 @@ Figures FiguresOfRun(const RunState& run, bool complete) {
     figures.unknown_files.emplace_back(names.substr(start, end - start));
     start = end + 1;
   }
-  for (const DayFigures& day : run.days) {
+  for (size_t d = 0; d < run.days.size(); ++d) {
+    const DayFigures& day = run.days[d];
     if (day.use == DayUse::kUncounted) continue;
     // Figures that may be short are short on every day.
     DayOfFigures of_day = day.figures;
     of_day.partial |= !complete;
     of_day.echoes = MergedEchoFigures(day.groups[0], day.groups[1], day.groups[2]);
+    // A day the report's lines begin inside is two stretches: one day.
+    if (d + 1 < run.days.size() && run.days[d + 1].use == day.use && run.days[d + 1].figures.date == day.figures.date) {
+      const DayFigures& rest = run.days[++d];
+      of_day.sessions += rest.figures.sessions;
+      of_day.totals += rest.figures.totals;
+      of_day.echoes = SummedEchoes(of_day.echoes, MergedEchoFigures(rest.groups[0], rest.groups[1], rest.groups[2]));
+    }
     if (day.use == DayUse::kFillsGap) {
       figures.earlier_days.push_back(std::move(of_day));
     } else if (run.session_started) {

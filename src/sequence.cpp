@@ -38,7 +38,7 @@ void SortNameLists(RunState& run) {
   // The days counted for the history alone come first: their names are
   // counted, and left out of the sorted lists.
   size_t first_reported = 0;
-  while (first_reported < run.days.size() && run.days[first_reported].use != DayUse::kReported) ++first_reported;
+  while (first_reported < run.days.size() && !run.days[first_reported].in_report) ++first_reported;
   for (int k = 0; k < 3 && by_day; ++k) {
     for (size_t d = 1; d < run.days.size(); ++d) parts[k].starts.push_back(run.days[d].first_byte[k]);
     parts[k].first_written = first_reported;

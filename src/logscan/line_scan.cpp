@@ -207,8 +207,7 @@ class Scanner {
       const size_t most = std::min(kSessionDateLength, n_ - from);
       date_text = std::string_view(p_ + from, FindFirstOfAt<L>(p_ + from, most, '\r', '\n'));
     }
-    days_->SessionLine(date_text, date_text.size() == kSessionDateLength ? SessionDate(date_text) : std::nullopt,
-                       PositionAtLineStart(line_start, mark));
+    days_->SessionLine(date_text, PositionAtLineStart(line_start, mark));
   }
 
   // Where the scan stood where the line that starts at `line_start` begins,

@@ -25,10 +25,12 @@ constexpr size_t kLookBlock = 64 << 10;
 // each ended by CR or LF, the last perhaps not), in order, until it
 // returns false.
 template <typename Seen>
-bool ForEachSessionDay(std::string_view text, Seen seen) {
+bool ForEachSessionDay(std::string_view text, const SessionMonths& months, Seen seen) {
   for (size_t start = 0; start < text.size();) {
     const size_t end = start + FindFirstOf(text.data() + start, text.size() - start, '\r', '\n');
-    if (std::optional<CivilDate> day = SessionDayOf(text.substr(start, end - start)); day && !seen(*day)) return false;
+    if (std::optional<CivilDate> day = SessionDayOf(text.substr(start, end - start), months); day && !seen(*day)) {
+      return false;
+    }
     start = end + 1;
   }
   return true;
@@ -47,7 +49,7 @@ std::optional<CivilDate> BeginningOf(std::vector<CivilDate> head_days) {
   return head_days[(head_days.size() - 1) / 2];
 }
 
-std::optional<CivilDate> BeginningDay(const std::string& path, CivilDate today) {
+std::optional<CivilDate> BeginningDay(const std::string& path, CivilDate today, const SessionMonths& months) {
   TextFile file(path, TextFile::Links::kFollow);
   LineFold fold;
   FoldLongLines(file, fold);
@@ -56,7 +58,7 @@ std::optional<CivilDate> BeginningDay(const std::string& path, CivilDate today) 
   std::vector<CivilDate> days, ahead;
   const int64_t last = DaysFromCivil(today);
   for (std::string_view lines; days.size() < kHeadSessions && file.NextLines(lines);) {
-    ForEachSessionDay(lines, [&](CivilDate day) {
+    ForEachSessionDay(lines, months, [&](CivilDate day) {
       (DaysFromCivil(day) <= last ? days : ahead).push_back(day);
       return days.size() < kHeadSessions;
     });
@@ -65,7 +67,7 @@ std::optional<CivilDate> BeginningDay(const std::string& path, CivilDate today) 
   return BeginningOf(days.empty() ? std::move(ahead) : std::move(days));
 }
 
-SessionDaysSeen SessionDaysIn(const std::vector<std::string>& paths) {
+SessionDaysSeen SessionDaysIn(const std::vector<std::string>& paths, const SessionMonths& months) {
   SessionDaysSeen seen;
   LineFold fold;
   for (const std::string& path : paths) {
@@ -74,7 +76,7 @@ SessionDaysSeen SessionDaysIn(const std::vector<std::string>& paths) {
     try {
       file.OpenRead();
       for (std::string_view lines; file.NextLines(lines);) {
-        ForEachSessionDay(lines, [&](CivilDate day) {
+        ForEachSessionDay(lines, months, [&](CivilDate day) {
           if (!seen.first) seen.first = day;
           seen.last = day;
           return true;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "calendar/regional.h"
+#include "logscan/days.h"
 #include "run/run_state.h"
 
 namespace vk {
@@ -41,14 +42,16 @@ std::optional<CivilDate> BeginningOf(std::vector<CivilDate> head_days);
 // The day the file at `path` begins on (read decompressed when gzip): the
 // beginning of the days of its first kHeadSessions session starts dated on
 // or before `today` (of those dated after it when there are no others),
-// within its first kHeadBytes. None when it holds none there. Throws the
-// FileFailure of a file that cannot be opened or read.
-std::optional<CivilDate> BeginningDay(const std::string& path, CivilDate today);
+// within its first kHeadBytes, their dates in `months`. None when it holds
+// none there. Throws the FileFailure of a file that cannot be opened or
+// read.
+std::optional<CivilDate> BeginningDay(const std::string& path, CivilDate today, const SessionMonths& months);
 
 // The first and the last session day, in the order read, of the files at
-// `paths` (read decompressed when gzip). A file that cannot be read is read
-// as far as it goes: its failure has been told already.
-SessionDaysSeen SessionDaysIn(const std::vector<std::string>& paths);
+// `paths` (read decompressed when gzip), their dates in `months`. A file
+// that cannot be read is read as far as it goes: its failure has been told
+// already.
+SessionDaysSeen SessionDaysIn(const std::vector<std::string>& paths, const SessionMonths& months);
 
 // The files to read, as indexes into `paths` (given with the day each
 // begins on, `begins`), oldest first. The logs of one rotation in the order

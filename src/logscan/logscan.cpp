@@ -46,21 +46,27 @@ bool IsSessionStart(std::string_view line, std::string_view logdate) {
   return date == logdate && Find(line, kSessionMark) != std::string_view::npos;
 }
 
-FirstCounted FindFirstCounted(std::string_view text, const DayPlan& plan, bool fill) {
+FirstCounted FindFirstCounted(std::string_view text, const DayPlan& plan, bool fill, DayClock* before) {
   const int64_t fill_from = fill && plan.fill_from ? DaysFromCivil(*plan.fill_from) : INT64_MAX;
   const int64_t chosen = DaysFromCivil(plan.chosen);
+  const int64_t today = DaysFromCivil(plan.today);
   for (size_t start = 0; start < text.size();) {
     const size_t end = start + FindFirstOf(text.data() + start, text.size() - start, '\r', '\n');
     const std::string_view line = text.substr(start, end - start);
+    std::optional<int64_t> number;
+    if (fill || before) {
+      if (const std::optional<CivilDate> day = SessionDayOf(line, plan.months)) number = DaysFromCivil(*day);
+    }
+    const bool followed = before && number && *number <= today;
+    if (followed) before->TakesBack(*number);
+    const int64_t in_progress = before ? before->open() : INT64_MIN;
     for (const std::string& date : plan.chosen_texts) {
-      if (IsSessionStart(line, date)) return FirstCounted{start, plan.chosen};
+      if (IsSessionStart(line, date)) return FirstCounted{start, plan.chosen, in_progress};
     }
-    if (fill) {
-      if (const std::optional<CivilDate> day = SessionDayOf(line)) {
-        const int64_t number = DaysFromCivil(*day);
-        if (number >= fill_from && number < chosen) return FirstCounted{start, *day};
-      }
+    if (fill && number && *number >= fill_from && *number < chosen && *number > in_progress) {
+      return FirstCounted{start, CivilFromDays(*number), in_progress};
     }
+    if (followed) before->Opens(*number);
     start = end + 1;
   }
   return FirstCounted{};
@@ -104,10 +110,10 @@ struct LogHead {
   std::optional<FileFailure> failure;
 };
 
-LogHead LookAtHead(const std::string& path, CivilDate today) {
+LogHead LookAtHead(const std::string& path, CivilDate today, const SessionMonths& months) {
   LogHead head;
   try {
-    head.begins = BeginningDay(path, today);
+    head.begins = BeginningDay(path, today, months);
   } catch (const FileFailure& failure) {
     head.failure = failure;
   }
@@ -130,7 +136,7 @@ std::vector<TextFile*> LogsToRead(RunState& run, CivilDate earliest) {
     std::vector<std::optional<CivilDate>> begins;
     std::vector<size_t> kept;
     for (size_t i = 0; i < logs.size(); ++i) {
-      heads[i] = LookAtHead(logs[i]->name(), run.today);
+      heads[i] = LookAtHead(logs[i]->name(), run.today, SessionMonths(run.regional));
       const bool missing = heads[i].failure && heads[i].failure->code() == kFileNotFound;
       if (missing && run.rotated && !RotatedLogsOf(logs[i]->name()).empty()) {
         ErrorLine(run, "veskarune: " + logs[i]->name() + " is missing: read as empty beside its rotated logs");
@@ -170,30 +176,31 @@ std::string MissingLogAdvice(const FileFailure& failure) {
          "; run veskarune in the BBS directory, or name the log with --log FILE";
 }
 
-std::optional<CivilDate> BeginningOrNone(const std::string& path, CivilDate today) {
+std::optional<CivilDate> BeginningOrNone(const std::string& path, const RunState& run) {
   try {
-    return BeginningDay(path, today);
+    return BeginningDay(path, run.today, SessionMonths(run.regional));
   } catch (const FileFailure&) {
     return std::nullopt;  // read to its end just now: a failure here would have been told
   }
 }
 
 // The newest log of the rotation of `first`, the first log read (which
-// begins on `begins`), that is older than it and was not given to the run,
+// begins on `begins`), that is older than it and was not given to the run
+// (run.log_paths),
 // if any: the rotated logs beside it of either kind, the names deciding
 // where they can and the days where they cannot.
 std::optional<std::string> OlderLogNotGiven(const std::string& first, std::optional<CivilDate> begins,
-                                            const std::vector<std::string>& given, CivilDate today) {
+                                            const RunState& run) {
   const Rotation of_first = RotationOf(first);
   std::optional<std::string> newest;
   for (const std::string& log : RotatedLogsOf(of_first.log)) {
-    if (std::find(given.begin(), given.end(), log) != given.end()) continue;
+    if (std::find(run.log_paths.begin(), run.log_paths.end(), log) != run.log_paths.end()) continue;
     const Rotation rotation = RotationOf(log);
     bool older = OlderByName(rotation, of_first);
     if (!older && rotation.kind != of_first.kind && of_first.kind != Rotation::Kind::kLog) {
       // The other kind: older when it begins before the first log does,
       // or the first log's day is not known.
-      const std::optional<CivilDate> other = BeginningOrNone(log, today);
+      const std::optional<CivilDate> other = BeginningOrNone(log, run);
       older = other && (!begins || DaysFromCivil(*other) < DaysFromCivil(*begins));
     }
     if (older) newest = log;
@@ -209,8 +216,8 @@ std::optional<std::string> OlderLogNotGiven(const std::string& first, std::optio
 std::optional<int64_t> DaysCutByAnUnreadLog(RunState& run) {
   if (run.logs_read.empty()) return std::nullopt;
   const std::string& first = run.logs_read.front();
-  const std::optional<CivilDate> begins = BeginningOrNone(first, run.today);
-  const std::optional<std::string> unread = OlderLogNotGiven(first, begins, run.log_paths, run.today);
+  const std::optional<CivilDate> begins = BeginningOrNone(first, run);
+  const std::optional<std::string> unread = OlderLogNotGiven(first, begins, run);
   if (!unread) return std::nullopt;
   const int64_t cut = begins ? DaysFromCivil(*begins) : INT64_MAX;
   if (cut >= DaysFromCivil(run.target_day)) {
@@ -253,7 +260,8 @@ void ScanLog(RunState& run) {
   LineFold fold;
   for (TextFile* log : logs) FoldLongLines(*log, fold);
   NameListFiles names(run);
-  DayTracker tracker(run.days, DayPlan{run.target_day, ChosenDateTexts(run), run.today, fill_from});
+  DayTracker tracker(run.days,
+                     DayPlan{run.target_day, ChosenDateTexts(run), run.today, fill_from, SessionMonths(run.regional)});
   DayTracker* const days = run.follow_days ? &tracker : nullptr;
   CountingScan<NameListFiles> scan(run.counts, names, days, tracker.plan());
   size_t opened = 0;
@@ -325,7 +333,7 @@ void ScanLog(RunState& run) {
   // Nothing counted: the days the logs do hold, for the user. Read again
   // only on this rare path, so that the search for the day stays as
   // cheap as it was.
-  if (!run.session_started) run.sessions_seen = SessionDaysIn(run.logs_read);
+  if (!run.session_started) run.sessions_seen = SessionDaysIn(run.logs_read, SessionMonths(run.regional));
 }
 
 }  // namespace vk

@@ -80,8 +80,10 @@ enum class DayUse {
                // belong to no day to fill: counted for nothing
 };
 
-// A day of the scan: the counted lines from a session start of that day to
-// the first session start of a later day. Its figures are those every
+// A day of the scan, or a stretch of one: the counted lines from a session
+// start of that day to the first session start of a later day (a day is
+// two stretches where the report's lines begin inside it: the two follow
+// each other, of the same date and use). Its figures are those every
 // output shows of a day (the date, the sessions, the totals, whether it is
 // partial: the run could not have seen all of it, as its own date, or a day
 // the first log read begins on while a rotated log lies beside that log
@@ -90,6 +92,9 @@ enum class DayUse {
 struct DayFigures {
   DayOfFigures figures;  // its echoes are made by the figures of the run
   DayUse use = DayUse::kReported;
+  // Its lines are the report's: the chosen day's first session start, as
+  // the report finds it, stands at or before it.
+  bool in_report = false;
   // Where the day begins in each name list (incoming, outgoing,
   // duplicates), as a byte offset: the start of its first name's line.
   uint64_t first_byte[3] = {0, 0, 0};

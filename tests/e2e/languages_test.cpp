@@ -82,5 +82,25 @@ TEST(Languages, NoSessionNamesTheTextsItLookedFor) {
                          "sessions run from Oct 04 2026 to Oct 06 2026; nothing was counted\r\n"));
 }
 
+// A log whose session starts are headed in the regional month names (a
+// mail utility set to German), read where the chosen day is found by them:
+// the days after it open in those names as in English ones, each line in
+// its day, and a new history is filled with each day whole.
+TEST(Languages, SessionStartsInTheRegionalNamesOpenTheirDays) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("the Windows program's month names are wine's, not glibc's");
+  RunOptions options;
+  if (!UnderLocale("de_DE", options)) return;
+  auto start = [](const char* date) { return std::string("------------------ MUTIL v1.12 A48 Xxx, ") + date; };
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({start("Okt 05 2026"), ImportLine("A"), start("Okt 06 2026"), ImportLine("B"),
+                                    ImportLine("B"), start("Okt 07 2026"), ExportLine("C"), start("Okt 08 2026"),
+                                    DupeLine("D"), start("Okt 09 2026"), ImportLine("E")}));
+  options.now = "2026-10-09 00:10:00";
+  const RunResult run = RunVeskarune(dir.path(), {"--history", "h.db", "1", "My", "BBS"}, options);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(Sqlite("h.db", "SELECT date, incoming, outgoing, duplicates, partial FROM days ORDER BY date"),
+            "2026-10-05|1|0|0|0\n2026-10-06|2|0|0|0\n2026-10-07|0|1|0|0\n2026-10-08|0|0|1|0\n2026-10-09|1|0|0|1\n");
+}
+
 }  // namespace
 }  // namespace vk::test

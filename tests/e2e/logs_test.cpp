@@ -253,18 +253,18 @@ TEST(Logs, ALineOfAnyLengthCostsBoundedMemory) {
 }
 
 // Many rotated logs are read one at a time, each opened at its turn: a
-// thousand fit in few descriptors.
+// thousand, each a session of the day, fit in few descriptors.
 TEST(Logs, ManyRotatedLogsAreOpenedOneAtATime) {
   TempDir dir;
   for (int k = 1; k <= 1000; ++k) {
-    WriteFile("logs/mutil.log." + std::to_string(k), CrLf({kOtherDayStart, ImportLine("OLD")}));
+    WriteFile("logs/mutil.log." + std::to_string(k), CrLf({kSessionStart, ImportLine("OLD")}));
   }
   WriteFile("logs/mutil.log", kDay1);
   RunOptions options;
   options.open_files_limit = 64;
   RunResult run = RunVeskarune(dir.path(), {"--rotated", "0", "My", "BBS"}, options);
   EXPECT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_EQ(run.out, Summary(1, 1, 0, 0));
+  EXPECT_EQ(run.out, Summary(1001, 1, 0, 0));
   EXPECT_EQ(run.err, "");
 }
 

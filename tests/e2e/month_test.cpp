@@ -127,6 +127,10 @@ TEST(Month, NightsWithAccidentsLeaveEveryDayWhole) {
   Bbs bbs;
   const int64_t first = At(2026, 10, 14), last = At(2026, 11, 20);
   const int64_t ahead_day = At(2026, 11, 3);
+  // A clock set ahead for one session, five days: after the run's date on
+  // the night after, before it on the night of the day it names, whose
+  // first session start, by the report's search, it then is.
+  const int64_t slip_day = At(2026, 11, 2);
   for (int64_t day = first; day <= last + kDay; day += kDay) {
     bbs.Session(day + 2 * 60, 3, day);  // the early poll, before the nightly run
     if (day > last) break;
@@ -134,6 +138,7 @@ TEST(Month, NightsWithAccidentsLeaveEveryDayWhole) {
     bbs.Session(day + 13 * 3600 + 30 * 60, 10, day);
     // A clock slip: a session headed a year ahead counts in its own day.
     if (day == ahead_day) bbs.Session(day + 15 * 3600, 5, day, "Tue, Nov 03 2027");
+    if (day == slip_day) bbs.Session(day + 16 * 3600, 7, day, "Sat, Nov 07 2026");
     bbs.Session(day + 19 * 3600, 6, day);
     bbs.Session(day + 23 * 3600 + 57 * 60, 12, day);  // past midnight: 12 lines of 20 s
   }
@@ -164,6 +169,9 @@ TEST(Month, NightsWithAccidentsLeaveEveryDayWhole) {
     }
     if (night == ahead_day + kDay) {
       err = "veskarune: logs/mutil.log: a session headed Nov 03 2027, after today, is counted in 2026-11-03\r\n";
+    }
+    if (night == slip_day + kDay) {
+      err = "veskarune: logs/mutil.log: a session headed Nov 07 2026, after today, is counted in 2026-11-02\r\n";
     }
     const RunResult run = RunVeskarune(dir.path(), args, Stamp(now, "%Y-%m-%d %H:%M:%S"));
     fs::remove_all("logread1.txt");

@@ -462,7 +462,7 @@ TEST(History, TheNextGoodNightMendsWhatANightLeft) {
       // SQLite syncs the journal, its folder, the journal's header, then
       // the database.
       {"killed in the middle of its recording", [] { return pid_t{0}; }, "sync:4", 128 + SIGKILL, "", "-"},
-      {"another program holds the lock past the bound", [] { return HoldLockedFor("history.db", 6000); }, "", 1,
+      {"another program holds the lock past the bound", [] { return HoldLockedFor("history.db", 3500); }, "", 1,
        "History: cannot record history.db: database is locked \\(held by another program for more than 3 "
        "seconds\\)\r\n",
        untouched},
@@ -496,6 +496,38 @@ TEST(History, TheNextGoodNightMendsWhatANightLeft) {
     EXPECT_EQ(Sqlite("history.db", "PRAGMA integrity_check"), "ok\n");
     EXPECT_FALSE(FileExists("history.db-journal"));
   }
+}
+
+// The days CSVs of the nights, appended, hold each day once: a night that
+// found no session of its day, or whose history did not take its days,
+// writes the first line alone, and the next good night the days it filled.
+TEST(History, TheNightsDaysCsvsAppendedHoldEachDayOnce) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("it holds SQLite's POSIX locks from a Linux process");
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A"), Start("Mar 02 2017"), ImportLine("B")}));
+  const std::vector<std::string> night = {"--history", "history.db", "--days-csv", "night.csv", "1", "My", "BBS"};
+  std::string appended;
+  auto run = [&](const char* now, int status) {
+    const RunResult result = RunVeskarune(dir.path(), night, now);
+    EXPECT_EQ(result.exit_status, status) << now << ": " << result.err;
+    const std::string csv = ReadFile("night.csv");
+    EXPECT_TRUE(csv.starts_with("date,echo,incoming,outgoing,duplicates\r\n")) << now;
+    appended += csv.substr(csv.find('\n') + 1);
+  };
+  run("2017-03-02 00:10:00", 0);
+  // The BBS was down on the 3rd: no session of the day.
+  WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A"), Start("Mar 02 2017"), ImportLine("B"),
+                                    ImportLine("B"), Start("Mar 04 2017"), ImportLine("C")}));
+  run("2017-03-04 00:10:00", 1);
+  EXPECT_EQ(appended, "2017-03-01,A,1,0,0\r\n");
+  // Another program holds the history past the bound.
+  WriteFile("logs/mutil.log", ReadFile("logs/mutil.log") + CrLf({Start("Mar 05 2017"), ImportLine("D")}));
+  const pid_t holder = HoldLockedFor("history.db", 3500);
+  run("2017-03-05 00:10:00", 1);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(appended, "2017-03-01,A,1,0,0\r\n");
+  run("2017-03-06 00:10:00", 0);
+  EXPECT_EQ(appended, "2017-03-01,A,1,0,0\r\n2017-03-02,B,2,0,0\r\n2017-03-04,C,1,0,0\r\n2017-03-05,D,1,0,0\r\n");
 }
 
 // A stop signal ends the wait for another program's lock on the history:

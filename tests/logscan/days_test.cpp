@@ -127,13 +127,40 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
        {{"2017-02-28", 1, 1, 0, 0, 0, kFill}, {"2017-03-01", 1, 0, 0, 1, 1}}, CivilDate{2017, 2, 20}},
       {"days to fill, the target day's session missing", {Start("Feb 28 2017"), kImport, Start("Mar 02 2017"), kImport},
        {{"2017-02-28", 1, 1, 0, 0, 0, kFill}, {"2017-03-02", 1, 1, 0, 0, 1, kNone}}, CivilDate{2017, 2, 20}},
-      // A later day before the target day's first start: not the day to
-      // fill's, nor the target day's.
-      {"a later day before the target day's start",
+      // A later day before the target day's first start, which names a day
+      // before it: a clock set ahead for a while, its lines the day's it
+      // followed.
+      {"a clock set ahead before the target day's start",
        {Start("Feb 28 2017"), kImport, Start("Mar 03 2017"), kImport, Start("Feb 28 2017"), kExport,
         Start("Mar 01 2017"), kDupe},
-       {{"2017-02-28", 1, 1, 0, 0, 0, kFill}, {"2017-03-03", 2, 1, 1, 0, 1, kNone}, {"2017-03-01", 1, 0, 0, 1, 2}},
-       CivilDate{2017, 2, 20}},
+       {{"2017-02-28", 3, 2, 1, 0, 0, kFill}, {"2017-03-01", 1, 0, 0, 1, 2}}, CivilDate{2017, 2, 20}},
+      {"a clock set ahead while filling",
+       {Start("Feb 26 2017"), kImport, Start("Feb 28 2017"), kImport, Start("Feb 27 2017"), kImport,
+        Start("Mar 01 2017"), kImport},
+       {{"2017-02-26", 2, 2, 0, 0, 0, kFill}, {"2017-02-27", 1, 1, 0, 0, 2, kFill}, {"2017-03-01", 1, 1, 0, 0, 3}},
+       CivilDate{2017, 2, 26}},
+      // Headed the target day, counted the night after in its own day: on
+      // a later night the days after it show it a slip, and only the target
+      // day's own sessions are its (the report still begins at the first).
+      {"the target day's date on a session of an earlier day",
+       {Start("Feb 24 2017"), kImport, Start("Mar 01 2017"), kImport, kImport, Start("Feb 25 2017"), kImport,
+        Start("Feb 26 2017"), kImport, Start("Mar 01 2017"), kImport, kExport},
+       {{"2017-03-01", 1, 2, 0, 0, 0, kNone}, {"2017-02-25", 1, 1, 0, 0, 2, kNone}, {"2017-02-26", 1, 1, 0, 0, 3, kNone},
+        {"2017-03-01", 1, 1, 1, 0, 4}},
+       std::nullopt, {2017, 3, 2}},
+      // The report's lines begin inside a day to fill: the day in two
+      // stretches, the first not the report's.
+      {"the target day's date on a session of a day to fill",
+       {Start("Feb 27 2017"), kImport, Start("Mar 01 2017"), kImport, Start("Feb 28 2017"), kImport,
+        Start("Mar 01 2017"), kImport},
+       {{"2017-02-27", 1, 1, 0, 0, 0, kFill}, {"2017-02-27", 1, 1, 0, 0, 1, kFill}, {"2017-02-28", 1, 1, 0, 0, 2, kFill},
+        {"2017-03-01", 1, 1, 0, 0, 3}},
+       CivilDate{2017, 2, 27}},
+      // A clock at boot, set back, leaves a day opened for now as it is.
+      {"a clock at boot after a later day",
+       {Start("Mar 01 2017"), kImport, Start("Mar 02 2017"), kImport, Start("Jan 01 1970"), kImport,
+        Start("Mar 02 2017"), kImport, Start("Mar 03 2017"), kImport},
+       {{"2017-03-01", 1, 1, 0, 0, 0}, {"2017-03-02", 3, 3, 0, 0, 1}, {"2017-03-03", 1, 1, 0, 0, 4}}},
       {"a clock set back while filling",
        {Start("Feb 27 2017"), kImport, Start("Feb 20 2017"), kImport, Start("Mar 01 2017"), kImport},
        {{"2017-02-27", 2, 2, 0, 0, 0, kFill}, {"2017-03-01", 1, 1, 0, 0, 2}}, CivilDate{2017, 2, 27}},
@@ -177,6 +204,11 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
       EXPECT_EQ(scan.chosen_found(), std::any_of(days.begin(), days.end(), [](const DayFigures& d) {
                   return d.use == DayUse::kReported;
                 }));
+      // The report's lines are those from the chosen day's first start on,
+      // and a stretch begins there.
+      for (size_t d = 0; d < days.size() && scan.chosen_found(); ++d) {
+        EXPECT_EQ(days[d].in_report, days[d].first_byte[0] >= tracker.chosen_start().list_bytes[0]) << d;
+      }
       std::string ahead;
       if (tracker.ahead()) {
         ahead = tracker.ahead()->header + " in " + IsoDate(tracker.ahead()->counted_in);
@@ -184,6 +216,31 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
       EXPECT_EQ(ahead, c.ahead ? c.ahead : "");
     }
   }
+}
+
+// Where the chosen day is found by the regional month names, the later
+// days of the log's session starts in those names open their days, and
+// the English ones still do.
+TEST(Days, RegionalMonthNamesOpenTheirDays) {
+  Regional german = Regional::English();
+  german.short_months = {"Jan", "Feb", "M\xc3\xa4r", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+  const SessionMonths months(german);
+  EXPECT_EQ(IsoDate(*SessionDate("Okt 06 2026", months)), "2026-10-06");
+  EXPECT_EQ(IsoDate(*SessionDate("Oct 06 2026", months)), "2026-10-06");
+  EXPECT_FALSE(SessionDate("Okt 06 2026"));  // English alone
+  EXPECT_FALSE(SessionDate("M\xc3\xa4r 06 2026", months));  // four bytes: no date text the day is found by
+  const std::string text = test::CrLf({Start("Okt 05 2026"), kImport, Start("Okt 06 2026"), kImport, kImport,
+                                       Start("Oct 07 2026"), kImport, Start("Dez 01 2026"), kImport});
+  std::vector<DayFigures> days;
+  DayTracker tracker(days, DayPlan{{2026, 10, 5}, {"Oct 05 2026", "Okt 05 2026"}, {2026, 12, 2}, std::nullopt, months});
+  Totals counts;
+  ListBytes names;
+  CountingScan<ListBytes> scan(counts, names, &tracker, tracker.plan());
+  scan.Lines(text);
+  tracker.Finish(scan.Position());
+  std::string found;
+  for (const DayFigures& day : days) found += DateOf(day) + " " + std::to_string(day.figures.totals.incoming) + "\n";
+  EXPECT_EQ(found, "2026-10-05 1\n2026-10-06 2\n2026-10-07 1\n2026-12-01 1\n");
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST(BeginningDay, TheHeadOfAFilePlainOrCompressed) {
     SCOPED_TRACE(c.path);
     if (c.failure) {
       try {
-        BeginningDay(c.path, today);
+        BeginningDay(c.path, today, {});
         ADD_FAILURE() << "no failure";
       } catch (const FileFailure& failure) {
         EXPECT_STREQ(failure.what(), c.failure);
@@ -173,7 +173,7 @@ TEST(BeginningDay, TheHeadOfAFilePlainOrCompressed) {
       }
       continue;
     }
-    const std::optional<CivilDate> day = BeginningDay(c.path, today);
+    const std::optional<CivilDate> day = BeginningDay(c.path, today, {});
     ASSERT_EQ(day.has_value(), c.day.has_value());
     if (day) {
       EXPECT_EQ(IsoDate(*day), IsoDate(*c.day));
