@@ -20,6 +20,31 @@ constexpr size_t kNameWidth = 26;
 constexpr size_t kFieldWidths[] = {9, 9, 7, 8, 15};
 static_assert(kNameWidth + 9 + 9 + 7 + 8 + 15 + 5 == kWidth);
 
+// What stands for a name cut to fit, at its end.
+constexpr std::string_view kCut = "...";
+
+// A name as the text to post shows it: each control byte (below space, and
+// DEL) as a visible escape (^A for 01, ^? for DEL), never raw, for it could
+// end a line, move the cursor or start a kludge line in the echo; cut to at
+// most `width` bytes, and so columns, with kCut at its end, at a
+// character's bound.
+std::string Shown(std::string_view name, size_t width = kWidth) {
+  std::string shown;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      shown += '^';
+      shown += static_cast<char>(byte == 0x7f ? '?' : byte + 0x40);
+    } else {
+      shown += c;
+    }
+  }
+  if (shown.size() <= width) return shown;
+  size_t cut = width > kCut.size() ? width - kCut.size() : 0;
+  while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xc0) == 0x80) --cut;  // not inside a character
+  return shown.substr(0, cut).append(kCut.substr(0, std::min(width, kCut.size())));
+}
+
 std::string RightAligned(std::string_view text, size_t width) {
   std::string out(text.size() < width ? width - text.size() : 0, ' ');
   return out.append(text);
@@ -67,18 +92,18 @@ class Text {
  public:
   void Line(std::string_view line = {}) { text_.append(line).append("\r\n"); }
   // `line` wrapped at its spaces, the lines after the first indented: a
-  // word longer than a line stands alone.
+  // word longer than a line stands alone, cut to fit.
   void Words(std::string_view line) {
     std::string indent;
     while (line.size() + indent.size() > kWidth) {
       size_t cut = line.rfind(' ', kWidth - indent.size());
       if (cut == std::string_view::npos || cut == 0) cut = line.find(' ');
       if (cut == std::string_view::npos) break;
-      Line(indent + std::string(line.substr(0, cut)));
+      Line(indent + Shown(line.substr(0, cut), kWidth - indent.size()));
       line.remove_prefix(cut + 1);
       indent = "  ";
     }
-    Line(indent + std::string(line));
+    Line(indent + Shown(line, kWidth - indent.size()));
   }
   // `head` then the items, comma-separated, wrapped under the head's indent.
   void Wrapped(std::string head, const std::vector<std::string>& items) {
@@ -94,17 +119,18 @@ class Text {
     }
     Line(line);
   }
-  // A row of the echo table; a name too long for its column stands alone,
-  // and so does one beside figures too wide for theirs, which then end
-  // where the line ends.
+  // A row of the echo table, the name as Shown(); a name too long for its
+  // column stands alone, cut to the line, and so does one beside figures
+  // too wide for theirs, which then end where the line ends.
   void Row(std::string_view name, const std::string (&fields)[5]) {
     std::string figures;
     for (int k = 0; k < 5; ++k) figures.append(" ").append(RightAligned(fields[k], kFieldWidths[k]));
-    if (name.size() > kNameWidth || kNameWidth + figures.size() > kWidth) {
-      Line(name);
-      name = {};
+    std::string shown = Shown(name);
+    if (shown.size() > kNameWidth || kNameWidth + figures.size() > kWidth) {
+      Line(shown);
+      shown.clear();
     }
-    Line(RightAligned(figures, kWidth - name.size()).insert(0, name));
+    Line(RightAligned(figures, kWidth - shown.size()).insert(0, shown));
   }
   std::string& str() { return text_; }
 
@@ -166,7 +192,7 @@ std::string PeriodReportText(const PeriodFigures& period) {
     const std::vector<const EchoSpan*> fresh = NewEchoes(spans, figures.first_day);
     text.Line("New echoes, first seen in the period: " +
               (fresh.empty() ? std::string("none") : std::to_string(fresh.size())));
-    for (const EchoSpan* span : fresh) text.Line("  " + span->name);
+    for (const EchoSpan* span : fresh) text.Line("  " + Shown(span->name, kWidth - 2));
   } else {
     text.Line("New echoes, first seen in the period: n/a, the history begins in it");
   }
@@ -175,8 +201,8 @@ std::string PeriodReportText(const PeriodFigures& period) {
             (period.quiet_days == 1 ? " day: " : " days: ") +
             (quiet.empty() ? std::string("none") : std::to_string(quiet.size())));
   for (const EchoSpan* span : quiet) {
-    std::string line = "  " + span->name;
     const std::string last = "last " + IsoDate(span->last);
+    std::string line = "  " + Shown(span->name, kWidth - 3 - last.size());
     line += line.size() + 1 + last.size() <= kWidth ? std::string(kWidth - line.size() - last.size(), ' ') : " ";
     text.Line(line + last);
   }

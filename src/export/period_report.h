@@ -2,8 +2,11 @@
 // from the history, as plain text to post in an echo, and the same figures
 // as JSON.
 //
-// The text: lines of at most 79 columns (an echo name too long for its
-// column takes a line of its own), each ended with CR LF. A heading (the
+// The text, to post: lines of at most 79 columns whatever the names (an
+// echo name too long for its column takes a line of its own, and one too
+// long for a line is cut, "..." at its end: the JSON and the CSV hold it
+// whole), each ended with CR LF; a control byte of a name shown as ^A (01)
+// to ^_ (1F) and ^? (DEL), never raw. A heading (the
 // BBS, the period, the days recorded of its calendar days and the missing
 // and partial ones, what the changes are against, what the share is of),
 // then every echo with traffic, busiest first (incoming and outgoing

@@ -321,6 +321,45 @@ TEST(PeriodReport, RowsChangesAndTheBusiestDay) {
       << range.out;
 }
 
+// The text to post stays text whatever the names: every line of at most 79
+// columns (a name too long cut, "..." at its end), a control byte shown as
+// ^A to ^_ or ^?, never raw; the JSON and the CSV hold each name whole.
+TEST(PeriodReport, NamesOfAnyLengthOrBytesPostAsText) {
+  TempDir dir;
+  const std::string long_name = std::string(10000, 'L');
+  const std::string controls = std::string("BAD\x01\x02\x07\x08\x0b\x0c\x1b\x7f") + "NAME";
+  const std::string long_bbs = "The \x07" + std::string(200, 'B') + " BBS";
+  const std::string quiet = "QUIET" + std::string(100, 'Q');
+  MakeHistory(kVersionOneSchema + "INSERT INTO meta VALUES('bbs', '" + long_bbs + "');" + kWeekBefore + kWeek +
+              "INSERT INTO echo_days VALUES('2026-12-07', '" + long_name + "', 3, 0, 0), ('2026-12-09', '" + controls +
+              "', 1, 2, 0), ('2026-10-01', '" + quiet + "', 1, 0, 0);"
+              "INSERT INTO days VALUES('2026-10-01', 1, 1, 0, 0, 0, 'x');");
+  RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--period", "week", "--text", "w.txt",
+                                            "--json", "w.json", "--csv", "w.csv"}, kToday);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(ReadFile("w.txt"), run.out);
+  ExpectLinesFit(run.out);
+  for (size_t at = 0; at < run.out.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(run.out[at]);
+    const bool line_end = run.out.compare(at, 2, "\r\n") == 0 || (byte == '\n' && at > 0 && run.out[at - 1] == '\r');
+    EXPECT_TRUE(line_end || (byte >= 0x20 && byte != 0x7f)) << "byte " << static_cast<int>(byte) << " at " << at;
+  }
+  EXPECT_TRUE(run.out.starts_with("The\r\n  ^G" + std::string(72, 'B') + "...\r\n  BBS\r\n")) << run.out.substr(0, 200);
+  EXPECT_NE(run.out.find("\r\n" + std::string(76, 'L') + "...\r\n                                   3         0"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("\r\nBAD^A^B^G^H^K^L^[^?NAME            1         2       0   2.609%             new\r\n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("\r\n  " + std::string(74, 'L') + "...\r\n"), std::string::npos);  // new in the period
+  EXPECT_NE(run.out.find("\r\n  QUIET" + std::string(53, 'Q') + "... last 2026-10-01\r\n"), std::string::npos);
+  const nlohmann::json json = nlohmann::json::parse(ReadFile("w.json"));
+  std::vector<std::string> names;
+  for (const auto& echo : json["echoes"]) names.push_back(echo["name"]);
+  EXPECT_NE(std::find(names.begin(), names.end(), long_name), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), controls), names.end());
+  EXPECT_EQ(json["bbs"], long_bbs);
+  EXPECT_NE(ReadFile("w.csv").find("," + long_name + ",3,0,0\r\n"), std::string::npos);
+}
+
 // A report that never reached standard output fails the run, though its
 // files are written.
 TEST(PeriodReport, AConsoleThatCannotBeWrittenFailsTheReport) {
