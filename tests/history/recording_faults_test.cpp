@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <tuple>
 
 #include "command_line.h"
 #include "io/system_file.h"
@@ -142,64 +144,78 @@ void Plant(const Scenario& scenario) {
   }
 }
 
-TEST(RecordingFaults, TheNextNightMendsAFaultAtEveryMomentOfARecording) {
-  const Scenario scenarios[] = {{"into a history", true}, {"making the history", false}};
-  for (const Scenario& scenario : scenarios) {
-    SCOPED_TRACE(scenario.what);
-    // The nights without a fault: what the history holds before the
-    // faulty night, after it, and after the night that follows.
-    std::string before, after, mended;
-    int operations = 0;
+struct Fault {
+  FaultAt::Kind kind;
+  int err;
+  const char* what;
+};
+const Fault kFaults[] = {{FaultAt::Kind::kFail, ENOSPC, "a full disk"},
+                         {FaultAt::Kind::kFail, EFBIG, "a file-size limit"},
+                         {FaultAt::Kind::kEnd, 0, "the run ended"}};
+const Scenario kScenarios[] = {{"into a history", true}, {"making the history", false}};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.what; }
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.what; }
+
+// One case a scenario and a kind of fault, so that they run side by side.
+class RecordingFaults : public testing::TestWithParam<std::tuple<Scenario, Fault>> {};
+
+TEST_P(RecordingFaults, TheNextNightMendsAFaultAtEveryMomentOfARecording) {
+  const auto& [scenario, fault] = GetParam();
+  // The nights without a fault: what the history holds before the faulty
+  // night, after it, and after the night that follows.
+  std::string before, after, mended;
+  int operations = 0;
+  {
+    TempDir dir;
+    Plant(scenario);
+    before = Rows("history.db");
+    FaultAt counter(FaultAt::Kind::kNone, 0);
     {
-      TempDir dir;
-      Plant(scenario);
-      before = Rows("history.db");
-      FaultAt counter(FaultAt::Kind::kNone, 0);
-      {
-        FaultsPut put(&counter);
-        ASSERT_EQ(Night(5, kNightly), kExitComplete);
-      }
-      operations = counter.seen();
-      after = Rows("history.db");
-      ASSERT_EQ(Night(6, kNightly), kExitComplete);
-      mended = Rows("history.db");
+      FaultsPut put(&counter);
+      ASSERT_EQ(Night(5, kNightly), kExitComplete);
     }
-    ASSERT_NE(before, after);
-    ASSERT_GT(operations, 10);
-    struct Fault {
-      FaultAt::Kind kind;
-      int err;
-      const char* what;
-    };
-    const Fault faults[] = {{FaultAt::Kind::kFail, ENOSPC, "a full disk"},
-                            {FaultAt::Kind::kFail, EFBIG, "a file-size limit"},
-                            {FaultAt::Kind::kEnd, 0, "the run ended"}};
-    for (const Fault& fault : faults) {
-      for (int at = 1; at <= operations; ++at) {
-        SCOPED_TRACE(testing::Message() << fault.what << " at operation " << at << " of " << operations);
-        TempDir dir;
-        Plant(scenario);
-        FaultAt faulty(fault.kind, at, fault.err);
-        int status;
-        {
-          FaultsPut put(&faulty);
-          status = Night(5, kNightly);
-        }
-        // A failure is never passed off as a good night; a run whose only
-        // loss is its last clean-up may well have recorded its days.
-        const std::string left = Rows("history.db");
-        EXPECT_TRUE(left == before || left == after) << "the history was changed in part:\n" << left;
-        if (left == before) {
-          EXPECT_NE(status, kExitComplete);
-        }
-        const int next = Night(6, kNightly);
-        EXPECT_EQ(next, kExitComplete);
-        EXPECT_EQ(Rows("history.db"), mended);
-        EXPECT_FALSE(fs::exists("history.db-journal"));
-      }
+    operations = counter.seen();
+    after = Rows("history.db");
+    ASSERT_EQ(Night(6, kNightly), kExitComplete);
+    mended = Rows("history.db");
+  }
+  ASSERT_NE(before, after);
+  ASSERT_GT(operations, 10);
+  for (int at = 1; at <= operations; ++at) {
+    SCOPED_TRACE(testing::Message() << fault.what << " at operation " << at << " of " << operations);
+    TempDir dir;
+    Plant(scenario);
+    FaultAt faulty(fault.kind, at, fault.err);
+    int status;
+    {
+      FaultsPut put(&faulty);
+      status = Night(5, kNightly);
     }
+    // A failure is never passed off as a good night; a run whose only
+    // loss is its last clean-up may well have recorded its days.
+    const std::string left = Rows("history.db");
+    EXPECT_TRUE(left == before || left == after) << "the history was changed in part:\n" << left;
+    if (left == before) {
+      EXPECT_NE(status, kExitComplete);
+    }
+    const int next = Night(6, kNightly);
+    EXPECT_EQ(next, kExitComplete);
+    EXPECT_EQ(Rows("history.db"), mended);
+    EXPECT_FALSE(fs::exists("history.db-journal"));
   }
 }
+
+std::string CaseName(const testing::TestParamInfo<std::tuple<Scenario, Fault>>& info) {
+  std::string name = std::string(std::get<0>(info.param).what) + " " + std::get<1>(info.param).what;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Nights, RecordingFaults,
+                         testing::Combine(testing::ValuesIn(kScenarios), testing::ValuesIn(kFaults)), CaseName);
 
 }  // namespace
 }  // namespace vk::test
