@@ -29,7 +29,7 @@ instructions() {  # instructions [OPTION...]: a whole run's, all threads
 plain_i=$(instructions)
 recorded_i=$(instructions --history history.db)
 fill_i=$(callgrind_annotate --inclusive=yes --threshold=100 "$callgrind_out" 2>/dev/null |
-  sed -n 's/^ *\([0-9,]*\) .*vk::FirstDayToFill.*/\1/p' | head -1 | tr -d ,)
+  sed -n 's/^ *\([0-9,]*\) .*vk::History::FirstDayToFill.*/\1/p' | head -1 | tr -d ,)
 echo "100 MiB log, $(sqlite3 "$work/history.db" 'SELECT count(*) FROM days') days in the history; instructions"
 echo "without --history        $plain_i"
 echo "with --history           $recorded_i   ($(echo "scale=3; $recorded_i / $plain_i" | bc) times)"

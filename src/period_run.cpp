@@ -20,15 +20,15 @@ int Failed(const std::string& line) {
   return kExitDamaged;
 }
 
-std::string StoppedLine(int signal) {
+std::string PeriodStoppedLine(int signal) {
   return std::string("veskarune: stopped by ") + SignalName(signal) +
          ": the outputs not yet written are as they were; do not post the period report";
 }
 
 // What the watchdog does for a report that a signal did not stop in time.
-void LastWords(int signal) {
+void PeriodLastWords(int signal) {
   RemoveReplacementsUnderWay();
-  WriteErrorText(ConsoleText(StoppedLine(signal)) + "\n");
+  WriteErrorText(ConsoleText(PeriodStoppedLine(signal)) + "\n");
 }
 
 int Report(const CommandLine& line, const LocalTime& now, bool console_lost) {
@@ -62,14 +62,14 @@ int Report(const CommandLine& line, const LocalTime& now, bool console_lost) {
 }  // namespace
 
 int RunPeriodReport(const CommandLine& line, const LocalTime& now, bool console_lost) {
-  SetLastWords(LastWords);
+  SetLastWords(PeriodLastWords);
   try {
     StopIfInterrupted();
     return Report(line, now, console_lost);
   } catch (const Interruption& interruption) {
     if (!ClaimTheEnd()) WaitForTheEnd();
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", ConsoleText(StoppedLine(interruption.signal)).c_str());
+    std::fprintf(stderr, "%s\n", ConsoleText(PeriodStoppedLine(interruption.signal)).c_str());
     return kExitSignalBase + interruption.signal;
   }
 }

@@ -245,6 +245,13 @@ TEST(Docs, EveryMessageIsExplained) {
       "is missing: read as empty beside its rotated logs",
       "after today, is counted in",
       "run veskarune again once it has finished",
+      "give it with --log too",
+      "too many files are open; raise the limit of open files (ulimit -n), or end the programs that hold many",
+      "a recording that did not finish left",
+      "which only a run that may write the history rolls back (a period report only reads it): the next nightly run "
+      "with --history mends it",
+      "shares its file with another name",
+      "stopped by SIGTERM: the outputs not yet written are as they were; do not post the period report",
   };
   // The usage errors, as the parser words them.
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
