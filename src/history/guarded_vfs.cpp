@@ -162,7 +162,9 @@ int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out) {
 // (a folder only to be read), and a file to be written only when no other
 // name shares it. Checked on the descriptor itself, so nothing can be put
 // at the name between the look and the open.
-int OpenUnguardedByName(const char* path, int flags, mode_t mode) {
+int OpenGuarded(const char* path, int flags, mode_t mode) {
+  // SQLite's source of randomness, the one device it opens.
+  if (std::strcmp(path, "/dev/urandom") == 0) return ::open(path, flags, mode);
   const int fd = ::open(path, flags | O_NONBLOCK | O_NOFOLLOW, mode);
   if (fd < 0) {
     if (errno == ELOOP) refusal = std::string(path) + " is not a regular file";
@@ -193,7 +195,7 @@ sqlite3_vfs guarded_vfs;
 void Register() {
   sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
 #if !defined(_WIN32)
-  real->xSetSystemCall(real, "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenUnguardedByName));
+  real->xSetSystemCall(real, "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenGuarded));
 #endif
   guarded_vfs = sqlite3_vfs{};
   guarded_vfs.iVersion = 2;

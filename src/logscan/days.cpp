@@ -111,10 +111,7 @@ void DayTracker::OpenStretch(CivilDate day, const ScanPosition& at) {
   starts_.push_back(at);
 }
 
-void DayTracker::BeginReport(const ScanPosition& at) {
-  chosen_start_ = at;
-  report_stretch_ = days_.size();
-}
+void DayTracker::BeginReport(const ScanPosition& at) { chosen_start_ = at; }
 
 void DayTracker::TakeBackOpenedDay() {
   for (size_t s = opened_stretch_; s < days_.size(); ++s) {

@@ -39,7 +39,6 @@
 
 namespace vk {
 
-
 // The month names a session start's date may hold: the English ones, and
 // of the user's regional abbreviations those of three bytes that differ
 // from the English one and name no other month in English: where the chosen
@@ -164,7 +163,6 @@ class DayTracker {
   size_t opened_stretch_ = 0;  // where the day in progress opened
   bool opening_line_next_ = false;
   std::optional<ScanPosition> chosen_start_;
-  std::optional<size_t> report_stretch_;
   std::optional<AheadSession> ahead_;
 };
 
