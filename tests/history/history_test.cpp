@@ -23,10 +23,11 @@ namespace {
 
 std::string Start(const char* date) { return std::string("------------------ MUTIL v1.12 A48 Xxx, ") + date; }
 
-// Another process holding the database locked for writing until it is
-// killed. (Held in this process, the lock would go at the first close of
-// any descriptor of the file here: such are POSIX locks.)
-pid_t HoldLocked(const std::string& database) {
+// Another process holding the database locked for writing for
+// `milliseconds`, or until it is killed (0). (Held in this process, the
+// lock would go at the first close of any descriptor of the file here:
+// such are POSIX locks.)
+pid_t HoldLocked(const std::string& database, int milliseconds = 0) {
   int ready[2];
   if (::pipe(ready) != 0) return -1;
   const pid_t pid = ::fork();
@@ -36,6 +37,10 @@ pid_t HoldLocked(const std::string& database) {
                       sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
     const char answer = held ? 'y' : 'n';
     if (::write(ready[1], &answer, 1) != 1 || !held) ::_exit(1);
+    if (milliseconds > 0) {
+      ::usleep(static_cast<useconds_t>(milliseconds) * 1000);
+      ::_exit(0);  // the lock goes with the process
+    }
     for (;;) ::pause();
   }
   char answer = 'n';
@@ -419,28 +424,6 @@ std::string Days() {
                 " ");
 }
 
-// Another process holding the database's write lock for `milliseconds`,
-// then letting it go.
-pid_t HoldLockedFor(const std::string& database, int milliseconds) {
-  int ready[2];
-  if (::pipe(ready) != 0) return -1;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    sqlite3* db = nullptr;
-    const bool held = sqlite3_open(database.c_str(), &db) == SQLITE_OK &&
-                      sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    const char answer = held ? 'y' : 'n';
-    if (::write(ready[1], &answer, 1) != 1 || !held) ::_exit(1);
-    ::usleep(static_cast<useconds_t>(milliseconds) * 1000);
-    ::_exit(0);  // the lock goes with the process
-  }
-  char answer = 'n';
-  if (::read(ready[0], &answer, 1) != 1 || answer != 'y') return -1;
-  ::close(ready[0]);
-  ::close(ready[1]);
-  return pid;
-}
-
 // A night that goes wrong, then the next good night: however the first one
 // ended, the second leaves every day the log holds recorded whole.
 TEST(History, TheNextGoodNightMendsWhatANightLeft) {
@@ -462,11 +445,11 @@ TEST(History, TheNextGoodNightMendsWhatANightLeft) {
       // SQLite syncs the journal, its folder, the journal's header, then
       // the database.
       {"killed in the middle of its recording", [] { return pid_t{0}; }, "sync:4", 128 + SIGKILL, "", "-"},
-      {"another program holds the lock past the bound", [] { return HoldLockedFor("history.db", 3500); }, "", 1,
+      {"another program holds the lock past the bound", [] { return HoldLocked("history.db", 3500); }, "", 1,
        "History: cannot record history.db: database is locked \\(held by another program for more than 3 "
        "seconds\\)\r\n",
        untouched},
-      {"another program holds the lock for a second", [] { return HoldLockedFor("history.db", 1000); }, "", 0, "",
+      {"another program holds the lock for a second", [] { return HoldLocked("history.db", 1000); }, "", 0, "",
        recorded},
   };
   for (const Case& c : cases) {
@@ -522,7 +505,7 @@ TEST(History, TheNightsDaysCsvsAppendedHoldEachDayOnce) {
   EXPECT_EQ(appended, "2017-03-01,A,1,0,0\r\n");
   // Another program holds the history past the bound.
   WriteFile("logs/mutil.log", ReadFile("logs/mutil.log") + CrLf({Start("Mar 05 2017"), ImportLine("D")}));
-  const pid_t holder = HoldLockedFor("history.db", 3500);
+  const pid_t holder = HoldLocked("history.db", 3500);
   run("2017-03-05 00:10:00", 1);
   ::waitpid(holder, nullptr, 0);
   EXPECT_EQ(appended, "2017-03-01,A,1,0,0\r\n");
@@ -537,7 +520,7 @@ TEST(History, AStopSignalEndsTheWaitForAnotherProgramsLock) {
   TempDir dir;
   PlantFiveDays(dir);
   const std::string before = ReadFile("history.db");
-  const pid_t holder = HoldLockedFor("history.db", 20000);
+  const pid_t holder = HoldLocked("history.db", 20000);
   ASSERT_GT(holder, 0);
   RunOptions options;
   options.now = kFifthNight;
