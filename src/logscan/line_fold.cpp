@@ -18,7 +18,7 @@ constexpr Mark kAllMarks[] = {{kImportMark, false},     {kImportNameMark, true},
 static_assert(sizeof kAllMarks / sizeof kAllMarks[0] == 6);
 
 // A marker that ends in a new piece begins at most this far before it.
-constexpr size_t kCarried = kDuplicateMark.size() - 1;
+constexpr size_t kCarried = std::string_view(kDuplicateMark).size() - 1;
 
 }  // namespace
 

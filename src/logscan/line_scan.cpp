@@ -23,6 +23,13 @@ namespace {
 
 constexpr size_t kNotFound = std::string_view::npos;
 
+// Of this unit's own: the scan's units are past the compiler's growth
+// limits, and a function of another unit's is not always inlined there.
+template <size_t N>
+constexpr size_t Length(const char (&)[N]) {
+  return N - 1;
+}
+
 inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Index of the first " to " in p[from, n) before a line end, or kNotFound;
@@ -49,7 +56,7 @@ inline size_t FindNameMarkInLine(const char* p, size_t n, size_t from) {
   }
 #endif
   for (; q < n && !IsLineEnd(p[q]); ++q) {
-    if (q + kImportNameMark.size() <= n && std::memcmp(p + q, kImportNameMark.data(), kImportNameMark.size()) == 0) {
+    if (q + Length(kImportNameMark) <= n && std::memcmp(p + q, kImportNameMark, Length(kImportNameMark)) == 0) {
       return q;
     }
   }
@@ -95,8 +102,9 @@ class Scanner {
     if (m.line_ends) line_start = base + 64 - static_cast<size_t>(__builtin_clzll(m.line_ends));
   }
 
-  __attribute__((always_inline)) bool MarkAt(size_t i, std::string_view mark) const {
-    return i + mark.size() <= n_ && std::memcmp(p_ + i, mark.data(), mark.size()) == 0;
+  template <size_t N>
+  __attribute__((always_inline)) bool MarkAt(size_t i, const char (&mark)[N]) const {
+    return i + Length(mark) <= n_ && std::memcmp(p_ + i, mark, Length(mark)) == 0;
   }
 
   // Whether a " t" may start in [from, i), where an import marker starts
@@ -129,7 +137,7 @@ class Scanner {
   // between the line's start and the marker, the search starts after it.
   size_t FirstNameMark(size_t i, size_t line_start) const {
     if (MayHaveSpaceT(line_start, i)) return FindNameMarkInLine<L>(p_, n_, line_start);
-    size_t from = i + kImportMark.size();
+    size_t from = i + Length(kImportMark);
     // Most often the marker's number comes next and then " to ": the first
     // space, CR or LF in the 16 bytes after the marker tells at once.
     constexpr size_t kNear = 16;
@@ -160,28 +168,28 @@ class Scanner {
           import_line_ = line_start;
           ++counts_.incoming;
           size_t to = FirstNameMark(i, line_start);
-          if (to != kNotFound) names_.Add(NameList::kIncoming, NameFrom(to + kImportNameMark.size()));
+          if (to != kNotFound) names_.Add(NameList::kIncoming, NameFrom(to + Length(kImportNameMark)));
         }
         break;
       case 'x':
         if (export_line_ != line_start && MarkAt(i, kExportMark)) {
           export_line_ = line_start;
           ++counts_.outgoing;
-          names_.Add(NameList::kOutgoing, NameFrom(i + kExportMark.size()));
+          names_.Add(NameList::kOutgoing, NameFrom(i + Length(kExportMark)));
         }
         break;
       case 'u':
         if (duplicate_line_ != line_start && MarkAt(i, kDuplicateMark)) {
           duplicate_line_ = line_start;
           ++counts_.duplicates;
-          names_.Add(NameList::kDuplicate, NameFrom(i + kDuplicateMark.size()));
+          names_.Add(NameList::kDuplicate, NameFrom(i + Length(kDuplicateMark)));
         }
         break;
       case 'n':
         if (unknown_line_ != line_start && MarkAt(i, kUnknownFileMark)) {
           unknown_line_ = line_start;
           ++counts_.unknown_files;
-          if (keep_unknown_file_names_) names_.Add(NameList::kUnknownFile, NameFrom(i + kUnknownFileMark.size()));
+          if (keep_unknown_file_names_) names_.Add(NameList::kUnknownFile, NameFrom(i + Length(kUnknownFileMark)));
         }
         break;
       case 'T':
@@ -227,18 +235,18 @@ class Scanner {
     };
     take_back(import_line_, kImportMark, at.counts.incoming, NameList::kIncoming, [&](size_t pos) {
       const size_t to = FirstNameMark(pos, line_start);
-      return to == kNotFound ? kNotFound : to + kImportNameMark.size();
+      return to == kNotFound ? kNotFound : to + Length(kImportNameMark);
     });
     take_back(export_line_, kExportMark, at.counts.outgoing, NameList::kOutgoing,
-              [](size_t pos) { return pos + kExportMark.size(); });
+              [](size_t pos) { return pos + Length(kExportMark); });
     take_back(duplicate_line_, kDuplicateMark, at.counts.duplicates, NameList::kDuplicate,
-              [](size_t pos) { return pos + kDuplicateMark.size(); });
+              [](size_t pos) { return pos + Length(kDuplicateMark); });
     if (unknown_line_ == line_start) {
       --at.counts.unknown_files;
       if (keep_unknown_file_names_) {
-        const size_t pos = line_start + FindText(p_ + line_start, std::min(i + kUnknownFileMark.size(), n_) - line_start,
+        const size_t pos = line_start + FindText(p_ + line_start, std::min(i + Length(kUnknownFileMark), n_) - line_start,
                                                  kUnknownFileMark);
-        at.list_bytes[3] -= NameFrom(pos + kUnknownFileMark.size()).size() + 1;
+        at.list_bytes[3] -= NameFrom(pos + Length(kUnknownFileMark)).size() + 1;
       }
     }
     return at;

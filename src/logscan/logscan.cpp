@@ -46,7 +46,12 @@ bool IsSessionStart(std::string_view line, std::string_view logdate) {
   return date == logdate && Find(line, kSessionMark) != std::string_view::npos;
 }
 
-FirstCounted FindFirstCounted(std::string_view text, const DayPlan& plan, bool fill, DayClock* before) {
+namespace {
+
+// FindFirstCounted, its days followed or not: the search of a run without
+// days is as it was, the report's alone.
+template <bool kDays>
+FirstCounted FindFirst(std::string_view text, const DayPlan& plan, bool fill, DayClock* before) {
   const int64_t fill_from = fill && plan.fill_from ? DaysFromCivil(*plan.fill_from) : INT64_MAX;
   const int64_t chosen = DaysFromCivil(plan.chosen);
   const int64_t today = DaysFromCivil(plan.today);
@@ -54,22 +59,32 @@ FirstCounted FindFirstCounted(std::string_view text, const DayPlan& plan, bool f
     const size_t end = start + FindFirstOf(text.data() + start, text.size() - start, '\r', '\n');
     const std::string_view line = text.substr(start, end - start);
     std::optional<int64_t> number;
-    if (fill || before) {
+    bool followed = false;
+    int64_t in_progress = INT64_MIN;
+    if constexpr (kDays) {
       if (const std::optional<CivilDate> day = SessionDayOf(line, plan.months)) number = DaysFromCivil(*day);
+      followed = before && number && *number <= today;
+      if (followed) before->TakesBack(*number);
+      if (before) in_progress = before->open();
     }
-    const bool followed = before && number && *number <= today;
-    if (followed) before->TakesBack(*number);
-    const int64_t in_progress = before ? before->open() : INT64_MIN;
     for (const std::string& date : plan.chosen_texts) {
       if (IsSessionStart(line, date)) return FirstCounted{start, plan.chosen, in_progress};
     }
-    if (fill && number && *number >= fill_from && *number < chosen && *number > in_progress) {
-      return FirstCounted{start, CivilFromDays(*number), in_progress};
+    if constexpr (kDays) {
+      if (fill && number && *number >= fill_from && *number < chosen && *number > in_progress) {
+        return FirstCounted{start, CivilFromDays(*number), in_progress};
+      }
+      if (followed) before->Opens(*number);
     }
-    if (followed) before->Opens(*number);
     start = end + 1;
   }
   return FirstCounted{};
+}
+
+}  // namespace
+
+FirstCounted FindFirstCounted(std::string_view text, const DayPlan& plan, bool fill, DayClock* before) {
+  return fill || before ? FindFirst<true>(text, plan, fill, before) : FindFirst<false>(text, plan, fill, before);
 }
 
 size_t FindSessionStart(std::string_view text, std::string_view logdate) {
