@@ -11,6 +11,7 @@
 #include "io/text_file.h"
 #include "logscan/counting_scan.h"
 #include "logscan/days.h"
+#include "logscan/line_fold.h"
 #include "logscan/line_scan.h"
 #include "logscan/logscan.h"
 #include "simd/byte_search.h"
@@ -105,21 +106,80 @@ long ReferenceSessionDay(const std::string& line) {
 }
 
 // The days of `lines` from the first session start of 1 March 2017, as the
-// rules give them: each day's date, sessions and findings.
+// rules give them: each day's date, sessions and findings, and whether it
+// is the run's (none is dated after today, the last day of the calendar).
 struct ReferenceDay {
   long date;
   int64_t sessions;
   Findings found;
+  bool counted = true;  // false: a day before 1 March, or the day taken back that the count began with
+};
+
+// The day in progress along session starts: a later day opens for now; the
+// next start of another day, before it and not before the day it followed,
+// takes it back.
+struct ReferenceClock {
+  long open = 0;  // 0: none yet
+  bool for_now = false;
+  long followed = 0;
+  bool TakesBack(long day) {
+    if (!for_now || day == open) return false;
+    if (day > open || day < followed) {
+      if (day > open) for_now = false;
+      return false;
+    }
+    open = followed;
+    for_now = false;
+    return true;
+  }
+  bool Opens(long day) {
+    if (day <= open) return false;
+    followed = open;
+    open = day;
+    for_now = followed != 0;
+    return true;
+  }
 };
 
 std::vector<ReferenceDay> ReferenceDays(const std::vector<std::string>& lines) {
   std::vector<ReferenceDay> days;
+  ReferenceClock clock;
+  size_t opened = 0;  // the stretch the day in progress opened with
   for (const std::string& line : lines) {
+    const long day = ReferenceSessionDay(line);
     if (days.empty()) {
-      if (!ReferenceSessionStart(line)) continue;
-      days.push_back(ReferenceDay{20170301, 1, {}});
-    } else if (long day = ReferenceSessionDay(line)) {
-      if (day > days.back().date) days.push_back(ReferenceDay{day, 0, {}});
+      if (day) clock.TakesBack(day);
+      if (!ReferenceSessionStart(line)) {
+        if (day) clock.Opens(day);
+        continue;
+      }
+      if (clock.open > 20170301) {
+        // Dated before the day in progress: a stretch of that day's.
+        clock.for_now = false;
+        days.push_back(ReferenceDay{clock.open, 1, {}, false});
+      } else {
+        // The day in progress before it is the one it follows.
+        clock.followed = clock.open;
+        clock.open = 20170301;
+        clock.for_now = clock.followed != 0;
+        days.push_back(ReferenceDay{20170301, 1, {}});
+      }
+    } else if (day) {
+      if (clock.TakesBack(day)) {
+        for (size_t s = opened; s < days.size(); ++s) {
+          if (opened == 0) {
+            days[s].counted = false;
+          } else {
+            days[s].date = days[opened - 1].date;
+            days[s].counted = days[opened - 1].counted;
+          }
+        }
+        while (opened > 0 && days[opened - 1].date == days[opened].date) --opened;
+      }
+      if (clock.Opens(day)) {
+        opened = days.size();
+        days.push_back(ReferenceDay{day, 0, {}, day >= 20170301});
+      }
       ++days.back().sessions;
     }
     const Findings one = ReferenceScan({line});
@@ -130,7 +190,24 @@ std::vector<ReferenceDay> ReferenceDays(const std::vector<std::string>& lines) {
     f.counts.duplicates += one.counts.duplicates;
     f.counts.unknown_files += one.counts.unknown_files;
   }
-  return days;
+  // A day taken back is one with the day before it.
+  std::vector<ReferenceDay> joined;
+  for (ReferenceDay& day : days) {
+    if (!joined.empty() && joined.back().date == day.date && joined.back().counted == day.counted) {
+      ReferenceDay& before = joined.back();
+      before.sessions += day.sessions;
+      for (int k = 0; k < 3; ++k) {
+        before.found.lists[k].insert(before.found.lists[k].end(), day.found.lists[k].begin(), day.found.lists[k].end());
+      }
+      before.found.counts.incoming += day.found.counts.incoming;
+      before.found.counts.outgoing += day.found.counts.outgoing;
+      before.found.counts.duplicates += day.found.counts.duplicates;
+      before.found.counts.unknown_files += day.found.counts.unknown_files;
+      continue;
+    }
+    joined.push_back(std::move(day));
+  }
+  return joined;
 }
 
 // The lines of `file` one at a time, and the lines of its runs split as
@@ -243,6 +320,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_findings(found);
   for (const Findings& f : found_with) check_findings(f);
 
+  // Each line folded, in pieces of sizes the input gives: the scan finds in
+  // the fold what it finds in the line, and a session start is one alike.
+  vk::LineFold fold;
+  for (size_t l = 0; l < expected.size(); ++l) {
+    const std::string& line = expected[l];
+    fold.Begin();
+    for (size_t at = 0, k = l; at < line.size(); ++k) {
+      // Long lines (those across a read block) in long pieces: the fold's
+      // cost is per piece.
+      const size_t most = line.size() > 4096 ? 65536 : 1 + data[k % size] % 97;
+      const size_t piece = std::min<size_t>(line.size() - at, most);
+      fold.Add(std::string_view(line).substr(at, piece));
+      at += piece;
+    }
+    const std::string folded(fold.Finish());
+    const Findings in_line = ReferenceScan({line}), in_fold = ReferenceScan({folded});
+    for (int list = 0; list < 3; ++list) FUZZ_CHECK(in_fold.lists[list] == in_line.lists[list]);
+    FUZZ_CHECK(in_fold.counts.incoming == in_line.counts.incoming);
+    FUZZ_CHECK(in_fold.counts.outgoing == in_line.counts.outgoing);
+    FUZZ_CHECK(in_fold.counts.duplicates == in_line.counts.duplicates);
+    FUZZ_CHECK(in_fold.counts.unknown_files == in_line.counts.unknown_files);
+    FUZZ_CHECK(ReferenceSessionDay(folded) == ReferenceSessionDay(line));
+    FUZZ_CHECK(ReferenceSessionStart(folded) == ReferenceSessionStart(line));
+  }
+
   // The days, at every level, from the session start of 1 March 2017 on: a
   // day's names are the stretch of each list from where it begins.
   const std::vector<ReferenceDay> want_days = ReferenceDays(expected);
@@ -262,6 +364,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const ReferenceDay& want_day = want_days[d];
       FUZZ_CHECK(days[d].figures.date.year * 10000L + days[d].figures.date.month * 100 + days[d].figures.date.day == want_day.date);
       FUZZ_CHECK(days[d].figures.sessions == want_day.sessions);
+      FUZZ_CHECK((days[d].use != vk::DayUse::kUncounted) == want_day.counted);
       FUZZ_CHECK(days[d].figures.totals.incoming == want_day.found.counts.incoming);
       FUZZ_CHECK(days[d].figures.totals.outgoing == want_day.found.counts.outgoing);
       FUZZ_CHECK(days[d].figures.totals.duplicates == want_day.found.counts.duplicates);

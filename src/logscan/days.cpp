@@ -133,9 +133,18 @@ void DayTracker::TakeBackOpenedDay() {
 void DayTracker::Open(CivilDate day, int64_t before, const ScanPosition& at) {
   if (day == plan_.chosen) BeginReport(at);
   OpenStretch(day, at);
-  clock_.Open(DaysFromCivil(day), before);
   opened_stretch_ = 0;
   opening_line_next_ = true;
+  const int64_t number = DaysFromCivil(day);
+  if (before > number) {
+    // Dated before the day in progress (a clock at boot): the lines are
+    // that day's, which began before the first counted line.
+    days_.back().figures.date = CivilFromDays(before);
+    days_.back().use = DayUse::kUncounted;
+    clock_.Open(before, INT64_MIN);
+    return;
+  }
+  clock_.Open(number, before);
 }
 
 void DayTracker::SessionLine(std::string_view date_text, const ScanPosition& at) {

@@ -156,6 +156,12 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
        {{"2017-02-27", 1, 1, 0, 0, 0, kFill}, {"2017-02-27", 1, 1, 0, 0, 1, kFill}, {"2017-02-28", 1, 1, 0, 0, 2, kFill},
         {"2017-03-01", 1, 1, 0, 0, 3}},
        CivilDate{2017, 2, 27}},
+      // The target day's date on a session headed by a clock set back:
+      // the lines are the day's in progress, which began before them.
+      {"the target day's date set back at boot",
+       {Start("Feb 26 2017"), kImport, Start("Mar 02 2017"), kImport, Start("Mar 03 2017"), kImport,
+        Start("Mar 01 2017"), kImport, Start("Mar 04 2017"), kImport},
+       {{"2017-03-03", 1, 1, 0, 0, 0, kNone}, {"2017-03-04", 1, 1, 0, 0, 1}}},
       // A clock at boot, set back, leaves a day opened for now as it is.
       {"a clock at boot after a later day",
        {Start("Mar 01 2017"), kImport, Start("Mar 02 2017"), kImport, Start("Jan 01 1970"), kImport,
