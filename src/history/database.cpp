@@ -22,7 +22,6 @@ Database::Database(const std::string& path, int flags) {
   TakeGuardRefusal();  // a refusal of an earlier connection is not this one's
   const int result =
       sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, GuardedVfsName());
-  if (db_) sqlite3_extended_result_codes(db_, 1);
   if (result != SQLITE_OK) {
     try {
       Fail();

@@ -25,15 +25,12 @@ constexpr size_t kLookBlock = 64 << 10;
 // each ended by CR or LF, the last perhaps not), in order, until it
 // returns false.
 template <typename Seen>
-bool ForEachSessionDay(std::string_view text, const SessionMonths& months, Seen seen) {
+void ForEachSessionDay(std::string_view text, const SessionMonths& months, Seen seen) {
   for (size_t start = 0; start < text.size();) {
     const size_t end = start + FindFirstOf(text.data() + start, text.size() - start, '\r', '\n');
-    if (std::optional<CivilDate> day = SessionDayOf(text.substr(start, end - start), months); day && !seen(*day)) {
-      return false;
-    }
+    if (std::optional<CivilDate> day = SessionDayOf(text.substr(start, end - start), months); day && !seen(*day)) return;
     start = end + 1;
   }
-  return true;
 }
 
 }  // namespace

@@ -331,11 +331,23 @@ TEST(Signals, AStopEndsTheRunWithinTwoSecondsWhereverItIs) {
       {"writing the report", "block:countech.rpt", kMyBbs, log_only, stopped},
       {"making the history", "block:history.db", {"--history", "history.db", "0", "My", "BBS"},
        {"countech.rpt", "logs/", "logs/mutil.log"}, stopped},
+      // Its new file, written, is removed before the end.
+      {"putting an export in place", "block:day.json", {"--json", "day.json", "0", "My", "BBS"},
+       {"countech.rpt", "logs/", "logs/mutil.log"}, stopped},
+      {"putting a period report's output in place", "block:w.txt",
+       {"--history", "history.db", "--period", "2017-03-01..2017-03-01", "--text", "w.txt"},
+       {"history.db", "logs/", "logs/mutil.log"},
+       "veskarune: stopped by SIGTERM: the outputs not yet written are as they were; do not post the period "
+       "report\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     WriteFile("logs/mutil.log", kLog);
+    if (c.args[0] == "--history" && c.args[2] == "--period") {
+      ASSERT_EQ(RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}).exit_status, 0);
+      std::filesystem::remove("countech.rpt");
+    }
     RunOptions options;
     options.stop_at_call = c.block_at;
     std::chrono::steady_clock::time_point sent;

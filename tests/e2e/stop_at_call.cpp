@@ -3,8 +3,9 @@
 // act on the run at a chosen point rather than by timing luck.
 //   STOP_AT_CALL=open:NAME    the first open of a path whose last part is NAME
 //   STOP_AT_CALL=open:NAME@N  the Nth such open
-//   STOP_AT_CALL=block:NAME   the first open of such a path, which then
-//                             never returns, as on a file that blocks
+//   STOP_AT_CALL=block:NAME   the first open of such a path, or rename onto
+//                             it, which then never returns, as on a file
+//                             that blocks
 //   STOP_AT_CALL=rename:NAME  the first rename onto such a path
 //   STOP_AT_CALL=fchmod:      the first fchmod (an output's new file, written)
 //   STOP_AT_CALL=fchmod:N     the Nth fchmod (the Nth output's)
@@ -93,6 +94,7 @@ int open64(const char* path, int flags, ...) {
 
 int rename(const char* from, const char* to) {
   StopIfChosen("rename", to);
+  BlockIfChosen(to);
   return Next<int (*)(const char*, const char*)>("rename")(from, to);
 }
 

@@ -513,6 +513,23 @@ TEST(History, TheNightsDaysCsvsAppendedHoldEachDayOnce) {
   EXPECT_EQ(appended, "2017-03-01,A,1,0,0\r\n2017-03-02,B,2,0,0\r\n2017-03-04,C,1,0,0\r\n2017-03-05,D,1,0,0\r\n");
 }
 
+// A session headed the reported day by a clock set ahead, inside a day the
+// history lacks: the report begins there, as its search finds it, and the
+// day it stands in is recorded whole with it, its own session and that one;
+// the reported day holds its own session alone.
+TEST(History, ADayTheReportBeginsInsideIsRecordedWhole) {
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({Start("Feb 27 2017"), ImportLine("A"), Start("Mar 01 2017"), ImportLine("B"),
+                                    Start("Feb 28 2017"), ImportLine("C"), Start("Mar 01 2017"), ImportLine("D")}));
+  const RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "1", "My", "BBS"}, "2017-03-02 00:10:00");
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.out, Summary(3, 0, 0, 0));  // B, C and D: from the first session headed 1 March
+  EXPECT_EQ(Sqlite("history.db", "SELECT date, sessions, incoming, partial FROM days ORDER BY date"),
+            "2017-02-27|2|2|0\n2017-02-28|1|1|0\n2017-03-01|1|1|0\n");
+  EXPECT_EQ(Sqlite("history.db", kEchoes), "2017-02-27|A|1|0|0\n2017-02-27|B|1|0|0\n2017-02-28|C|1|0|0\n"
+                                           "2017-03-01|D|1|0|0\n");
+}
+
 // A stop signal ends the wait for another program's lock on the history:
 // the run ends as a stop between its steps does, the history as it was.
 TEST(History, AStopSignalEndsTheWaitForAnotherProgramsLock) {

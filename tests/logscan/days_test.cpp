@@ -134,6 +134,12 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
        {Start("Feb 28 2017"), kImport, Start("Mar 03 2017"), kImport, Start("Feb 28 2017"), kExport,
         Start("Mar 01 2017"), kDupe},
        {{"2017-02-28", 3, 2, 1, 0, 0, kFill}, {"2017-03-01", 1, 0, 0, 1, 2}}, CivilDate{2017, 2, 20}},
+      // Before the first day to fill: a later day that the next names a
+      // day before, a clock set ahead, leaves that next day to fill.
+      {"a clock set ahead before the days to fill",
+       {Start("Feb 25 2017"), kImport, Start("Mar 04 2017"), kImport, Start("Feb 27 2017"), kImport,
+        Start("Mar 01 2017"), kImport},
+       {{"2017-02-27", 1, 1, 0, 0, 0, kFill}, {"2017-03-01", 1, 1, 0, 0, 1}}, CivilDate{2017, 2, 27}},
       {"a clock set ahead while filling",
        {Start("Feb 26 2017"), kImport, Start("Feb 28 2017"), kImport, Start("Feb 27 2017"), kImport,
         Start("Mar 01 2017"), kImport},

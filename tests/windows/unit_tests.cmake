@@ -33,7 +33,7 @@ vk_test(command_line_test command_line_test.cpp)
 vk_test(export_test export/export_test.cpp)
 target_link_libraries(export_test PRIVATE nlohmann_json::nlohmann_json)
 vk_test(page_unit_test page/html_text_test.cpp page/charts_test.cpp)
-vk_test(history_unit_test history/recording_faults_test.cpp)
+vk_test(history_unit_test history/recording_faults_test.cpp history/guarded_vfs_test.cpp)
 target_link_libraries(history_unit_test PRIVATE SQLite::SQLite3)
 
 # The zip a sysop unpacks, made and used: see zip_test.sh.
