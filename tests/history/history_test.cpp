@@ -513,6 +513,59 @@ TEST(History, TheNightsDaysCsvsAppendedHoldEachDayOnce) {
   EXPECT_EQ(appended, "2017-03-01,A,1,0,0\r\n2017-03-02,B,2,0,0\r\n2017-03-04,C,1,0,0\r\n2017-03-05,D,1,0,0\r\n");
 }
 
+// A history its user switched to write-ahead logging (sqlite3's PRAGMA
+// journal_mode=WAL) is recorded into and read as any other; the nightly run
+// leaves no file of SQLite's beside it (a reader leaves the two WAL keeps,
+// which the next run that writes takes away).
+TEST(History, AHistoryInWriteAheadLoggingIsRecordedAndRead) {
+  TempDir dir;
+  PlantFiveDays(dir);
+  ASSERT_EQ(Sqlite("history.db", "PRAGMA journal_mode=WAL"), "wal\n");
+  const std::vector<std::string> files = {"countech.rpt", "history.db", "logs/", "logs/mutil.log"};
+  const RunResult night = RunVeskarune(dir.path(), kNight, kFifthNight);
+  EXPECT_EQ(night.exit_status, 0) << night.err;
+  EXPECT_EQ(Days(), "2017-03-01 1 0 0\n2017-03-02 1 1 0\n2017-03-03 2 0 0\n2017-03-04 0 0 1\n2017-03-05 1 0 0 partial\n");
+  EXPECT_EQ(FilesBelow("."), files);
+  const RunResult period = RunVeskarune(dir.path(), {"--history", "history.db", "--period", "2017-03-01..2017-03-04"},
+                                        "2017-03-05 08:00:00");
+  EXPECT_EQ(period.exit_status, 0) << period.err;
+  EXPECT_NE(period.out.find("4 of 4 days recorded"), std::string::npos) << period.out;
+  EXPECT_EQ(RunVeskarune(dir.path(), kNight, kSixthNight).exit_status, 0);
+  EXPECT_EQ(FilesBelow("."), files);
+}
+
+// A partial day is replaced by a partial one only when that saw at least as
+// much of it, as many sessions and as many lines; a whole day never by a
+// partial one.
+TEST(History, APartialDayIsReplacedOnlyByOneThatSawAsMuch) {
+  struct Case {
+    const char* what;
+    int sessions, incoming, partial;  // of the day the history holds
+    const char* after;                // sessions|incoming|partial, and whether it was replaced
+  };
+  // The run sees the day partial (it is the run's own date): 2 sessions, 3 lines.
+  const Case cases[] = {
+      {"it saw less", 1, 2, 1, "2|3|1|replaced"},
+      {"it saw as much", 2, 3, 1, "2|3|1|replaced"},
+      {"it saw fewer sessions", 3, 1, 1, "3|1|1|kept"},
+      {"it saw fewer lines", 2, 4, 1, "2|4|1|kept"},
+      {"a whole day", 1, 1, 0, "1|1|0|kept"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A"), ImportLine("A"), Start("Mar 01 2017"),
+                                      ImportLine("A")}));
+    Sqlite("history.db", kVersionThreeSchema + "INSERT INTO days VALUES('2017-03-01', " + std::to_string(c.sessions) +
+                             ", " + std::to_string(c.incoming) + ", 0, 0, 0, 'before', " + std::to_string(c.partial) +
+                             ", NULL);");
+    ASSERT_EQ(RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}, "2017-03-01 12:00:00").exit_status, 0);
+    EXPECT_EQ(Sqlite("history.db", "SELECT sessions, incoming, partial, IIF(recorded = 'before', 'kept', 'replaced') "
+                                   "FROM days"),
+              std::string(c.after) + "\n");
+  }
+}
+
 // A session headed the reported day by a clock set ahead, inside a day the
 // history lacks: the report begins there, as its search finds it, and the
 // day it stands in is recorded whole with it, its own session and that one;

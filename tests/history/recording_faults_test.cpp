@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <tuple>
 
 #include "command_line.h"
@@ -37,9 +38,10 @@ class FaultAt final : public FileFaults {
   };
   FaultAt(Kind kind, int at, int err = 0) : kind_(kind), at_(at), err_(err) {}
 
-  int Before(FileOperation, const std::string&) override {
+  int Before(FileOperation operation, const std::string& name) override {
     std::lock_guard<std::mutex> lock(mutex_);
     const int n = ++seen_;
+    if (kind_ == Kind::kNone) names_.insert({operation, std::filesystem::path(name).filename().string()});
     if (kind_ == Kind::kEnd && n >= at_) return EIO;
     if (kind_ == Kind::kFail && n == at_) return err_;
     return 0;
@@ -48,12 +50,18 @@ class FaultAt final : public FileFaults {
     std::lock_guard<std::mutex> lock(mutex_);
     return seen_;
   }
+  // Whether `operation` on a file of that name was counted.
+  bool Saw(FileOperation operation, const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return names_.count({operation, name}) > 0;
+  }
 
  private:
   const Kind kind_;
   const int at_, err_;
   std::mutex mutex_;
   int seen_ = 0;
+  std::set<std::pair<FileOperation, std::string>> names_;
 };
 
 // Puts `faults` at the seam for as long as it lives.
@@ -176,12 +184,18 @@ TEST_P(RecordingFaults, TheNextNightMendsAFaultAtEveryMomentOfARecording) {
       ASSERT_EQ(Night(5, kNightly), kExitComplete);
     }
     operations = counter.seen();
+    // The moments walked are the run's own files' and SQLite's.
+    for (const auto& [operation, name] : std::vector<std::pair<FileOperation, std::string>>{
+             {FileOperation::kOpen, "logread.txt"}, {FileOperation::kWrite, "countech.rpt"},
+             {FileOperation::kRemove, "logread.txt"}, {FileOperation::kRename, "days.csv"},
+             {FileOperation::kWrite, "history.db-journal"}, {FileOperation::kSync, "history.db"}}) {
+      EXPECT_TRUE(counter.Saw(operation, name)) << static_cast<int>(operation) << " " << name;
+    }
     after = Rows("history.db");
     ASSERT_EQ(Night(6, kNightly), kExitComplete);
     mended = Rows("history.db");
   }
   ASSERT_NE(before, after);
-  ASSERT_GT(operations, 10);
   for (int at = 1; at <= operations; ++at) {
     SCOPED_TRACE(testing::Message() << fault.what << " at operation " << at << " of " << operations);
     TempDir dir;
