@@ -141,7 +141,7 @@ LogHead LookAtHead(const std::string& path, CivilDate today, const SessionMonths
 // looked at all the same. With --rotated, a log that is missing beside its
 // rotated logs (logrotate without "create": the mail utility makes it
 // anew) is read as empty.
-std::vector<TextFile*> LogsToRead(RunState& run, CivilDate earliest) {
+std::vector<TextFile*> LogsToRead(RunState& run, CivilDate earliest, const SessionMonths& months) {
   std::vector<std::unique_ptr<TextFile>>& logs = run.files.logs;
   std::vector<size_t> order(logs.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -151,7 +151,7 @@ std::vector<TextFile*> LogsToRead(RunState& run, CivilDate earliest) {
     std::vector<std::optional<CivilDate>> begins;
     std::vector<size_t> kept;
     for (size_t i = 0; i < logs.size(); ++i) {
-      heads[i] = LookAtHead(logs[i]->name(), run.today, SessionMonths(run.regional));
+      heads[i] = LookAtHead(logs[i]->name(), run.today, months);
       const bool missing = heads[i].failure && heads[i].failure->code() == kFileNotFound;
       if (missing && run.rotated && !RotatedLogsOf(logs[i]->name()).empty()) {
         ErrorLine(run, "veskarune: " + logs[i]->name() + " is missing: read as empty beside its rotated logs");
@@ -191,21 +191,22 @@ std::string MissingLogAdvice(const FileFailure& failure) {
          "; run veskarune in the BBS directory, or name the log with --log FILE";
 }
 
-std::optional<CivilDate> BeginningOrNone(const std::string& path, const RunState& run) {
+std::optional<CivilDate> BeginningOrNone(const std::string& path, const RunState& run, const SessionMonths& months) {
   try {
-    return BeginningDay(path, run.today, SessionMonths(run.regional));
+    return BeginningDay(path, run.today, months);
   } catch (const FileFailure&) {
     return std::nullopt;  // read to its end just now: a failure here would have been told
   }
 }
 
 // The newest log of the rotation of `first`, the first log read (which
-// begins on `begins`), that is older than it and was not given to the run
-// (run.log_paths),
-// if any: the rotated logs beside it of either kind, the names deciding
-// where they can and the days where they cannot.
-std::optional<std::string> OlderLogNotGiven(const std::string& first, std::optional<CivilDate> begins,
-                                            const RunState& run) {
+// begins on the day `begins()` gives), that is older than it and was not
+// given to the run (run.log_paths), if any: the rotated logs beside it of
+// either kind, the names deciding where they can and the days where they
+// cannot.
+template <typename BeginsOfFirst>
+std::optional<std::string> OlderLogNotGiven(const std::string& first, BeginsOfFirst begins, const RunState& run,
+                                            const SessionMonths& months) {
   const Rotation of_first = RotationOf(first);
   std::optional<std::string> newest;
   for (const std::string& log : RotatedLogsOf(of_first.log)) {
@@ -215,8 +216,8 @@ std::optional<std::string> OlderLogNotGiven(const std::string& first, std::optio
     if (!older && rotation.kind != of_first.kind && of_first.kind != Rotation::Kind::kLog) {
       // The other kind: older when it begins before the first log does,
       // or the first log's day is not known.
-      const std::optional<CivilDate> other = BeginningOrNone(log, run);
-      older = other && (!begins || DaysFromCivil(*other) < DaysFromCivil(*begins));
+      const std::optional<CivilDate> other = BeginningOrNone(log, run, months);
+      older = other && (!begins() || DaysFromCivil(*other) < DaysFromCivil(*begins()));
     }
     if (older) newest = log;
   }
@@ -228,12 +229,19 @@ std::optional<std::string> OlderLogNotGiven(const std::string& first, std::optio
 // and the days before it may have begun in the unread log. A first log
 // that begins on or after the target day then hides the target day's
 // start: run.rotated_log_unread says so.
-std::optional<int64_t> DaysCutByAnUnreadLog(RunState& run) {
+std::optional<int64_t> DaysCutByAnUnreadLog(RunState& run, const SessionMonths& months) {
   if (run.logs_read.empty()) return std::nullopt;
   const std::string& first = run.logs_read.front();
-  const std::optional<CivilDate> begins = BeginningOrNone(first, run);
-  const std::optional<std::string> unread = OlderLogNotGiven(first, begins, run);
+  // The first log's head is looked at once, and only when a log beside it
+  // may be older: most runs have none, and read the log once.
+  std::optional<std::optional<CivilDate>> looked;
+  auto begins_of_first = [&] {
+    if (!looked) looked = BeginningOrNone(first, run, months);
+    return *looked;
+  };
+  const std::optional<std::string> unread = OlderLogNotGiven(first, begins_of_first, run, months);
   if (!unread) return std::nullopt;
+  const std::optional<CivilDate> begins = begins_of_first();
   const int64_t cut = begins ? DaysFromCivil(*begins) : INT64_MAX;
   if (cut >= DaysFromCivil(run.target_day)) {
     run.rotated_log_unread = first + (begins ? " begins on " + IsoDate(*begins) : " holds no session start") + " and " +
@@ -270,13 +278,15 @@ void ScanLog(RunState& run) {
     fill_from = run.first_day_to_fill(run.target_day);
     if (fill_from && DaysFromCivil(*fill_from) >= DaysFromCivil(run.target_day)) fill_from.reset();
   }
-  const std::vector<TextFile*> logs = LogsToRead(run, fill_from.value_or(run.target_day));
+  // The month names a session start may hold, in every look at the logs.
+  const SessionMonths months(run.regional);
+  const std::vector<TextFile*> logs = LogsToRead(run, fill_from.value_or(run.target_day), months);
   // A line of any length costs the scan bounded memory.
   LineFold fold;
   for (TextFile* log : logs) FoldLongLines(*log, fold);
   NameListFiles names(run);
   DayTracker tracker(run.days,
-                     DayPlan{run.target_day, ChosenDateTexts(run), run.today, fill_from, SessionMonths(run.regional)});
+                     DayPlan{run.target_day, ChosenDateTexts(run), run.today, fill_from, months});
   DayTracker* const days = run.follow_days ? &tracker : nullptr;
   CountingScan<NameListFiles> scan(run.counts, names, days, tracker.plan());
   size_t opened = 0;
@@ -328,7 +338,7 @@ void ScanLog(RunState& run) {
     run.counts = run.counts - before.counts;
     run.unknown_file_names.erase(0, static_cast<size_t>(before.list_bytes[3]));
   }
-  MarkPartialDays(run, DaysCutByAnUnreadLog(run));
+  MarkPartialDays(run, DaysCutByAnUnreadLog(run, months));
   for (TextFile* log : logs) {
     if (log->is_open()) log->Close();
   }
@@ -348,7 +358,7 @@ void ScanLog(RunState& run) {
   // Nothing counted: the days the logs do hold, for the user. Read again
   // only on this rare path, so that the search for the day stays as
   // cheap as it was.
-  if (!run.session_started) run.sessions_seen = SessionDaysIn(run.logs_read, SessionMonths(run.regional));
+  if (!run.session_started) run.sessions_seen = SessionDaysIn(run.logs_read, months);
 }
 
 }  // namespace vk
