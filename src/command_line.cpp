@@ -128,6 +128,10 @@ bool IsProgramOption(std::string_view arg) {
   return IsOption(arg) && (OptionNamed(OptionName(arg)) || OutputNamed(OptionName(arg)));
 }
 
+// Whether a nightly run writes the output: one with a writer, or the
+// history, which the run's own owner of it records.
+bool ForNightlyRun(const OutputFormat& format) { return format.write || format.history == HistoryUse::kRecords; }
+
 CommandLine UsageError(std::string problem) {
   CommandLine line;
   line.action = CommandLine::Action::kUsageError;
@@ -200,7 +204,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return UsageError(parsed.period_option + " is for a period report: add --period");
   }
   for (const OutputRequest& request : line.outputs) {
-    if (request.format->write == nullptr && request.format->history != HistoryUse::kRecords) {
+    if (!ForNightlyRun(*request.format)) {
       return UsageError(std::string(request.format->option) + " is for a period report: add --period");
     }
   }
@@ -236,7 +240,7 @@ std::string Wrapped(const std::string& head, const std::vector<std::string>& wor
 std::string SynopsisText() {
   std::vector<std::string> words = {"[--log FILE]...", "[--rotated]"};
   for (const OutputFormat& f : OutputFormats()) {
-    if (f.write || f.history == HistoryUse::kRecords) words.push_back(std::string("[").append(f.option).append(" FILE]"));
+    if (ForNightlyRun(f)) words.push_back(std::string("[").append(f.option).append(" FILE]"));
   }
   for (const char* word : {"[--]", "DAYS", "BBS", "NAME", "WORDS"}) words.push_back(word);
   return Wrapped("Usage: veskarune", words);

@@ -41,7 +41,8 @@ struct OutputFormat {
   std::optional<std::string> (*write_period)(const PeriodFigures& period, const OutputTarget& target);
 };
 
-// Every output, in the order --help lists them and the run writes them.
+// Every output, in the order --help lists them and the run writes them
+// (the history, though, before all the others).
 std::span<const OutputFormat> OutputFormats();
 
 struct OutputRequest {
@@ -59,12 +60,12 @@ std::string HistoryPath(const std::vector<OutputRequest>& requests);
 std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requests,
                                           const std::vector<std::string>& logs);
 
-// Writes each output asked for, in the table's order, once the steps are
-// done: the history through `history`, the run's one owner of it, which
-// the outputs that show the history read too (none when no history was
-// asked for). Each failure is told with one line on standard error;
-// returns false when there was one. Throws Interruption when a signal was
-// noted.
+// Writes each output asked for once the steps are done: the history
+// first, through `history`, the run's one owner of it, which the outputs
+// that show the history read too (none when no history was asked for);
+// then the others in the table's order. Each failure is told with one
+// line on standard error; returns false when there was one. Throws
+// Interruption when a signal was noted.
 bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete, History* history);
 
 // The same for a period report: every output but the history, which is
