@@ -67,7 +67,7 @@ int RunPeriodReport(const CommandLine& line, const LocalTime& now, bool console_
     StopIfInterrupted();
     return Report(line, now, console_lost);
   } catch (const Interruption& interruption) {
-    if (!ClaimTheEnd()) WaitForTheEnd();
+    ClaimTheEndOrWait();
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", ConsoleText(PeriodStoppedLine(interruption.signal)).c_str());
     return kExitSignalBase + interruption.signal;

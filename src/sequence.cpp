@@ -143,8 +143,8 @@ std::string StoppedLine(int signal) {
 // A signal stopped the run: its working files go, the user is told, and
 // the status says which signal it was.
 int Interrupted(RunState& run, const Interruption& interruption) {
-  // The watchdog is ending a run that took too long to get here.
-  if (!ClaimTheEnd()) WaitForTheEnd();
+  // Unless the watchdog is ending a run that took too long to get here.
+  ClaimTheEndOrWait();
   RemoveWorkingFiles();
   ErrorLine(run, StoppedLine(interruption.signal));
   std::fflush(run.errors);

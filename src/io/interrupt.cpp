@@ -20,13 +20,15 @@ std::atomic<bool> end_claimed{false};
 // saying it.
 constexpr int kEndingMilliseconds = 400;
 
+// True for the first one to ask, the run or the watchdog.
+bool ClaimTheEnd() { return !end_claimed.exchange(true); }
+
 }  // namespace
 
 void SetLastWords(void (*last_words)(int signal)) { last_words_of_run.store(last_words); }
 
-bool ClaimTheEnd() { return !end_claimed.exchange(true); }
-
-void WaitForTheEnd() {
+void ClaimTheEndOrWait() {
+  if (ClaimTheEnd()) return;
   for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 

@@ -39,12 +39,10 @@ void CatchInterruptions();
 void SetLastWords(void (*last_words)(int signal));
 
 // The end of a stopped run is said once, by the run itself or by the
-// watchdog: true for the first one to ask, which then ends the process.
-bool ClaimTheEnd();
-
-// Waits for the watchdog to end the process: for a run that found the end
-// claimed.
-[[noreturn]] void WaitForTheEnd();
+// watchdog. A run that a signal stopped calls this before it says its
+// end: it returns when the end is the run's to say, and when the watchdog
+// claimed it first, waits for the watchdog to end the process.
+void ClaimTheEndOrWait();
 
 // For the platform's watchdog, when a noted signal has not ended the run
 // in time: the last words unless the run claimed the end itself (it is
