@@ -130,7 +130,7 @@ std::optional<std::string> History::Record(const Figures& figures) {
     }
     const bool check = existed_ && CheckDue(*db_, static_cast<int64_t>(size_), figures.generated.date);
     if (check) RequireIntact(*db_, path_);
-    RecordDays(*db_, figures, check);
+    RecordDays(*db_, schema_, figures, check);
     StopIfInterrupted();  // a signal now: the transaction is rolled back as the connection goes
     db_->Execute("COMMIT");
     schema_ = kSchemaVersion;

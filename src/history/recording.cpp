@@ -129,8 +129,8 @@ bool Replaces(const DayOfFigures& seen, const std::optional<StoredDay>& stored) 
 
 }  // namespace
 
-void RecordDays(Database& db, const Figures& figures, bool checked) {
-  if (const int schema = SchemaOf(db); schema == 0) {
+void RecordDays(Database& db, int schema, const Figures& figures, bool checked) {
+  if (schema == 0) {
     db.Execute(CreateSchemaSql());
   } else if (schema < kSchemaVersion) {  // upgraded with the days: both or neither
     db.Execute(UpgradeSchemaSql(schema));

@@ -26,10 +26,10 @@ bool CheckDue(Database& db, int64_t size, const CivilDate& today);
 // the history's gaps, then the run's own): each day's row and all its
 // echoes' rows, and no other day. A whole day is replaced only by a whole
 // one; a partial day by any that saw at least as much of it (as many
-// sessions and lines). The schema is made or brought to the current
-// version first; meta keeps the BBS name, and the day of the check when
-// `checked`. Raises a DatabaseError; the caller's transaction is then to
-// be rolled back.
-void RecordDays(Database& db, const Figures& figures, bool checked);
+// sessions and lines). The schema, of version `schema` (0: none yet), is
+// made or brought to the current version first; meta keeps the BBS name,
+// and the day of the check when `checked`. Raises a DatabaseError; the
+// caller's transaction is then to be rolled back.
+void RecordDays(Database& db, int schema, const Figures& figures, bool checked);
 
 }  // namespace vk
