@@ -10,6 +10,7 @@
 #include "logscan/counting_scan.h"
 #include "logscan/line_scan.h"
 #include "logscan/logscan.h"
+#include "names_seen.h"
 #include "test_util.h"
 
 namespace vk {
@@ -41,12 +42,7 @@ TEST(SessionDate, EnglishMonthsAndDaysOfTheCalendar) {
   }
 }
 
-// ListBytes as the lists would hold them: only how many bytes each list has.
-struct ListBytes : NameSink {
-  void Add(NameList list, std::string_view name) override { bytes[static_cast<int>(list)] += name.size() + 2; }
-  uint64_t Written(NameList list) const override { return bytes[static_cast<int>(list)]; }
-  uint64_t bytes[4] = {};
-};
+using test::NamesSeen;
 
 std::string Start(const char* date) { return std::string("------------------ MUTIL v1.12 A48 Xxx, ") + date; }
 const std::string kImport = "+ 2017 Import #1 to A";
@@ -187,8 +183,8 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
       std::vector<DayFigures> days;
       DayTracker tracker(days, DayPlan{{2017, 3, 1}, {"Mar 01 2017"}, c.today, c.fill_from});
       Totals counts;
-      ListBytes names;
-      CountingScan<ListBytes> scan(counts, names, &tracker, tracker.plan());
+      NamesSeen names;
+      CountingScan<NamesSeen> scan(counts, names, &tracker, tracker.plan());
       ForcedLevel at_level(level);
       scan.Lines(text);
       tracker.Finish(scan.Position());
@@ -246,8 +242,8 @@ TEST(Days, RegionalMonthNamesOpenTheirDays) {
   std::vector<DayFigures> days;
   DayTracker tracker(days, DayPlan{{2026, 10, 5}, {"Oct 05 2026", "Okt 05 2026"}, {2026, 12, 2}, std::nullopt, months});
   Totals counts;
-  ListBytes names;
-  CountingScan<ListBytes> scan(counts, names, &tracker, tracker.plan());
+  NamesSeen names;
+  CountingScan<NamesSeen> scan(counts, names, &tracker, tracker.plan());
   scan.Lines(text);
   tracker.Finish(scan.Position());
   std::string found;

@@ -9,26 +9,17 @@
 #include "logscan/days.h"
 #include "logscan/line_scan.h"
 #include "logscan/logscan.h"
+#include "names_seen.h"
 #include "test_util.h"
 
 namespace vk {
 namespace {
 
-// What a scan of a text passed on, the unknown files' names included.
-struct Seen : NameSink {
-  void Add(NameList list, std::string_view name) override {
-    names[static_cast<int>(list)].emplace_back(name);
-    bytes[static_cast<int>(list)] += name.size() + (list == NameList::kUnknownFile ? 1 : 2);
-  }
-  uint64_t Written(NameList list) const override { return bytes[static_cast<int>(list)]; }
-  bool KeepsUnknownFileNames() const override { return true; }
-  std::vector<std::string> names[4];
-  uint64_t bytes[4] = {};
-  Totals counts;
-};
+using test::NamesSeen;
 
-Seen ScanOf(std::string_view line) {
-  Seen seen;
+// What a scan of a text passed on, the unknown files' names included.
+NamesSeen ScanOf(std::string_view line) {
+  NamesSeen seen(true);
   ScanLines(line, seen.counts, seen);
   return seen;
 }
@@ -61,12 +52,12 @@ TEST(LineFold, TheScanFindsInTheFoldWhatItFindsInTheLine) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     const std::string fold = Fold(line, random);
     EXPECT_LE(fold.size(), line.size() + 8);
-    const Seen in_line = ScanOf(line), in_fold = ScanOf(fold);
+    const NamesSeen in_line = ScanOf(line), in_fold = ScanOf(fold);
     EXPECT_EQ(in_fold.counts.incoming, in_line.counts.incoming);
     EXPECT_EQ(in_fold.counts.outgoing, in_line.counts.outgoing);
     EXPECT_EQ(in_fold.counts.duplicates, in_line.counts.duplicates);
     EXPECT_EQ(in_fold.counts.unknown_files, in_line.counts.unknown_files);
-    for (int list = 0; list < 4; ++list) EXPECT_EQ(in_fold.names[list], in_line.names[list]);
+    for (int list = 0; list < 4; ++list) EXPECT_EQ(in_fold.lists[list], in_line.lists[list]);
     EXPECT_EQ(SessionDateText(fold), SessionDateText(line));
     EXPECT_EQ(SessionDayOf(fold).has_value(), SessionDayOf(line).has_value());
     EXPECT_EQ(IsSessionStart(fold, "Mar 01 2017"), IsSessionStart(line, "Mar 01 2017"));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "names_seen.h"
 #include "step_test.h"
 
 namespace vk {
@@ -64,25 +65,15 @@ TEST(IsSessionStart, ComparesElevenCharactersAtColumn41) {
   EXPECT_FALSE(IsSessionStart("------------------ MUTILv1.12 A48 Wed, Mar 01 2017", "Mar 01 2017"));
 }
 
-// What a scan passed on, list by list.
-struct Found : NameSink {
-  void Add(NameList list, std::string_view name) override {
-    lists[static_cast<int>(list)].emplace_back(name);
-    bytes[static_cast<int>(list)] += name.size() + 2;
-  }
-  uint64_t Written(NameList list) const override { return bytes[static_cast<int>(list)]; }
-  std::vector<std::string> lists[3];
-  uint64_t bytes[4] = {};
-  Totals counts;
-};
+using test::NamesSeen;
 
 // The scan at the processor's level; every other level must find the same.
-Found Scan(std::string_view text) {
-  Found found;
+NamesSeen Scan(std::string_view text) {
+  NamesSeen found;
   ScanLines(text, found.counts, found);
   for (SimdLevel level : UsableLevels()) {
     SCOPED_TRACE(LevelName(level));
-    Found again;
+    NamesSeen again;
     ScanLinesAt(level, text, again.counts, again);
     for (int list = 0; list < 3; ++list) EXPECT_EQ(again.lists[list], found.lists[list]);
     EXPECT_EQ(again.counts.incoming, found.counts.incoming);
@@ -130,7 +121,7 @@ TEST(ScanLines, ExtractsNamesAndMarkers) {
   for (const Case& c : cases) {
     // Alone, and between lines that hold no marker, with every kind of line end.
     for (const std::string& text : {std::string(c.line), "A\r\n" + std::string(c.line) + "\rB\n\nC"}) {
-      Found f = Scan(text);
+      NamesSeen f = Scan(text);
       EXPECT_EQ(f.counts.incoming, c.import ? 1 : 0) << c.line;
       EXPECT_EQ(f.lists[0], Names(c.import_name)) << c.line;
       EXPECT_EQ(f.counts.outgoing, c.export_name ? 1 : 0) << c.line;
@@ -143,7 +134,7 @@ TEST(ScanLines, ExtractsNamesAndMarkers) {
 }
 
 TEST(ScanLines, LinesEndWhereTheirNamesAndMarkersDo) {
-  Found f = Scan(
+  NamesSeen f = Scan(
       "+ Import #1\r\n to NEXT_LINE\r\n"   // the " to " of another line names nothing
       "+ Import #2 to A\rExport B\nExport C\r\n"
       "Duplicate message found in D\n\n"
@@ -162,7 +153,7 @@ TEST(ScanLines, MarkersAnywhereInTheText) {
       "+ Import #1 to IN Export OUT Duplicate message found in DUP Unknown inbound file F";
   for (size_t shift = 0; shift < 140; ++shift) {
     for (const char* tail : {"", "\r\n", "\r\n+ Export LAST"}) {
-      Found f = Scan(std::string(shift, '-') + "\n" + line + tail);
+      NamesSeen f = Scan(std::string(shift, '-') + "\n" + line + tail);
       EXPECT_EQ(f.counts.incoming, 1) << shift;
       EXPECT_EQ(f.lists[0], std::vector<std::string>({"IN"})) << shift;
       EXPECT_EQ(f.lists[1].front(), "OUT") << shift;
@@ -199,7 +190,7 @@ TEST(ScanLines, ImportNameFollowsTheFirstToOfItsLine) {
   for (size_t shift = 16300; shift < 16420; ++shift) shifts.push_back(shift);
   for (const Case& c : cases) {
     for (size_t shift : shifts) {
-      Found f = Scan(std::string(shift, '-') + "\n" + c.line + "\r\n");
+      NamesSeen f = Scan(std::string(shift, '-') + "\n" + c.line + "\r\n");
       EXPECT_EQ(f.counts.incoming, 1) << c.line << " " << shift;
       EXPECT_EQ(f.lists[0], c.names) << c.line << " " << shift;
     }
