@@ -56,6 +56,18 @@ void WriteGzipped(const std::string& path, const std::vector<Repeated>& parts);
 // Lines joined with CR LF, each ended with one.
 std::string CrLf(const std::vector<std::string>& lines);
 
+// Lines of the mail utility's log: a session start of `date` ("Mar 01
+// 2017"; its weekday, which the scan never reads, is "Xxx"), and an
+// import, an export and a duplicate of `echo`.
+inline std::string SessionStart(const std::string& date) { return "------------------ MUTIL v1.12 A48 Xxx, " + date; }
+inline std::string ImportLine(const std::string& echo) { return "+ 2017.03.01 10:00:02 Import #12 to " + echo; }
+inline std::string ExportLine(const std::string& echo) {
+  return "+ 2017.03.01 10:00:03 Export " + echo + " #3 to 21:1/100";
+}
+inline std::string DupeLine(const std::string& echo) {
+  return "+ 2017.03.01 10:00:04 Duplicate message found in " + echo;
+}
+
 struct RunResult {
   int exit_status = -1;  // 128 + the signal when a signal ended it
   int signal = 0;        // the signal that ended it, if one did

@@ -39,10 +39,6 @@ inline const std::string kVersionThreeSchema =
     "CREATE INDEX echo_days_by_echo ON echo_days(echo, date);"
     "INSERT INTO meta VALUES('schema', '3');";
 
-inline std::string ImportLine(const std::string& echo) { return "+ 2017.03.01 10:00:02 Import #12 to " + echo; }
-inline std::string ExportLine(const std::string& echo) { return "+ 2017.03.01 10:00:03 Export " + echo + " #3 to 21:1/100"; }
-inline std::string DupeLine(const std::string& echo) { return "+ 2017.03.01 10:00:04 Duplicate message found in " + echo; }
-
 inline std::string Report(const std::vector<std::string>& body, const std::string& totals) {
   std::vector<std::string> lines = {
       "",

@@ -90,11 +90,11 @@ TEST(Languages, SessionStartsInTheRegionalNamesOpenTheirDays) {
   VK_NOT_FOR_THE_WINDOWS_PROGRAM("the Windows program's month names are wine's, not glibc's");
   RunOptions options;
   if (!UnderLocale("de_DE", options)) return;
-  auto start = [](const char* date) { return std::string("------------------ MUTIL v1.12 A48 Xxx, ") + date; };
   TempDir dir;
-  WriteFile("logs/mutil.log", CrLf({start("Okt 05 2026"), ImportLine("A"), start("Okt 06 2026"), ImportLine("B"),
-                                    ImportLine("B"), start("Okt 07 2026"), ExportLine("C"), start("Okt 08 2026"),
-                                    DupeLine("D"), start("Okt 09 2026"), ImportLine("E")}));
+  WriteFile("logs/mutil.log",
+            CrLf({SessionStart("Okt 05 2026"), ImportLine("A"), SessionStart("Okt 06 2026"), ImportLine("B"),
+                  ImportLine("B"), SessionStart("Okt 07 2026"), ExportLine("C"), SessionStart("Okt 08 2026"),
+                  DupeLine("D"), SessionStart("Okt 09 2026"), ImportLine("E")}));
   options.now = "2026-10-09 00:10:00";
   const RunResult run = RunVeskarune(dir.path(), {"--history", "h.db", "1", "My", "BBS"}, options);
   EXPECT_EQ(run.exit_status, 0) << run.err;

@@ -329,7 +329,7 @@ TEST(Nightly, WholeAndPartialDays) {
 
 // A session headed `date` ("Mmm DD YYYY") with `imports` imports of E.
 std::string Session(const std::string& date, int imports) {
-  std::vector<std::string> lines = {"------------------ MUTIL v1.12 A48 Xxx, " + date};
+  std::vector<std::string> lines = {SessionStart(date)};
   for (int i = 0; i < imports; ++i) lines.push_back(ImportLine("E"));
   return CrLf(lines);
 }

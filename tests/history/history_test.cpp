@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 namespace vk::test {
 namespace {
 
-std::string Start(const char* date) { return std::string("------------------ MUTIL v1.12 A48 Xxx, ") + date; }
-
 // Another process holding the database locked for writing for
 // `milliseconds`, or until it is killed (0). (Held in this process, the
 // lock would go at the first close of any descriptor of the file here:
@@ -57,7 +55,7 @@ const char* const kEchoes = "SELECT date, echo, incoming, outgoing, duplicates F
 // each run replaces the days it saw, whole, and no other.
 TEST(History, EachRunReplacesTheDaysItSawAndNoOther) {
   TempDir dir;
-  std::vector<std::string> log = {Start("Mar 01 2017"), ImportLine("A"), ImportLine("A")};
+  std::vector<std::string> log = {SessionStart("Mar 01 2017"), ImportLine("A"), ImportLine("A")};
   WriteFile("logs/mutil.log", CrLf(log));
   auto run = [&](const std::string& now, const std::vector<std::string>& args) {
     RunResult result = RunVeskarune(dir.path(), args, now);
@@ -69,7 +67,7 @@ TEST(History, EachRunReplacesTheDaysItSawAndNoOther) {
   EXPECT_EQ(Sqlite("history.db", "SELECT key, value FROM meta ORDER BY key"), "bbs|My BBS\nschema|3\n");
 
   // The log grows: the first day completes, a second begins.
-  log.insert(log.end(), {ImportLine("B"), Start("Mar 02 2017"), ExportLine("A"), DupeLine("C")});
+  log.insert(log.end(), {ImportLine("B"), SessionStart("Mar 02 2017"), ExportLine("A"), DupeLine("C")});
   WriteFile("logs/mutil.log", CrLf(log));
   run("2017-03-02 12:00:00", {"--history", "history.db", "1", "My", "BBS"});
   EXPECT_EQ(Sqlite("history.db", kDays), "2017-03-01|1|3|0|0|0\n2017-03-02|1|0|1|1|0\n");
@@ -80,7 +78,7 @@ TEST(History, EachRunReplacesTheDaysItSawAndNoOther) {
   // what the history lacks whole: 2 March, partial when it was recorded,
   // is recorded whole; 1 March stays as it was.
   WriteFile("logs/mutil.log.1.gz", Gzip(CrLf(log)));
-  WriteFile("logs/mutil.log", CrLf({Start("Mar 03 2017"), ExportLine("D")}));
+  WriteFile("logs/mutil.log", CrLf({SessionStart("Mar 03 2017"), ExportLine("D")}));
   const std::vector<std::string> both = {"--log", "logs/mutil.log.1.gz", "--log", "logs/mutil.log", "--history",
                                          "history.db", "0", "Other", "Name"};
   run("2017-03-03 12:00:00", both);
@@ -139,7 +137,7 @@ TEST(History, WhatCannotBeRecordedLeavesTheDatabaseAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A")}));
+    WriteFile("logs/mutil.log", CrLf({SessionStart("Mar 01 2017"), ImportLine("A")}));
     EXPECT_EQ(RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}).exit_status, 0);
     c.plant();
     const std::string before = ReadFile("history.db");
@@ -168,7 +166,7 @@ namespace {
 TEST(History, AFirstRecordingThatFailsLeavesNoFile) {
   VK_NOT_FOR_THE_WINDOWS_PROGRAM("it sets a Linux file size limit (RLIMIT_FSIZE), which ends wine itself with SIGXFSZ");
   TempDir dir;
-  WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A")}));
+  WriteFile("logs/mutil.log", CrLf({SessionStart("Mar 01 2017"), ImportLine("A")}));
   RunOptions options;
   options.file_size_limit = 2048;  // the report fits; a database of a few pages does not
   RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}, options);
@@ -205,7 +203,7 @@ TEST(History, AnEarlierVersionIsUpgradedWithTheDaysRecorded) {
   for (const std::string& schema : {kVersionOneSchema, kVersionTwoSchema}) {
     SCOPED_TRACE(schema.substr(schema.find("'schema'"), 14));
     TempDir dir;
-    WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A")}));
+    WriteFile("logs/mutil.log", CrLf({SessionStart("Mar 01 2017"), ImportLine("A")}));
     Sqlite("history.db", schema + kOldDays);
     struct stat st;
     ASSERT_EQ(::stat("history.db", &st), 0);
@@ -247,7 +245,7 @@ namespace {
 // kept in meta.
 TEST(History, ALargeHistoryIsCheckedOnTheFirstRunOfAWeek) {
   TempDir dir;
-  WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A")}));
+  WriteFile("logs/mutil.log", CrLf({SessionStart("Mar 01 2017"), ImportLine("A")}));
   auto run = [&] {
     RunResult result = RunVeskarune(dir.path(), {"--history", "history.db", "0", "My", "BBS"}, "2017-03-01 12:00:00");
     EXPECT_EQ(result.exit_status, 0) << result.err;
@@ -293,7 +291,7 @@ TEST(History, TheNextNightFillsTheDaysTheHistoryLacks) {
     for (int d = first_day_of_year; d <= 69; ++d) {
       const int64_t day = DaysFromCivil({2017, 1, 1}) + d - 1;
       if (day == DaysFromCivil({2017, 3, 5})) continue;
-      log += CrLf({Start(DateText(Regional::English(), CivilFromDays(day)).c_str()), ImportLine("A")});
+      log += CrLf({SessionStart(DateText(Regional::English(), CivilFromDays(day)).c_str()), ImportLine("A")});
     }
     return log;
   };
@@ -351,7 +349,7 @@ namespace {
 // (recorded before, read back row by row), and left as it was when nothing
 // did; the day's totals always add up to its echoes' rows.
 TEST(History, ADaySeenAgainIsRewrittenWhenAnyEchoChanged) {
-  const std::vector<std::string> first = {Start("Mar 01 2017"), ImportLine("A"), ExportLine("A"), DupeLine("B")};
+  const std::vector<std::string> first = {SessionStart("Mar 01 2017"), ImportLine("A"), ExportLine("A"), DupeLine("B")};
   struct Case {
     const char* what;
     std::vector<std::string> again;  // the day's lines the second time
@@ -359,13 +357,17 @@ TEST(History, ADaySeenAgainIsRewrittenWhenAnyEchoChanged) {
   };
   const Case cases[] = {
       {"nothing changed", first, "A|1|1|0\nB|0|0|1\n"},
-      {"only the duplicates", {Start("Mar 01 2017"), ImportLine("A"), ExportLine("A"), DupeLine("B"), DupeLine("B")},
+      {"only the duplicates",
+       {SessionStart("Mar 01 2017"), ImportLine("A"), ExportLine("A"), DupeLine("B"), DupeLine("B")},
        "A|1|1|0\nB|0|0|2\n"},
-      {"a duplicate moved to another echo", {Start("Mar 01 2017"), ImportLine("A"), ExportLine("A"), DupeLine("A")},
+      {"a duplicate moved to another echo",
+       {SessionStart("Mar 01 2017"), ImportLine("A"), ExportLine("A"), DupeLine("A")},
        "A|1|1|1\n"},
-      {"a name in other letters", {Start("Mar 01 2017"), ImportLine("a"), ExportLine("A"), DupeLine("B")},
+      {"a name in other letters",
+       {SessionStart("Mar 01 2017"), ImportLine("a"), ExportLine("A"), DupeLine("B")},
        "A|0|1|0\nB|0|0|1\na|1|0|0\n"},
-      {"the same totals, other echoes", {Start("Mar 01 2017"), ImportLine("C"), ExportLine("A"), DupeLine("B")},
+      {"the same totals, other echoes",
+       {SessionStart("Mar 01 2017"), ImportLine("C"), ExportLine("A"), DupeLine("B")},
        "A|0|1|0\nB|0|0|1\nC|1|0|0\n"},
   };
   for (const bool digest : {true, false}) {
@@ -400,11 +402,12 @@ namespace {
 // Four days of sessions and the fifth's first poll, as the log stands on
 // the night of the 5th; the history holds the first day whole and the
 // second's first poll, from the night of the 2nd.
-const std::vector<std::string> kTwoDays = {Start("Mar 01 2017"), ImportLine("A"), Start("Mar 02 2017"), ImportLine("B")};
+const std::vector<std::string> kTwoDays = {SessionStart("Mar 01 2017"), ImportLine("A"), SessionStart("Mar 02 2017"),
+                                           ImportLine("B")};
 std::vector<std::string> FiveDays() {
   std::vector<std::string> lines = kTwoDays;
-  lines.insert(lines.end(), {ExportLine("A"), Start("Mar 03 2017"), ImportLine("A"), ImportLine("C"),
-                             Start("Mar 04 2017"), DupeLine("A"), Start("Mar 05 2017"), ImportLine("D")});
+  lines.insert(lines.end(), {ExportLine("A"), SessionStart("Mar 03 2017"), ImportLine("A"), ImportLine("C"),
+                             SessionStart("Mar 04 2017"), DupeLine("A"), SessionStart("Mar 05 2017"), ImportLine("D")});
   return lines;
 }
 const std::vector<std::string> kNight = {"--history", "history.db", "1", "My", "BBS"};
@@ -487,7 +490,8 @@ TEST(History, TheNextGoodNightMendsWhatANightLeft) {
 TEST(History, TheNightsDaysCsvsAppendedHoldEachDayOnce) {
   VK_NOT_FOR_THE_WINDOWS_PROGRAM("it holds SQLite's POSIX locks from a Linux process");
   TempDir dir;
-  WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A"), Start("Mar 02 2017"), ImportLine("B")}));
+  WriteFile("logs/mutil.log",
+            CrLf({SessionStart("Mar 01 2017"), ImportLine("A"), SessionStart("Mar 02 2017"), ImportLine("B")}));
   const std::vector<std::string> night = {"--history", "history.db", "--days-csv", "night.csv", "1", "My", "BBS"};
   std::string appended;
   auto run = [&](const char* now, int status) {
@@ -499,12 +503,12 @@ TEST(History, TheNightsDaysCsvsAppendedHoldEachDayOnce) {
   };
   run("2017-03-02 00:10:00", 0);
   // The BBS was down on the 3rd: no session of the day.
-  WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A"), Start("Mar 02 2017"), ImportLine("B"),
-                                    ImportLine("B"), Start("Mar 04 2017"), ImportLine("C")}));
+  WriteFile("logs/mutil.log", CrLf({SessionStart("Mar 01 2017"), ImportLine("A"), SessionStart("Mar 02 2017"),
+                                    ImportLine("B"), ImportLine("B"), SessionStart("Mar 04 2017"), ImportLine("C")}));
   run("2017-03-04 00:10:00", 1);
   EXPECT_EQ(appended, "2017-03-01,A,1,0,0\r\n");
   // Another program holds the history past the bound.
-  WriteFile("logs/mutil.log", ReadFile("logs/mutil.log") + CrLf({Start("Mar 05 2017"), ImportLine("D")}));
+  WriteFile("logs/mutil.log", ReadFile("logs/mutil.log") + CrLf({SessionStart("Mar 05 2017"), ImportLine("D")}));
   const pid_t holder = HoldLocked("history.db", 3500);
   run("2017-03-05 00:10:00", 1);
   ::waitpid(holder, nullptr, 0);
@@ -554,8 +558,8 @@ TEST(History, APartialDayIsReplacedOnlyByOneThatSawAsMuch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    WriteFile("logs/mutil.log", CrLf({Start("Mar 01 2017"), ImportLine("A"), ImportLine("A"), Start("Mar 01 2017"),
-                                      ImportLine("A")}));
+    WriteFile("logs/mutil.log", CrLf({SessionStart("Mar 01 2017"), ImportLine("A"), ImportLine("A"),
+                                      SessionStart("Mar 01 2017"), ImportLine("A")}));
     Sqlite("history.db", kVersionThreeSchema + "INSERT INTO days VALUES('2017-03-01', " + std::to_string(c.sessions) +
                              ", " + std::to_string(c.incoming) + ", 0, 0, 0, 'before', " + std::to_string(c.partial) +
                              ", NULL);");
@@ -572,8 +576,9 @@ TEST(History, APartialDayIsReplacedOnlyByOneThatSawAsMuch) {
 // the reported day holds its own session alone.
 TEST(History, ADayTheReportBeginsInsideIsRecordedWhole) {
   TempDir dir;
-  WriteFile("logs/mutil.log", CrLf({Start("Feb 27 2017"), ImportLine("A"), Start("Mar 01 2017"), ImportLine("B"),
-                                    Start("Feb 28 2017"), ImportLine("C"), Start("Mar 01 2017"), ImportLine("D")}));
+  WriteFile("logs/mutil.log",
+            CrLf({SessionStart("Feb 27 2017"), ImportLine("A"), SessionStart("Mar 01 2017"), ImportLine("B"),
+                  SessionStart("Feb 28 2017"), ImportLine("C"), SessionStart("Mar 01 2017"), ImportLine("D")}));
   const RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "1", "My", "BBS"}, "2017-03-02 00:10:00");
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(run.out, Summary(3, 0, 0, 0));  // B, C and D: from the first session headed 1 March

@@ -71,15 +71,12 @@ class FaultsPut {
   ~FaultsPut() { SetFileFaults(nullptr); }
 };
 
-std::string Start(const char* date) { return std::string("------------------ MUTIL v1.12 A48 Xxx, ") + date; }
-std::string Import(const std::string& echo) { return "+ 2017.03.01 10:00:02 Import #12 to " + echo; }
-std::string Export(const std::string& echo) { return "+ 2017.03.01 10:00:03 Export " + echo + " #3 to 21:1/100"; }
-
 // Six days of sessions, the sixth's first poll before the night's run.
-const std::string kLog = CrLf({Start("Mar 01 2017"), Import("A"), Export("B"), Start("Mar 02 2017"), Import("A"),
-                               Import("C"), Start("Mar 03 2017"), Export("A"), Import("D"), Start("Mar 04 2017"),
-                               Import("A"), Import("A"), Start("Mar 05 2017"), Export("C"), Start("Mar 06 2017"),
-                               Import("E")});
+const std::string kLog =
+    CrLf({SessionStart("Mar 01 2017"), ImportLine("A"), ExportLine("B"), SessionStart("Mar 02 2017"), ImportLine("A"),
+          ImportLine("C"), SessionStart("Mar 03 2017"), ExportLine("A"), ImportLine("D"), SessionStart("Mar 04 2017"),
+          ImportLine("A"), ImportLine("A"), SessionStart("Mar 05 2017"), ExportLine("C"), SessionStart("Mar 06 2017"),
+          ImportLine("E")});
 
 // A nightly run at 00:10 of `day` (of March 2017), in process, as main()
 // makes it from the command line; its console is thrown away.

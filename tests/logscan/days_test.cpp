@@ -44,7 +44,7 @@ TEST(SessionDate, EnglishMonthsAndDaysOfTheCalendar) {
 
 using test::NamesSeen;
 
-std::string Start(const char* date) { return std::string("------------------ MUTIL v1.12 A48 Xxx, ") + date; }
+constexpr auto Start = test::SessionStart;  // short, for the tables of lines
 const std::string kImport = "+ 2017 Import #1 to A";
 const std::string kExport = "+ 2017 Export B #1 to 1:2/3";
 const std::string kDupe = "+ 2017 Duplicate message found in C";

@@ -19,7 +19,7 @@ using test::Gzip;
 using test::TempDir;
 using test::WriteFile;
 
-std::string SessionStart(const std::string& date) { return "------------------ MUTIL v1.12 A48 Xxx, " + date; }
+using test::SessionStart;
 
 // The files of a case: each one's name and the day it begins on ("-" for
 // none), and the order they are read in, as letters: "a" the first given.
