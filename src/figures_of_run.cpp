@@ -42,11 +42,8 @@ std::vector<EchoFigures> SummedEchoes(const std::vector<EchoFigures>& a, const s
     } else if (order > 0) {
       sum.push_back(b[j++]);
     } else {
-      EchoFigures both = a[i++];
-      both.incoming += b[j].incoming;
-      both.outgoing += b[j].outgoing;
-      both.duplicates += b[j++].duplicates;
-      sum.push_back(std::move(both));
+      sum.push_back(a[i++]);
+      sum.back().Add(b[j++]);
     }
   }
   return sum;

@@ -32,6 +32,12 @@ struct EchoFigures {
   int64_t duplicates = 0;
 
   int64_t traffic() const { return incoming + outgoing; }
+  // Adds the counts of `other`, the same echo's on other days.
+  void Add(const EchoFigures& other) {
+    incoming += other.incoming;
+    outgoing += other.outgoing;
+    duplicates += other.duplicates;
+  }
 };
 
 // The four numbers of the console summary: what the log scan counts.

@@ -11,16 +11,6 @@ std::vector<DayOfFigures> CalendarDays(const DateRange& range) {
   return days;
 }
 
-namespace {
-
-void Add(EchoFigures& sum, const EchoFigures& day) {
-  sum.incoming += day.incoming;
-  sum.outgoing += day.outgoing;
-  sum.duplicates += day.duplicates;
-}
-
-}  // namespace
-
 RangeFigures ReadRange(Database& db, int schema, const DateRange& range, std::vector<DayOfFigures>* days) {
   RangeFigures sums;
   const std::string first = IsoDate(range.first), last = IsoDate(range.last);
@@ -61,7 +51,7 @@ RangeFigures ReadRange(Database& db, int schema, const DateRange& range, std::ve
     }
     EchoFigures echo{echo_rows.Text(1), echo_rows.Number(2), echo_rows.Number(3), echo_rows.Number(4)};
     auto [sum, added] = sums.echoes.try_emplace(echo.name, EchoFigures{echo.name});
-    Add(sum->second, echo);
+    sum->second.Add(echo);
     if (day) day->echoes.push_back(std::move(echo));
   }
   return sums;
