@@ -134,21 +134,21 @@ std::vector<size_t> ReadingOrder(const std::vector<std::string>& paths,
   // Each rotation's files by their names: the dated and the numbered ones
   // oldest first, then the log itself.
   struct Family {
-    std::vector<std::pair<uint64_t, size_t>> dated, numbered;
-    std::vector<size_t> logs;
+    std::vector<size_t> dated, numbered, logs;
   };
+  std::vector<Rotation> rotations;
   std::vector<std::string> names;  // of the rotations, in the order first given
   std::map<std::string, Family> families;
   for (size_t i = 0; i < paths.size(); ++i) {
-    const Rotation rotation = RotationOf(paths[i]);
+    const Rotation& rotation = rotations.emplace_back(RotationOf(paths[i]));
     if (!families.count(rotation.log)) names.push_back(rotation.log);
     Family& family = families[rotation.log];
     switch (rotation.kind) {
       case Rotation::Kind::kDated:
-        family.dated.push_back({rotation.rank, i});
+        family.dated.push_back(i);
         break;
       case Rotation::Kind::kNumbered:
-        family.numbered.push_back({UINT64_MAX - rotation.rank, i});  // the highest number is the oldest
+        family.numbered.push_back(i);
         break;
       case Rotation::Kind::kLog:
         family.logs.push_back(i);
@@ -163,14 +163,13 @@ std::vector<size_t> ReadingOrder(const std::vector<std::string>& paths,
   std::vector<Chain> chains;
   for (const std::string& name : names) {
     Family& family = families[name];
-    auto files_of = [](std::vector<std::pair<uint64_t, size_t>>& ranked) {
-      std::stable_sort(ranked.begin(), ranked.end());
-      std::vector<size_t> files;
-      for (const auto& [rank, file] : ranked) files.push_back(file);
+    auto by_name = [&](std::vector<size_t>& files) {
+      std::stable_sort(files.begin(), files.end(),
+                       [&](size_t a, size_t b) { return OlderByName(rotations[a], rotations[b]); });
       return files;
     };
     std::vector<size_t> files =
-        Merged({ChainOf(files_of(family.dated), begins, given_at), ChainOf(files_of(family.numbered), begins, given_at)});
+        Merged({ChainOf(by_name(family.dated), begins, given_at), ChainOf(by_name(family.numbered), begins, given_at)});
     files.insert(files.end(), family.logs.begin(), family.logs.end());
     chains.push_back(ChainOf(files, begins, given_at));
   }
