@@ -379,6 +379,10 @@ TEST(Nightly, RotatedLogsAreReadInTheirRotationsOrder) {
       {"the first log given numbered, an older dated one beside it",
        {{"mutil.log-20261205.gz", dec04 + dec05}, {"mutil.log.1", dec05 + dec06}, {"mutil.log", MoreOfTheSession(3)}},
        {"logs/mutil.log.1", "logs/mutil.log"}, "2026-12-05 3 0 0 partial\n2026-12-06 4 0 0\n"},
+      // A log of the other kind that holds no day is older by nothing.
+      {"the first log given numbered, an empty dated one beside it",
+       {{"mutil.log-20261205", ""}, {"mutil.log.1", dec05 + dec06}, {"mutil.log", MoreOfTheSession(3)}},
+       {"logs/mutil.log.1", "logs/mutil.log"}, "2026-12-05 3 0 0\n2026-12-06 4 0 0\n"},
       {"the first log given dated, an older one beside it",
        {{"mutil.log-20261205.gz", dec04 + dec05}, {"mutil.log-20261206", dec05 + dec06},
         {"mutil.log", MoreOfTheSession(3)}},

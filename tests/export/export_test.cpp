@@ -88,5 +88,44 @@ TEST(EchoFiguresOf, MergesTheCountPassesGroupsByExactName) {
                                             "Z:0,5,0"}));
 }
 
+// A day the report's lines begin inside comes from the scan as two
+// stretches; its figures are the one day's: the sessions, the totals and
+// each echo's counts of both, an echo of both stretches once.
+TEST(FiguresOfRun, ADayInTwoStretchesIsOneDay) {
+  RunState run;
+  run.session_started = true;
+  run.days.resize(3);
+  for (DayFigures& day : run.days) day.figures.date = {2017, 2, 27};
+  run.days[0].use = run.days[1].use = DayUse::kFillsGap;
+  run.days[0].figures.sessions = 1;
+  run.days[0].figures.totals = Totals{3, 1, 0, 0};
+  run.days[0].groups[0] = {{"A", 1}, {"B", 2}};
+  run.days[0].groups[1] = {{"A", 1}};
+  run.days[1].in_report = true;
+  run.days[1].figures.sessions = 2;
+  run.days[1].figures.totals = Totals{4, 0, 1, 1};
+  run.days[1].groups[0] = {{"A", 3}, {"C", 1}};
+  run.days[1].groups[2] = {{"B", 1}};
+  run.days[2].figures.date = {2017, 3, 1};
+  run.days[2].in_report = true;
+  run.days[2].groups[0] = {{"D", 1}};
+  const Figures figures = FiguresOfRun(run, true);
+  ASSERT_EQ(figures.earlier_days.size(), 1u);
+  const DayOfFigures& day = figures.earlier_days[0];
+  EXPECT_EQ(day.sessions, 3);
+  EXPECT_EQ(day.totals.incoming, 7);
+  EXPECT_EQ(day.totals.outgoing, 1);
+  EXPECT_EQ(day.totals.duplicates, 1);
+  EXPECT_EQ(day.totals.unknown_files, 1);
+  std::vector<std::string> rows;
+  for (const EchoFigures& e : day.echoes) {
+    rows.push_back(e.name + ":" + std::to_string(e.incoming) + "," + std::to_string(e.outgoing) + "," +
+                   std::to_string(e.duplicates));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"A:4,1,0", "B:2,0,1", "C:1,0,0"}));
+  ASSERT_EQ(figures.days.size(), 1u);
+  EXPECT_EQ(figures.days[0].echoes.size(), 1u);
+}
+
 }  // namespace
 }  // namespace vk

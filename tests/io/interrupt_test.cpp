@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <string>
@@ -101,6 +102,31 @@ TEST(Interruptions, TheFirstEventNotedCounts) {
         std::_Exit(InterruptionSignal());
       },
       testing::ExitedWithCode(15), "");
+}
+
+// The end of a stopped run is claimed once: the first to ask goes on to
+// say it, and one that asks after it waits for the process to end, so the
+// run and its watchdog never both say it. (Each wait is a thread of its
+// own, so that a wait where there should be none fails the test rather
+// than holding it up.)
+TEST(Interruptions, TheEndOfARunIsClaimedOnce) {
+  EXPECT_EXIT(
+      {
+        std::atomic<int> returned{0};
+        auto claim = [&] {
+          ClaimTheEndOrWait();
+          ++returned;
+        };
+        std::thread(claim).detach();
+        for (int waited = 0; returned == 0 && waited < 10000; waited += 10) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const int first = returned;
+        std::thread(claim).detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::_Exit(first == 1 && returned == 1 ? 3 : 1);
+      },
+      testing::ExitedWithCode(3), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, Interrupt, testing::ValuesIn(kCases),
