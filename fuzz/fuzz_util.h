@@ -3,16 +3,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace vk::fuzz {
 
-// Makes a fresh directory the working directory, once per process.
+// Makes a fresh directory the working directory, once per process. It is
+// removed when the process ends by exit(), as libFuzzer ends a run; after
+// a finding it stays, with what the target left in it.
 inline void EnterScratchDirectory() {
   static bool entered = [] {
-    std::string pattern = "/tmp/veskarune-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern.data()) || ::chdir(pattern.c_str()) != 0) std::abort();
+    static std::string folder = "/tmp/veskarune-fuzz-XXXXXX";
+    if (!::mkdtemp(folder.data()) || ::chdir(folder.c_str()) != 0) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    });
     return true;
   }();
   (void)entered;

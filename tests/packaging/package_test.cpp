@@ -101,7 +101,11 @@ TEST_F(Package, ShowsTheProgramsVersionAndRuns) {
 }
 
 TEST_F(Package, LintianFindsNoErrorNoWarningAndTheHardening) {
-  CommandResult lintian = CommandOutput("lintian --display-info --fail-on error,warning '" + deb_ + "' 2>&1");
+  // lintian leaves a folder of its own in TMPDIR on every run: it goes
+  // with the test's.
+  TempDir scratch;
+  CommandResult lintian = CommandOutput("TMPDIR='" + scratch.path() +
+                                        "' lintian --display-info --fail-on error,warning '" + deb_ + "' 2>&1");
   EXPECT_EQ(lintian.status, 0) << lintian.out;
   EXPECT_FALSE(std::regex_search(lintian.out, std::regex("(^|\n)[EW]: "))) << lintian.out;
   // Built as Debian builds its programs: lintian's notes on hardening are

@@ -21,7 +21,9 @@ the width. The page's own policy allows no script: WebDriver's scripts run
 outside it, as the browser's tools do.
 """
 import json
+import os
 import sys
+import tempfile
 
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
@@ -123,18 +125,21 @@ def main():
                      "--disable-sync", "--hide-scrollbars"):
         options.add_argument(argument)
     options.binary_location = "/usr/bin/chromium"
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-    try:
-        for page in sys.argv[2:]:
-            for width in widths:
-                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                    "width": width, "height": 900, "deviceScaleFactor": 1, "mobile": width < 600})
-                driver.get("file://" + page)
-                found = driver.execute_script(MEASURE)
-                found.update(page=page, width=width)
-                print(json.dumps(found), flush=True)
-    finally:
-        driver.quit()
+    # Chromium leaves folders of its own in TMPDIR: they go with this one.
+    with tempfile.TemporaryDirectory(prefix="veskarune-layout-", ignore_cleanup_errors=True) as scratch:
+        os.environ["TMPDIR"] = scratch
+        driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        try:
+            for page in sys.argv[2:]:
+                for width in widths:
+                    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": width, "height": 900, "deviceScaleFactor": 1, "mobile": width < 600})
+                    driver.get("file://" + page)
+                    found = driver.execute_script(MEASURE)
+                    found.update(page=page, width=width)
+                    print(json.dumps(found), flush=True)
+        finally:
+            driver.quit()
 
 
 if __name__ == "__main__":
