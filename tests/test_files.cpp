@@ -1,11 +1,21 @@
 // The file helpers of the tests, which every platform's tests use: see
 // test_util.h.
+#include <zlib.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <stdexcept>
-#include <zlib.h>
+
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 #include "test_util.h"
 
@@ -13,13 +23,74 @@ namespace fs = std::filesystem;
 
 namespace vk::test {
 
+namespace {
+
+constexpr std::string_view kProcessFolderPrefix = "veskarune-tests-";
+
+int ProcessId() {
+#if defined(_WIN32)
+  return _getpid();
+#else
+  return static_cast<int>(::getpid());
+#endif
+}
+
+// Removes the folders of test processes that died without removing their
+// own (killed at a timeout, say): without this, repeated interrupted runs
+// fill the disk with their logs. A folder whose process lives, or may
+// (another user's), is left.
+void RemoveFoldersOfDeadProcesses(const fs::path& temp) {
+#if !defined(_WIN32)
+  std::error_code error;
+  for (fs::directory_iterator it(temp, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(kProcessFolderPrefix)) continue;
+    const std::string digits = name.substr(kProcessFolderPrefix.size());
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      continue;
+    }
+    const long pid = std::strtol(digits.c_str(), nullptr, 10);
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    fs::remove_all(it->path(), ignored);
+  }
+#else
+  (void)temp;
+#endif
+}
+
+}  // namespace
+
+const std::string& ProcessFolder() {
+  // Never destroyed: the removal at exit runs after the destructors of
+  // the statics made before it was registered, this one's among them.
+  static const std::string* const folder = [] {
+    const fs::path temp = fs::temp_directory_path();
+    RemoveFoldersOfDeadProcesses(temp);
+    const fs::path path = temp / (std::string(kProcessFolderPrefix) + std::to_string(ProcessId()));
+    // One left by an earlier process of this same number is not ours.
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+    if (!fs::create_directory(path)) throw std::runtime_error("no folder could be made at " + path.string());
+    // Entered by anyone, read by us alone: a run as another user reaches
+    // its own folder inside by name.
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    std::atexit([] {
+      std::error_code ignored_at_exit;
+      fs::remove_all(ProcessFolder(), ignored_at_exit);
+    });
+    return new std::string(path.string());
+  }();
+  return *folder;
+}
+
 TempDir::TempDir() {
   previous_ = fs::current_path().string();
   // A new folder of our own: create_directory fails where one stands.
   std::random_device random;
   for (int attempt = 0; path_.empty(); ++attempt) {
     if (attempt == 100) throw std::runtime_error("no temporary folder could be made");
-    const fs::path candidate = fs::temp_directory_path() / ("veskarune-test-" + std::to_string(random()));
+    const fs::path candidate = fs::path(ProcessFolder()) / ("veskarune-test-" + std::to_string(random()));
     if (!fs::create_directory(candidate)) continue;
     fs::permissions(candidate, fs::perms::owner_all);  // as mkdtemp makes it: ours alone
     path_ = candidate.string();

@@ -52,9 +52,8 @@ class SharedCopies {
   // The path of a copy of `path` that every user can read and run.
   std::string Of(const std::string& path) {
     if (folder_.empty()) {
-      std::string pattern = (fs::temp_directory_path() / "veskarune-shared-XXXXXX").string();
-      if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-      folder_ = pattern;
+      folder_ = ProcessFolder() + "/shared";
+      fs::create_directory(folder_);
       fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec);
     }

@@ -11,8 +11,14 @@
 
 namespace vk::test {
 
-// Creates a fresh directory and makes it the working directory; restores
-// the previous one and removes the directory on destruction.
+// This test process's folder in the system's temporary folder, where every
+// temporary folder and file of its tests goes; removed when the process
+// exits, and by the next test process when this one was killed.
+const std::string& ProcessFolder();
+
+// Creates a fresh directory in ProcessFolder() and makes it the working
+// directory; restores the previous one and removes the directory on
+// destruction.
 class TempDir {
  public:
   TempDir();

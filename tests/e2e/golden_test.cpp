@@ -9,10 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <map>
 #include <tuple>
 
+#include "golden_cases.h"
 #include "level_util.h"
 #include "simd/level.h"
 #include "test_util.h"
@@ -22,6 +21,7 @@ namespace fs = std::filesystem;
 namespace vk {
 namespace {
 
+using test::GoldenCases;
 using test::ReadFile;
 
 std::vector<std::string> Lines(const std::string& path) {
@@ -31,19 +31,11 @@ std::vector<std::string> Lines(const std::string& path) {
   return lines;
 }
 
-std::vector<std::string> GoldenCases() {
-  std::vector<std::string> names;
-  if (!fs::is_directory(VESKARUNE_GOLDEN_DIR)) return names;
-  for (const auto& entry : fs::directory_iterator(VESKARUNE_GOLDEN_DIR)) {
-    if (entry.is_directory()) names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Each worked run at each processor level this machine runs, chosen with
-// the program's own environment variable; a program built for another
-// processor, which has the plain level alone, skips the others.
+// Each worked run at each processor level this machine runs (the plain one
+// always, and SSE2 on x86-64), chosen with the program's own environment
+// variable and named in the case's name; a program built for another
+// processor, which has the plain level alone, skips the others, naming the
+// level it lacks.
 class GoldenRun : public testing::TestWithParam<std::tuple<std::string, SimdLevel>> {};
 
 std::vector<SimdLevel> Levels() {
@@ -101,55 +93,6 @@ TEST_P(GoldenRun, MatchesExpectedBytes) {
   }
   if (!log_before.empty()) {
     EXPECT_EQ(ReadFile(log), log_before);  // the log is never touched
-  }
-}
-
-// The five worked runs are in every clone: without them the runs above
-// would not run at all.
-TEST(Golden, TheRepositoryHoldsTheWorkedRuns) {
-  EXPECT_EQ(GoldenCases(),
-            (std::vector<std::string>{"case-variants", "duplicates-mix", "four-echoes", "missing-log", "nameless-row"}))
-      << "in " VESKARUNE_GOLDEN_DIR;
-}
-
-// Every file of a folder, by its path below it, with its bytes.
-std::map<std::string, std::string> FilesOf(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[entry.path().lexically_relative(folder).string()] = ReadFile(entry.path());
-  }
-  return files;
-}
-
-// The copy is the shared reference, byte for byte, where the reference is
-// laid beside the checkout (a newcomer's clone may not have it).
-TEST(Golden, TheCopyIsTheSharedReference) {
-  if (!fs::is_directory(VESKARUNE_SHARED_GOLDEN_DIR)) {
-    GTEST_SKIP() << "no shared reference at " VESKARUNE_SHARED_GOLDEN_DIR " to hold the copy to";
-  }
-  const auto shared = FilesOf(VESKARUNE_SHARED_GOLDEN_DIR), copy = FilesOf(VESKARUNE_GOLDEN_DIR);
-  for (const auto& [path, bytes] : shared) {
-    const auto found = copy.find(path);
-    EXPECT_TRUE(found != copy.end() && found->second == bytes) << path << " differs from the shared reference";
-  }
-  for (const auto& [path, bytes] : copy) EXPECT_TRUE(shared.count(path)) << path << " is not in the shared reference";
-}
-
-// The levels the runs above cover: every one the program under test runs
-// here, the plain one always (and on x86-64 SSE2, which every such
-// processor has); those it lacks are named.
-TEST(Golden, LevelsOfTheProgram) {
-  const std::vector<SimdLevel> levels = test::LevelsOfTheProgram();
-  EXPECT_NE(std::find(levels.begin(), levels.end(), SimdLevel::kPlain), levels.end());
-#if defined(__x86_64__)
-  if (!test::TheProgramUnderTest().for_another_processor) {
-    EXPECT_NE(std::find(levels.begin(), levels.end(), SimdLevel::kSse2), levels.end());
-  }
-#endif
-  for (SimdLevel level : kAllLevels) {
-    const bool runs = std::find(levels.begin(), levels.end(), level) != levels.end();
-    std::cout << "level " << LevelName(level) << (runs ? ": the worked runs run at it\n"
-                                                       : ": not run, the program lacks it here\n");
   }
 }
 

@@ -27,12 +27,17 @@ TEST(SampleOutputs, AreTheStoredBytes) {
                                "2026-12-12 09:30:00");
   ASSERT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(run.err, "");
+  const char* const kOutputs[] = {"countech.rpt", "day.json", "day.csv", "days.csv", "day.html", "history.db"};
+  if (std::getenv("VESKARUNE_STORE_SAMPLE") != nullptr) {
+    // Storing compares nothing: the run is not counted as passed.
+    std::ofstream(kStored + "stdout", std::ios::binary) << run.out;
+    for (const char* name : kOutputs) std::ofstream(kStored + name, std::ios::binary) << ReadFile(name);
+    GTEST_SKIP() << "stored the sample's outputs in " << kStored << ": read their diff, then run again without "
+                 << "VESKARUNE_STORE_SAMPLE";
+  }
   EXPECT_EQ(run.out, ReadFile(kStored + "stdout"));
-  const bool store = std::getenv("VESKARUNE_STORE_SAMPLE") != nullptr;
-  for (const char* name : {"countech.rpt", "day.json", "day.csv", "days.csv", "day.html", "history.db"}) {
-    const std::string made = ReadFile(name);
-    if (store) std::ofstream(kStored + name, std::ios::binary) << made;
-    EXPECT_EQ(made, ReadFile(kStored + name)) << name << " differs from " << kStored << name;
+  for (const char* name : kOutputs) {
+    EXPECT_EQ(ReadFile(name), ReadFile(kStored + name)) << name << " differs from " << kStored << name;
   }
 }
 

@@ -29,8 +29,7 @@ std::string TidyFindings(const std::string& page) {
 // no network of its own, a fresh profile. The run has a bound of its own.
 std::string Chromium(const std::string& arguments) {
   static int profile = 0;
-  const std::string dir = fs::temp_directory_path() / ("veskarune-chromium-" + std::to_string(::getpid()) + "-" +
-                                                       std::to_string(profile++));
+  const std::string dir = ProcessFolder() + "/chromium-" + std::to_string(profile++);
   auto [out, status] = CommandOutput("timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic "
                               "--no-first-run --disable-background-networking --disable-component-update "
                               "--disable-sync --user-data-dir='" + dir + "' " + arguments + " 2>/dev/null");
