@@ -207,6 +207,144 @@ TEST(PageHistory, AFreshHistoryTellsNoEchoNew) {
   EXPECT_EQ(All(Section(page, "<h2 id=\"quiet\">"), kListed), std::vector<std::string>{});
 }
 
+// A history written by hand for the period pages, read on 2026-12-13: an
+// echo quiet since October; the week of 2026-11-29 whole, its traffic on
+// 30 November; the week of 2026-12-06 with 8, 10 and 11 December missing,
+// a new echo and one of duplicates alone, first heard of on its last day.
+const std::string kPeriodPageHistory =
+    kVersionOneSchema +
+    "INSERT INTO meta VALUES('bbs', 'Quiet Harbour BBS');"
+    "INSERT INTO days VALUES('2026-10-01', 1, 3, 0, 0, 0, 'x'),"
+    " ('2026-11-29', 1, 0, 0, 0, 0, 'x'), ('2026-11-30', 1, 10, 5, 1, 0, 'x'), ('2026-12-01', 1, 0, 0, 0, 0, 'x'),"
+    " ('2026-12-02', 1, 0, 0, 0, 2, 'x'), ('2026-12-03', 1, 0, 0, 0, 0, 'x'), ('2026-12-04', 1, 0, 0, 0, 0, 'x'),"
+    " ('2026-12-05', 1, 0, 0, 0, 0, 'x'), ('2026-12-06', 1, 15, 5, 0, 1, 'x'), ('2026-12-07', 1, 15, 5, 2, 0, 'x'),"
+    " ('2026-12-09', 1, 40, 20, 0, 0, 'x'), ('2026-12-12', 1, 5, 0, 3, 0, 'x');"
+    "INSERT INTO echo_days VALUES('2026-10-01', 'OLDQUIET', 3, 0, 0), ('2026-11-30', 'GENERAL', 10, 5, 1),"
+    " ('2026-12-06', 'GENERAL', 15, 5, 0), ('2026-12-07', 'GENERAL', 15, 5, 2), ('2026-12-09', 'NEWECHO', 40, 20, 0),"
+    " ('2026-12-12', 'GENERAL', 5, 0, 0), ('2026-12-12', 'DUPESONLY', 0, 0, 3);";
+
+// A date as the page's header gives it.
+std::string TimeTag(const std::string& date) { return "<time datetime=\"" + date + "\">" + date + "</time>"; }
+
+// What a period page says of its period: which it is and how many of its
+// days are recorded, its totals against the period before, the months it
+// touches outlined among the last twelve, a chart of its days when it has
+// several, and the quiet and the new echoes by the report's --quiet-days.
+TEST(PeriodPage, SaysWhichPeriodItIsAndWhatItHeld) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> period;  // --period and what follows it
+    int status;
+    std::string first, last, said;  // the header: its days, then what it says after them
+    std::vector<std::string> stressed, quiet, fresh;
+    std::vector<std::string> present, absent;
+  };
+  const Case cases[] = {
+      {"a week",
+       {"week"},
+       0,
+       "2026-12-06",
+       "2026-12-12",
+       " (week): 4 of 7 days recorded",
+       {"December 2026"},
+       {"OLDQUIET"},
+       {"DUPESONLY", "NEWECHO"},
+       {"<li>Incoming <b>75</b><span class=\"change\">+65 (+650 %)</span></li>",
+        "<li>Outgoing <b>30</b><span class=\"change\">+25 (+500 %)</span></li>",
+        "<li>Duplicates <b>5</b><span class=\"change\">+4 (+400 %)</span></li>",
+        "<li>Unknown files <b>1</b><span class=\"change\">-1 (-50 %)</span></li>",
+        "<p class=\"more\">Change: against 2026-11-29..2026-12-05.</p>", "<h2 id=\"days\">Each day</h2>",
+        "<p>Traffic in the history, none in the last 30 days:</p>"},
+       {"No session"}},
+      {"a month, against a month before of one day",
+       {"2026-11"},
+       0,
+       "2026-11-01",
+       "2026-11-30",
+       " (2026-11): 2 of 30 days recorded",
+       {"November 2026"},
+       {"OLDQUIET"},
+       {"GENERAL"},
+       {"<li>Outgoing <b>5</b></li>", "<p class=\"more\">Change: n/a, October 2026: 1 of 31 days recorded.</p>"},
+       {"<span class=\"change\">"}},
+      {"a range across two months names itself in its days",
+       {"2026-11-29..2026-12-05"},
+       0,
+       "2026-11-29",
+       "2026-12-05",
+       ": 7 of 7 days recorded",
+       {"November 2026", "December 2026"},
+       {"OLDQUIET"},
+       {"GENERAL"},
+       {"<h2 id=\"days\">Each day</h2>"},
+       {"(2026-11-29"}},
+      {"one day has no chart of days",
+       {"2026-12-09..2026-12-09"},
+       0,
+       "2026-12-09",
+       "2026-12-09",
+       ": 1 of 1 day recorded",
+       {"December 2026"},
+       {"OLDQUIET"},
+       {"NEWECHO"},
+       {"<li>Incoming <b>40</b></li>"},
+       {"<h2 id=\"days\">"}},
+      {"--quiet-days 72 keeps an echo last heard of 72 days before quiet",
+       {"week", "--quiet-days", "72"},
+       0,
+       "2026-12-06",
+       "2026-12-12",
+       " (week): 4 of 7 days recorded",
+       {"December 2026"},
+       {"OLDQUIET"},
+       {"DUPESONLY", "NEWECHO"},
+       {"<p>Traffic in the history, none in the last 72 days:</p>"},
+       {}},
+      {"--quiet-days 73 leaves none quiet",
+       {"week", "--quiet-days=73"},
+       0,
+       "2026-12-06",
+       "2026-12-12",
+       " (week): 4 of 7 days recorded",
+       {"December 2026"},
+       {},
+       {"DUPESONLY", "NEWECHO"},
+       {"<p>Every echo of the history had traffic in the last 73 days.</p>"},
+       {}},
+      // The history holds no day of it: the report fails, and its page,
+      // written all the same, tells no missing session of a night.
+      {"a month the history holds no day of",
+       {"2025-06"},
+       1,
+       "2025-06-01",
+       "2025-06-30",
+       " (2025-06): 0 of 30 days recorded",
+       {"June 2025"},
+       {},
+       {},
+       {"<li>Incoming <b>0</b></li>"},
+       {"No session", "was found in the log"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    ASSERT_EQ(Sqlite("history.db", kPeriodPageHistory), "");
+    std::vector<std::string> args = {"--history", "history.db", "--html", "page.html", "--period"};
+    args.insert(args.end(), c.period.begin(), c.period.end());
+    const RunResult run = RunVeskarune(dir.path(), args, "2026-12-13 10:00:00");
+    EXPECT_EQ(run.exit_status, c.status) << run.err;
+    const std::string page = ReadFile("page.html");
+    EXPECT_EQ(
+        All(page, "<p class=\"period\">(.*?)\\. Made "),
+        std::vector<std::string>{"Echomail traffic from " + TimeTag(c.first) + " to " + TimeTag(c.last) + c.said});
+    EXPECT_EQ(All(Section(page, "<h2 id=\"months\">"), " stressed\"><title>([A-Za-z]+ [0-9]+):"), c.stressed);
+    EXPECT_EQ(All(Section(page, "<h2 id=\"quiet\">"), kListed), c.quiet);
+    EXPECT_EQ(All(Section(page, "<h2 id=\"new\">"), kListed), c.fresh);
+    for (const std::string& text : c.present) EXPECT_NE(page.find(text), std::string::npos) << text;
+    for (const std::string& text : c.absent) EXPECT_EQ(page.find(text), std::string::npos) << text;
+  }
+}
+
 }  // namespace
 }  // namespace vk::test
 
