@@ -157,7 +157,8 @@ TEST(PageHistory, WhatThePageSaysOfTheHistory) {
 }
 
 // A run the history could not record (it has a second name): the echoes
-// the history lacks are still new, those it has are not.
+// the history lacks are still new, one of duplicates alone too; those it
+// has are not.
 TEST(PageHistory, EchoesOfARunNotRecordedAreNew) {
   TempDir dir;
   WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("OLD")}));
@@ -166,13 +167,13 @@ TEST(PageHistory, EchoesOfARunNotRecordedAreNew) {
   Sql("UPDATE echo_days SET date = '2017-02-20'; UPDATE days SET date = '2017-02-20';"
       "INSERT INTO echo_days VALUES('2017-03-01', 'MIDDLE', 1, 0, 0)");
   WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("OLD"), ImportLine("ZED"), ImportLine("FRESH"),
-                                    ImportLine("AARDVARK")}));
+                                    ImportLine("AARDVARK"), DupeLine("DUPED")}));
   std::filesystem::create_hard_link("history.db", "backup.db");
   RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--html", "page.html", "0", "My", "BBS"});
   EXPECT_EQ(run.exit_status, 1);
   const std::string page = ReadFile("page.html");
   EXPECT_EQ(All(Section(page, "<h2 id=\"new\">"), kListed),
-            (std::vector<std::string>{"AARDVARK", "FRESH", "MIDDLE", "ZED"}));
+            (std::vector<std::string>{"AARDVARK", "DUPED", "FRESH", "MIDDLE", "ZED"}));
 }
 
 // A history whose days all lie before the page's 30 days, and a run that
