@@ -137,6 +137,49 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// A bar of the busiest echoes' chart as drawn: its echo and the lengths of
+// its three parts, in the units of its SVG's width.
+struct DrawnBar {
+  std::string name;
+  double width, incoming, outgoing, duplicates;
+};
+
+// The busiest echoes' bars, from the page's HTML or the browser's DOM.
+std::vector<DrawnBar> DrawnBars(const std::string& page) {
+  static const std::regex bar(
+      "<li><span class=\"name\" title=\"(.*?)\">.*?<svg[^>]* viewBox=\"0 0 ([0-9.]+) [0-9.]+\"[^>]*>.*?"
+      "<rect class=\"in\"[^>]* width=\"([0-9.]+)\"[^>]*>(?:</rect>)?"
+      "<rect class=\"out\"[^>]* width=\"([0-9.]+)\"[^>]*>(?:</rect>)?<rect class=\"dupes\"[^>]* width=\"([0-9.]+)\"");
+  std::vector<DrawnBar> bars;
+  for (auto m = std::sregex_iterator(page.begin(), page.end(), bar); m != std::sregex_iterator(); ++m) {
+    bars.push_back(DrawnBar{(*m)[1], std::stod((*m)[2]), std::stod((*m)[3]), std::stod((*m)[4]), std::stod((*m)[5])});
+  }
+  return bars;
+}
+
+// The bars are the table's first rows, in its order, their lengths in
+// proportion to the figures: the longest drawn, incoming and outgoing
+// together or duplicates alone, spans the chart, and none runs past it.
+void ExpectBarsToScale(const std::vector<DrawnBar>& bars, const std::vector<Row>& rows) {
+  ASSERT_LE(bars.size(), rows.size());
+  int64_t longest = 0;
+  for (size_t i = 0; i < bars.size(); ++i) {
+    longest = std::max({longest, rows[i].incoming + rows[i].outgoing, rows[i].duplicates});
+  }
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const DrawnBar& drawn = bars[i];
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_EQ(drawn.name, rows[i].name);
+    EXPECT_EQ(drawn.width, 1000.0);
+    const double scale = drawn.width / static_cast<double>(std::max<int64_t>(longest, 1));
+    EXPECT_NEAR(drawn.incoming, static_cast<double>(rows[i].incoming) * scale, 0.01);
+    EXPECT_NEAR(drawn.outgoing, static_cast<double>(rows[i].outgoing) * scale, 0.01);
+    EXPECT_NEAR(drawn.duplicates, static_cast<double>(rows[i].duplicates) * scale, 0.01);
+    EXPECT_LE(drawn.incoming + drawn.outgoing, drawn.width + 0.01);
+    EXPECT_LE(drawn.duplicates, drawn.width + 0.01);
+  }
+}
+
 // The sample's page, two nights in, with a history: valid HTML5, and in
 // the browser a page of no script whose table holds the export's figures,
 // whose bar chart has a group per busiest echo with lengths in proportion,
@@ -190,21 +233,12 @@ TEST(Page, TheSampleAsTheBrowserRendersIt) {
   }
 
   // The bar chart: a bar per busiest echo, in the table's order, with
-  // the bars' lengths in proportion to the figures.
-  static const std::regex bar(
-      "<li><span class=\"name\" title=\"(.*?)\">.*?<rect class=\"in\"[^>]* width=\"([0-9.]+)\"[^>]*>(?:</rect>)?"
-      "<rect class=\"out\"[^>]* width=\"([0-9.]+)\"[^>]*>(?:</rect>)?<rect class=\"dupes\"[^>]* width=\"([0-9.]+)\"");
-  std::vector<std::smatch> bars;
-  for (auto m = std::sregex_iterator(dom.begin(), dom.end(), bar); m != std::sregex_iterator(); ++m) bars.push_back(*m);
+  // the bars' lengths in proportion to the figures, the longest the
+  // chart's width.
+  const std::vector<DrawnBar> bars = DrawnBars(dom);
   EXPECT_EQ(bars.size(), std::min<size_t>(25, rows.size()));
   EXPECT_EQ(Count(dom, "<figure class=\"chart bars\">"), 1u);
-  const double scale = std::stod(bars.at(0)[2]) / static_cast<double>(rows.at(0).incoming);
-  for (size_t i = 0; i < bars.size(); ++i) {
-    EXPECT_EQ(bars[i][1], rows[i].name);
-    EXPECT_NEAR(std::stod(bars[i][2]), static_cast<double>(rows[i].incoming) * scale, 0.1) << rows[i].name;
-    EXPECT_NEAR(std::stod(bars[i][3]), static_cast<double>(rows[i].outgoing) * scale, 0.1) << rows[i].name;
-    EXPECT_NEAR(std::stod(bars[i][4]), static_cast<double>(rows[i].duplicates) * scale, 0.1) << rows[i].name;
-  }
+  ExpectBarsToScale(bars, rows);
   EXPECT_NE(dom.find("and " + std::to_string(rows.size() - bars.size()) + " more echoes"), std::string::npos);
 
   // The days of the run, the history's last 30 days (of which it holds
@@ -237,6 +271,53 @@ TEST(Page, TheSampleAsTheBrowserRendersIt) {
     EXPECT_GT(colours.size(), 50u) << size;
     EXPECT_TRUE(colours.count(0xfbfbf8)) << size << ": not the page's background";
     EXPECT_TRUE(colours.count(0x2f6fbd)) << size << ": not the incoming bars' colour";
+  }
+}
+
+// The busiest echoes' chart of a night's page: 25 bars at most, the rest
+// counted under it, and the bars drawn to one scale that the longest fills,
+// a storm of duplicates included. A page of one day has no chart of days.
+TEST(Page, TheBusiestEchoesAreDrawnToScale) {
+  auto echoes = [](int count) {
+    std::vector<std::string> log = {kSessionStart};
+    for (int n = 1; n <= count; ++n) {
+      const std::string echo = "ECHO_" + std::to_string(n);
+      for (int k = 0; k < n % 4 + 1; ++k) log.push_back(ImportLine(echo));
+      if (n % 3 == 0) log.insert(log.end(), {ExportLine(echo), DupeLine(echo)});
+    }
+    return log;
+  };
+  std::vector<std::string> storm = {kSessionStart, ImportLine("STORM"), ExportLine("STORM")};
+  for (int k = 0; k < 20; ++k) storm.push_back(DupeLine("STORM"));
+  for (int k = 0; k < 5; ++k) storm.push_back(ImportLine("CALM"));
+  struct Case {
+    const char* what;
+    std::vector<std::string> log;
+    size_t echoes, bars;
+    std::string more;  // the line under the bars; empty for none
+  };
+  const Case cases[] = {
+      {"25 echoes", echoes(25), 25, 25, ""},
+      {"26 echoes", echoes(26), 26, 25, "and 1 more echo, in the table below."},
+      {"27 echoes", echoes(27), 27, 25, "and 2 more echoes, in the table below."},
+      {"an echo of 2 messages and 20 duplicates", storm, 2, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile("logs/mutil.log", CrLf(c.log));
+    const RunResult run = RunVeskarune(dir.path(), {"--html", "page.html", "0", "My", "BBS"});
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    const std::string page = ReadFile("page.html");
+    const std::vector<Row> rows = TableRows(page);
+    EXPECT_EQ(rows.size(), c.echoes);
+    const std::vector<DrawnBar> bars = DrawnBars(page);
+    EXPECT_EQ(bars.size(), c.bars);
+    ExpectBarsToScale(bars, rows);
+    std::smatch more;
+    const bool found = std::regex_search(page, more, std::regex("<p class=\"more\">(and [^<]*)</p>"));
+    EXPECT_EQ(found ? more.str(1) : "", c.more);
+    EXPECT_EQ(page.find("<h2 id=\"days\">"), std::string::npos);
   }
 }
 
