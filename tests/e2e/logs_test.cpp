@@ -86,6 +86,13 @@ TEST(Logs, EachLogFollowsTheRulesOfTheLog) {
   const Case cases[] = {
       {"the second log missing", [] { WriteFile("old.log", kDay1); },
        "File Error - Please Check File EInOutError/File not found\r\n"},
+      // Read as empty beside its rotated logs only when --rotated asks it.
+      {"the second log missing, a rotated one beside it",
+       [] {
+         WriteFile("old.log", kDay1);
+         WriteFile("logs/mutil.log.1", kDay2);
+       },
+       "File Error - Please Check File EInOutError/File not found\r\n"},
       {"the second log a FIFO", [] { WriteFile("old.log", kDay1); ::mkfifo("logs/mutil.log", 0644); },
        "File Error - Please Check File EInOutError/Access denied\r\n"},
   };
