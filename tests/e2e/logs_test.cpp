@@ -208,14 +208,39 @@ TEST(Logs, TheLogHeldOrNotYetMadeAgain) {
                                   "finished\r\n"))
         << run.err;
   }
-  // With --rotated, a log missing beside its rotated logs is read as empty.
-  TempDir dir;
-  WriteFile("logs/mutil.log.1", kDay1 + kDay2);
-  RunResult run = RunVeskarune(dir.path(), {"--rotated", "0", "My", "BBS"});
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.out, Summary(2, 1, 0, 1));
-  EXPECT_EQ(run.err, WithTheLogNameOfTheProgram("veskarune: logs/mutil.log is missing: read as empty beside its "
-                                                "rotated logs\r\n"));
+  // With --rotated, a log missing beside its rotated logs is read as empty;
+  // one that is there but cannot be read is no log yet to be made, and
+  // fails as the log does.
+  struct Case {
+    const char* what;
+    std::function<void()> plant;  // makes logs/mutil.log, or leaves it missing
+    int exit_status;
+    std::string out;
+    std::string err;  // a pattern
+  };
+  const Case cases[] = {
+      {"missing", [] {}, 0, Summary(2, 1, 0, 1),
+       "veskarune: logs/mutil.log is missing: read as empty beside its rotated logs\r\n"},
+      {"a FIFO", [] { ::mkfifo("logs/mutil.log", 0644); }, 217,
+       "File Error - Please Check File EInOutError/Access denied\r\n",
+       "veskarune: logs/mutil.log: not a plain file .*\r\n(.*\r\n)*EInOutError: File not open\r\n(.*\r\n)*"
+       "veskarune: the log logs/mutil.log could not be opened .*\r\n"},
+      {"a folder", [] { std::filesystem::create_directory("logs/mutil.log"); }, 217,
+       "File Error - Please Check File EInOutError/Access denied\r\n",
+       "veskarune: logs/mutil.log: that is a folder\r\n(.*\r\n)*EInOutError: File not open\r\n(.*\r\n)*"
+       "veskarune: the log logs/mutil.log could not be opened .*\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile("logs/mutil.log.1", kDay1 + kDay2);
+    c.plant();
+    RunResult run = RunVeskarune(dir.path(), {"--rotated", "0", "My", "BBS"});
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, c.exit_status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_TRUE(std::regex_match(run.err, std::regex(WithTheLogNameOfTheProgram(c.err, true)))) << run.err;
+  }
 }
 
 // A line of any length costs bounded memory, in the log and in a rotated
