@@ -391,6 +391,48 @@ TEST(Export, EachWholeDaysFiguresAsCsv) {
   }
 }
 
+// A session line may hold a marker before " MUTIL ", its date still at the
+// 41st character: the marker counts in the day the line opens, not in the
+// day before, in the JSON's days and in the days CSV alike.
+TEST(Export, AMarkerOnASessionLineCountsInTheDayItOpens) {
+  struct Case {
+    const char* what;
+    std::string marker;     // the line's text before its date
+    std::string mar02;      // 2 March in the JSON: "sessions incoming outgoing duplicates unknown_files"
+    std::string mar02_csv;  // 2 March's rows of the days CSV
+  };
+  const Case cases[] = {
+      {"an import", "+ Import #1 to AB", "1 1 0 0 0", "2017-03-02,AB,1,0,0\r\n"},
+      {"an export", "+ Export AB #1 to 1:2/3", "1 0 1 0 0", "2017-03-02,AB,0,1,0\r\n"},
+      {"a duplicate", "+ Duplicate message found in AB", "1 0 0 1 0", "2017-03-02,AB,0,0,1\r\n"},
+      {"an unknown file", "+ Unknown inbound file B.PKT", "1 0 0 0 1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::string session_line = c.marker + " ";
+    session_line.resize(40, '.');
+    session_line += "Mar 02 2017 MUTIL x";
+    WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A"), ExportLine("A"), DupeLine("A"),
+                                      "+ 2017.03.01 10:00:05 Unknown inbound file A.PKT", session_line}));
+    RunResult run = RunVeskarune(dir.path(), {"--json", "day.json", "--days-csv", "days.csv", "2", "My", "BBS"},
+                                 "2017-03-03 00:10:00");
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    const nlohmann::json json = nlohmann::json::parse(ReadFile("day.json"));
+    std::string days;
+    for (const nlohmann::json& day : json["days"]) {
+      days += day["date"].get<std::string>();
+      for (const char* figure : {"sessions", "incoming", "outgoing", "duplicates", "unknown_files"}) {
+        days += " " + std::to_string(day[figure].get<int64_t>());
+      }
+      days += "\n";
+    }
+    EXPECT_EQ(days, "2017-03-01 1 1 1 1 1\n2017-03-02 " + c.mar02 + "\n");
+    EXPECT_EQ(ReadFile("days.csv"),
+              CrLf({"date,echo,incoming,outgoing,duplicates", "2017-03-01,A,1,1,1"}) + c.mar02_csv);
+  }
+}
+
 // A write that fails part-way (here a file-size limit the report stays
 // under but the long export does not) leaves yesterday's export byte for
 // byte and no temporary file.
