@@ -131,5 +131,41 @@ TEST(Run, SampleBbsDirectory) {
   }
 }
 
+// A log's lines may end in LF or in a CR alone as well as in CR LF, and the
+// report and the CSV are the same, at each processor level the program
+// runs here (the plain one alone where it is built for another processor):
+// every name ends at its line's end, the last line's too, and no row goes
+// without a name. Each kind of counted line comes last in one of the logs.
+TEST(Run, EveryKindOfLineEndGivesTheSameReport) {
+  const std::vector<std::vector<std::string>> logs = {
+      {kSessionStart, ExportLine("A"), DupeLine("B"), ImportLine("A")},
+      {kSessionStart, ImportLine("A"), DupeLine("B"), ExportLine("A")},
+      {kSessionStart, ImportLine("A"), ExportLine("A"), DupeLine("B")},
+  };
+  const std::string report = Report({"A....................................... :    1  100.000%    1  100.000%",
+                                     "B....................................... :" + std::string(42, ' ') + "1"},
+                                    "Totals:                                        1               1          1");
+  for (SimdLevel level : LevelsOfTheProgram()) {
+    SCOPED_TRACE(LevelName(level));
+    RunOptions options;
+    options.env = {{kLevelVariable, std::string(LevelName(level))}};
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+      SCOPED_TRACE(testing::PrintToString(end));
+      for (const std::vector<std::string>& lines : logs) {
+        SCOPED_TRACE(lines.back());
+        TempDir dir;
+        std::string log;
+        for (const std::string& line : lines) log += line + end;
+        WriteFile("logs/mutil.log", log);
+        RunResult run = RunVeskarune(dir.path(), {"--csv", "day.csv", "0", "My", "BBS"}, options);
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(run.out, Summary(1, 1, 0, 1));
+        EXPECT_EQ(ReadFile("countech.rpt"), report);
+        EXPECT_EQ(ReadFile("day.csv"), CrLf({"echo,incoming,outgoing,duplicates", "A,1,1,0", "B,0,0,1"}));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vk::test
