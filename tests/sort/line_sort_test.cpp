@@ -86,7 +86,9 @@ TEST(SortLines, RunsSpilledAndMergedGiveTheSameResult) {
 // Counted by part as well: each part's distinct lines with their counts,
 // in line order, whether the lines were sorted in memory or merged from
 // runs; empty parts, parts before the first line and after the last, and
-// parts that begin where the source's reading blocks meet.
+// parts that begin where the source's reading blocks meet. The target holds
+// the lines of the parts from the first written one on, and those alone,
+// however many parts before it are counted only.
 TEST(SortLines, CountsByPart) {
   // Parts that begin at given lines of a source, with each part's counts
   // straight from the definition: worked out once, checked at each level.
@@ -124,10 +126,23 @@ TEST(SortLines, CountsByPart) {
       LineParts parts;
       parts.starts = c.starts;
       for (size_t budget : budgets) {
-        EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget}, &parts), std::nullopt);
-        EXPECT_EQ(parts.counts.size(), c.want.size());
-        for (size_t p = 0; p < c.want.size() && p < parts.counts.size(); ++p) {
-          EXPECT_EQ(parts.counts[p], c.want[p]) << "part " << p << ", budget " << budget;
+        for (parts.first_written = 0; parts.first_written < c.want.size(); ++parts.first_written) {
+          SCOPED_TRACE(testing::Message() << "budget " << budget << ", written from part " << parts.first_written);
+          EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget}, &parts), std::nullopt);
+          EXPECT_EQ(parts.counts.size(), c.want.size());
+          for (size_t p = 0; p < c.want.size() && p < parts.counts.size(); ++p) {
+            EXPECT_EQ(parts.counts[p], c.want[p]) << "part " << p;
+          }
+          std::map<std::string, uint64_t, bool (*)(const std::string&, const std::string&)> written(
+              [](const std::string& a, const std::string& b) { return CompareLines(a, b) < 0; });
+          for (size_t p = parts.first_written; p < c.want.size(); ++p) {
+            for (const auto& [line, count] : c.want[p]) written[line] += count;
+          }
+          std::string target;
+          for (const auto& [line, count] : written) {
+            for (uint64_t k = 0; k < count; ++k) target += line + "\r\n";
+          }
+          EXPECT_TRUE(ReadFile("dst.txt") == target);
         }
       }
     }
