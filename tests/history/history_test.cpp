@@ -369,6 +369,10 @@ TEST(History, ADaySeenAgainIsRewrittenWhenAnyEchoChanged) {
       {"the same totals, other echoes",
        {SessionStart("Mar 01 2017"), ImportLine("C"), ExportLine("A"), DupeLine("B")},
        "A|0|1|0\nB|0|0|1\nC|1|0|0\n"},
+      // Each row held matches one seen: only their number tells them apart.
+      {"an echo more, after those held",
+       {SessionStart("Mar 01 2017"), ImportLine("A"), ExportLine("A"), DupeLine("B"), ImportLine("C")},
+       "A|1|1|0\nB|0|0|1\nC|1|0|0\n"},
   };
   for (const bool digest : {true, false}) {
     for (const Case& c : cases) {
