@@ -321,6 +321,27 @@ TEST(PeriodReport, RowsChangesAndTheBusiestDay) {
       << range.out;
 }
 
+// A change of a half per cent rounds away from zero, a fall as a rise: the
+// report and its JSON say the same.
+TEST(PeriodReport, AChangeOfHalfAPerCentRoundsAwayFromZero) {
+  TempDir dir;
+  MakeHistory(kVersionOneSchema + "INSERT INTO meta VALUES('bbs', 'Quiet Harbour BBS');" + kWeekBefore +
+              "UPDATE days SET incoming = 400 WHERE date = '2026-11-29';"
+              "INSERT INTO echo_days VALUES('2026-11-29', 'RISEN', 200, 0, 0), ('2026-11-29', 'FALLEN', 200, 0, 0);"
+              "INSERT INTO days VALUES('2026-12-07', 1, 400, 0, 0, 0, 'x');"
+              "INSERT INTO echo_days VALUES('2026-12-07', 'RISEN', 301, 0, 0), ('2026-12-07', 'FALLEN', 99, 0, 0);");
+  RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--period", "week", "--json", "w.json"}, kToday);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.out.find(CrLf({"RISEN                            301         0       0  75.250%    +101 (+51 %)",
+                               "FALLEN                            99         0       0  24.750%    -101 (-51 %)"})),
+            std::string::npos)
+      << run.out;
+  const nlohmann::json json = nlohmann::json::parse(ReadFile("w.json"));
+  ASSERT_EQ(json["echoes"].size(), 2u);
+  EXPECT_EQ(json["echoes"][0]["change_percent"], 51);
+  EXPECT_EQ(json["echoes"][1]["change_percent"], -51);
+}
+
 // The text to post stays text whatever the names: every line of at most 79
 // columns (a name too long cut, "..." at its end), a control byte shown as
 // ^A to ^_ or ^?, never raw; the JSON and the CSV hold each name whole.
