@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "e2e_util.h"
@@ -356,6 +357,47 @@ TEST(Export, TheExactTextOfASmallExport) {
 }
 )");
   EXPECT_EQ(ReadFile("day.csv"), CrLf({"echo,incoming,outgoing,duplicates", "A,1,1,1", "\"SAY\"\"HI\",1,0,0"}));
+}
+
+// A name's bytes that are not well-formed UTF-8, whichever bound of the
+// encoding they miss, reach the JSON and the page each as one U+FFFD; the
+// well-formed sequences nearest those bounds stay as they are.
+TEST(Export, EachByteOfANameThatIsNotUtf8IsAReplacementCharacter) {
+  const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+  struct Case {
+    const char* what;
+    std::string name;   // in the log
+    std::string shown;  // in the JSON and on the page
+  };
+  const Case cases[] = {
+      {"Latin-1", "CAF\xC9", "CAF" + r},
+      {"an overlong form of two bytes", "C0\xC0\xAF", "C0" + r + r},
+      {"an overlong form of three bytes", "E0\xE0\x80\xAF", "E0" + r + r + r},
+      {"the first code point of three bytes", "E0\xE0\xA0\x80", "E0\xE0\xA0\x80"},
+      {"a surrogate", "ED\xED\xA0\x80", "ED" + r + r + r},
+      {"the last code point before the surrogates", "ED\xED\x9F\xBF", "ED\xED\x9F\xBF"},
+      {"an overlong form of four bytes", "F0\xF0\x80\x80\xAF", "F0" + r + r + r + r},
+      {"past U+10FFFF", "F4\xF4\x90\x80\x80", "F4" + r + r + r + r},
+      {"the last code point", "F4\xF4\x8F\xBF\xBF", "F4\xF4\x8F\xBF\xBF"},
+      {"cut short", "CUT\xE2\x82", "CUT" + r + r},
+  };
+  TempDir dir;
+  std::vector<std::string> log = {kSessionStart};
+  for (const Case& c : cases) log.push_back(ImportLine(c.name));
+  WriteFile("logs/mutil.log", CrLf(log));
+  const RunResult run = RunVeskarune(dir.path(), {"--json", "day.json", "--html", "day.html", "0", "My", "BBS"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_TRUE(FileExists("day.json") && FileExists("day.html"));
+  const nlohmann::json json = nlohmann::json::parse(ReadFile("day.json"));
+  std::set<std::string> in_json;
+  for (const nlohmann::json& echo : json["echoes"]) in_json.insert(echo["name"]);
+  const std::string page = ReadFile("day.html");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(in_json.count(c.shown), 1u);
+    EXPECT_NE(page.find("title=\"" + c.shown + "\""), std::string::npos);
+  }
 }
 
 // The days CSV: every line says its day; a day lists its echoes with
