@@ -155,6 +155,35 @@ TEST(Ownership, AnOutputJustWrittenIsKeptFromTheNext) {
   EXPECT_TRUE(ReadFile("day.csv").starts_with("{\n  \"bbs\": \"My BBS\""));
 }
 
+// The report is written in two steps, its footer appended to what the
+// first wrote: a name that comes to share the report in between (a backup
+// run at that moment) is not added to. The run says so and fails.
+TEST(Ownership, TheReportsFooterIsNotAppendedToANameThatCameToShareIt) {
+  VK_NOT_FOR_THE_WINDOWS_PROGRAM("it stops the run at a C library call of the Linux program's");
+  TempDir dir;
+  WriteFile("logs/mutil.log", kLog);
+  RunOptions options;
+  options.stop_at_call = "open:countech.rpt@2";  // the footer's open: the body is written
+  std::string body;
+  options.when_stopped = [&](int) {
+    fs::create_hard_link("countech.rpt", "backup.rpt");
+    body = ReadFile("backup.rpt");
+  };
+  const RunResult run = RunVeskarune(dir.path(), kMyBbs, options);
+  EXPECT_TRUE(run.stopped);
+  ASSERT_NE(body.find("   Echo "), std::string::npos) << "stopped before the body was written";
+  // The report has no guard: the failure is fatal, and no summary is shown.
+  EXPECT_EQ(run.exit_status, 217);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(
+      run.err.ends_with("veskarune: the run stopped in FOOTER at countech.rpt: another name shares the file; "
+                        "it is not added to; the working files are left to show how far it came: do not "
+                        "post the report\r\n"))
+      << run.err;
+  EXPECT_EQ(ReadFile("backup.rpt"), body);
+  EXPECT_TRUE(fs::equivalent("backup.rpt", "countech.rpt"));
+}
+
 // Hard-link backups (cp -al, rsnapshot) share files by design: a hard link
 // at a name the run writes is never written through. The name gets a file
 // of its own; the other names keep their bytes.
