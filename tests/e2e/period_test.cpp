@@ -94,7 +94,7 @@ TEST(PeriodReport, TheWeekOfAHandWrittenHistory) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, kWeekReport);
     EXPECT_EQ(ReadFile("week.txt"), kWeekReport);
-    ExpectLinesFit(kWeekReport);
+    ExpectLinesFit(run.out);
     EXPECT_TRUE(ReadFile("history.db") == before) << "the history changed";
     EXPECT_EQ(FilesBelow("."),
               (std::vector<std::string>{"history.db", "week.csv", "week.html", "week.json", "week.txt"}));
