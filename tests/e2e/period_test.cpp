@@ -381,6 +381,38 @@ TEST(PeriodReport, NamesOfAnyLengthOrBytesPostAsText) {
   EXPECT_NE(ReadFile("w.csv").find("," + long_name + ",3,0,0\r\n"), std::string::npos);
 }
 
+// A heading too long for a line wraps at its spaces, each line after the
+// first indented by two columns and, indent and all, at most 79.
+TEST(PeriodReport, AHeadingWrapsWithItsIndentWithinTheLine) {
+  const std::string first = "The Quiet Harbour Bulletin Board System, Echomail Hub of the Northern Sea Coast";
+  const std::string points = "of FidoNet and every Othernet Zone it Carries, its Nodes and their Points,";
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;  // as the title wraps, without the indent; the BBS name is them joined
+  };
+  const Case cases[] = {
+      {"a line of 79 columns", {first}},
+      {"the rest fills the line beside the indent",
+       {first, "serving Sysops, Points and Readers of FidoNet, its Othernets and the Internet"}},
+      {"the rest one column too long beside the indent", {first, points, "too"}},
+      {"a space in the column past the indented line", {first, points, "too and Friends"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::string bbs, title;
+    for (const std::string& line : c.lines) {
+      bbs += (bbs.empty() ? "" : " ") + line;
+      title += (title.empty() ? "" : "  ") + line + "\r\n";
+    }
+    MakeHistory(kVersionOneSchema + "INSERT INTO meta VALUES('bbs', '" + bbs + "');" + kWeekBefore + kWeek);
+    const RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--period", "week"}, kToday);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with(title + "Echomail from 2026-12-06 ")) << run.out;
+    ExpectLinesFit(run.out);
+  }
+}
+
 // A report that never reached standard output fails the run, though its
 // files are written.
 TEST(PeriodReport, AConsoleThatCannotBeWrittenFailsTheReport) {
