@@ -23,7 +23,11 @@ set(vk_gtest_main gtest_main)
 
 vk_test(calendar_test calendar/calendar_test.cpp)
 vk_test(io_test io/directory_lock_test.cpp io/interrupt_test.cpp io/arguments_test.cpp io/windows/console_text_test.cpp
-  io/windows/replace_file_test.cpp)
+  io/windows/replace_file_test.cpp io/windows/folder_mutex_test.cpp)
+# A run of the program meets a folder mutex held by a Windows process,
+# which only a test built here can hold: io_test starts the program.
+target_compile_definitions(io_test PRIVATE VESKARUNE_PROGRAM="$<TARGET_FILE:veskarune>")
+add_dependencies(io_test veskarune)
 vk_test(simd_test simd/level_test.cpp simd/byte_search_test.cpp)
 vk_test(sort_test sort/line_order_test.cpp sort/line_sort_test.cpp)
 vk_test(logscan_test logscan/logscan_test.cpp logscan/days_test.cpp logscan/log_order_test.cpp logscan/line_fold_test.cpp)
