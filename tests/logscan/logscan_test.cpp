@@ -4,11 +4,17 @@
 #include "simd/line_masks.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -195,6 +201,61 @@ TEST(ScanLines, ImportNameFollowsTheFirstToOfItsLine) {
       EXPECT_EQ(f.lists[0], c.names) << c.line << " " << shift;
     }
   }
+}
+
+#if !defined(_WIN32)
+// Bytes laid at the very end of a page that is followed by one the process
+// may not touch: a read one byte past them faults.
+class AtTheEndOfAPage {
+ public:
+  explicit AtTheEndOfAPage(std::string_view bytes) {
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    size_ = (bytes.size() / page + 2) * page;
+    void* map = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) throw std::runtime_error("mmap failed");
+    map_ = static_cast<char*>(map);
+    ::mprotect(map_ + size_ - page, page, PROT_NONE);
+    char* at = map_ + size_ - page - bytes.size();
+    std::memcpy(at, bytes.data(), bytes.size());
+    text_ = {at, bytes.size()};
+  }
+  ~AtTheEndOfAPage() { ::munmap(map_, size_); }
+  AtTheEndOfAPage(const AtTheEndOfAPage&) = delete;
+  AtTheEndOfAPage& operator=(const AtTheEndOfAPage&) = delete;
+  std::string_view text() const { return text_; }
+
+ private:
+  char* map_ = nullptr;
+  size_t size_ = 0;
+  std::string_view text_;
+};
+#endif
+
+// A log that ends without a line end, in any kind of line cut anywhere,
+// is scanned to its last byte and not one byte past it, at every level:
+// its end may be the end of what the system has mapped.
+TEST(ScanLines, ReadsNoBytePastTheText) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the page after the text is made unreadable with POSIX mprotect";
+#else
+  const std::string lines[] = {
+      "+ Import #1 to NAME", "+ Import #123456789012345",      "+ Import #1234567890123456 to X",
+      "Export OUT",          "Duplicate message found in DUP", "Unknown inbound file F",
+  };
+  for (const std::string& line : lines) {
+    for (size_t cut = 1; cut <= line.size(); ++cut) {
+      for (size_t shift : {0, 1, 15, 16, 63, 64, 100}) {
+        const std::string text = std::string(shift, '-') + "\n" + line.substr(0, cut);
+        SCOPED_TRACE(text);
+        const AtTheEndOfAPage guarded(text);
+        const NamesSeen found = Scan(guarded.text());
+        const NamesSeen expected = Scan(text);
+        for (int list = 0; list < 3; ++list) EXPECT_EQ(found.lists[list], expected.lists[list]);
+        EXPECT_EQ(found.counts.unknown_files, expected.counts.unknown_files);
+      }
+    }
+  }
+#endif
 }
 
 TEST(LineMasks, EveryLevelGivesThePlainMasks) {

@@ -195,6 +195,23 @@ TEST(PageHistory, AHistoryWithNoDayInTheWindowShowsNone) {
   EXPECT_EQ(Sql("SELECT date FROM days"), "2016-01-01\n");
 }
 
+// A history that cannot be read is said so on the page, beside the run's
+// own figures, and nothing is drawn from it.
+TEST(PageHistory, AHistoryThatCannotBeReadIsSaidSo) {
+  TempDir dir;
+  WriteFile("logs/mutil.log", CrLf({kSessionStart, ImportLine("A")}));
+  WriteFile("history.db", std::string(4096, 'x'));
+  RunResult run = RunVeskarune(dir.path(), {"--history", "history.db", "--html", "page.html", "0", "My", "BBS"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.err.find("history.db"), std::string::npos) << run.err;
+  const std::string page = ReadFile("page.html");
+  EXPECT_NE(page.find("<p class=\"note\">The history could not be read: file is not a database.</p>"),
+            std::string::npos);
+  EXPECT_EQ(All(page, "<th scope=\"row\"><span class=\"name\" title=\"([A-Z]+)\">"), std::vector<std::string>{"A"});
+  EXPECT_EQ(page.find("<h2 id=\"recent\">"), std::string::npos);
+  EXPECT_EQ(page.find("<h2 id=\"new\">"), std::string::npos);
+}
+
 // A fresh history begins with the run's day: no echo can be told new yet
 // (the page says why), none is quiet.
 TEST(PageHistory, AFreshHistoryTellsNoEchoNew) {

@@ -301,6 +301,7 @@ TEST(Page, TheBusiestEchoesAreDrawnToScale) {
       {"26 echoes", echoes(26), 26, 25, "and 1 more echo, in the table below."},
       {"27 echoes", echoes(27), 27, 25, "and 2 more echoes, in the table below."},
       {"an echo of 2 messages and 20 duplicates", storm, 2, 2, ""},
+      {"one message alone fills the chart", {kSessionStart, ImportLine("ONE")}, 1, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
