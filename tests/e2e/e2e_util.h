@@ -86,9 +86,12 @@ inline std::string ShellWord(const std::string& word) {
 // What the sqlite3 program prints for `sql` on `database`: the rows, one a
 // line, their columns parted by `separator`, and any error it says.
 inline std::string Sqlite(const std::string& database, const std::string& sql, const std::string& separator = "|") {
-  return CommandOutput("sqlite3 -separator " + ShellWord(separator) + " " + ShellWord(database) + " " +
-                       ShellWord(sql) + " 2>&1")
-      .out;
+  const CommandResult run = CommandOutput("sqlite3 -separator " + ShellWord(separator) + " " + ShellWord(database) +
+                                          " " + ShellWord(sql) + " 2>&1");
+  // A command the shell could not start (a statement past the system's
+  // bound on one argument) prints nothing of its own: say so.
+  return run.status == 0 || !run.out.empty() ? run.out
+                                             : "(sqlite3 did not run: status " + std::to_string(run.status) + ")";
 }
 
 // A Unix socket at `path`, left behind as a file of its own kind.

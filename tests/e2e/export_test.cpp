@@ -373,6 +373,7 @@ TEST(Export, EachByteOfANameThatIsNotUtf8IsAReplacementCharacter) {
       {"Latin-1", "CAF\xC9", "CAF" + r},
       {"an overlong form of two bytes", "C0\xC0\xAF", "C0" + r + r},
       {"an overlong form of three bytes", "E0\xE0\x80\xAF", "E0" + r + r + r},
+      {"the last code point of two bytes", "DF\xDF\xBF", "DF\xDF\xBF"},
       {"the first code point of three bytes", "E0\xE0\xA0\x80", "E0\xE0\xA0\x80"},
       {"a surrogate", "ED\xED\xA0\x80", "ED" + r + r + r},
       {"the last code point before the surrogates", "ED\xED\x9F\xBF", "ED\xED\x9F\xBF"},

@@ -201,30 +201,35 @@ TEST(Nightly, MistakesOfAnUnattendedRunAreNeverAGoodDay) {
 }
 
 // A day recorded right is not overwritten by a run whose history cannot be
-// trusted: a database with a torn page is left byte for byte as it was.
+// trusted: a database with a torn page is left byte for byte as it was,
+// whether the recording would read that page or never come near it (a page
+// of old days in the middle of the file).
 TEST(Nightly, ADamagedHistoryIsLeftAsItWas) {
-  TempDir dir;
-  PlantRotatedLogs();
-  RunOptions options;
-  options.now = kAfterMidnight;
-  ASSERT_EQ(RunVeskarune(dir.path(), {"--rotated", "--history", "h.db", "1", "My", "BBS"}, options).exit_status, 0);
-  // Many days, so that the database has pages past the first to tear.
-  std::string sql = "BEGIN;";
-  for (int d = 1; d <= 300; ++d) {
-    sql += "INSERT INTO echo_days VALUES('2016-01-01', 'ECHO" + std::to_string(d) + "', 1, 2, 3);";
+  for (const size_t page : {2, 20}) {
+    SCOPED_TRACE("page " + std::to_string(page + 1));
+    TempDir dir;
+    PlantRotatedLogs();
+    RunOptions options;
+    options.now = kAfterMidnight;
+    ASSERT_EQ(RunVeskarune(dir.path(), {"--rotated", "--history", "h.db", "1", "My", "BBS"}, options).exit_status, 0);
+    // Many days, so that the database has pages past the first to tear.
+    ASSERT_EQ(Sqlite("h.db",
+                     "WITH RECURSIVE n(d) AS (SELECT 1 UNION ALL SELECT d + 1 FROM n WHERE d < 3000) "
+                     "INSERT INTO echo_days SELECT '2016-01-01', 'ECHO' || d, 1, 2, 3 FROM n;"),
+              "");
+    std::string bytes = ReadFile("h.db");
+    ASSERT_GT(bytes.size(), (page + 1) * 4096);
+    for (size_t i = page * 4096 + 8; i < (page + 1) * 4096; ++i) bytes[i] = '\x5a';  // a page torn past its header
+    WriteFile("h.db", bytes);
+    RunResult run = RunVeskarune(dir.path(), {"--rotated", "--history", "h.db", "1", "My", "BBS"}, options);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("History: cannot record h.db: .*; it was left as it was: restore "
+                                                     "it from a backup, or rescue its rows with: sqlite3 h.db "
+                                                     ".recover\r\n")))
+        << run.err;
+    EXPECT_EQ(run.out, kGoodSummary);
+    EXPECT_TRUE(ReadFile("h.db") == bytes) << "the history changed";
   }
-  ASSERT_EQ(Sqlite("h.db", sql + "COMMIT;"), "");
-  std::string bytes = ReadFile("h.db");
-  ASSERT_GT(bytes.size(), 3u * 4096);
-  for (size_t i = 2 * 4096 + 8; i < 3 * 4096; ++i) bytes[i] = '\x5a';  // a page torn past its header
-  WriteFile("h.db", bytes);
-  RunResult run = RunVeskarune(dir.path(), {"--rotated", "--history", "h.db", "1", "My", "BBS"}, options);
-  EXPECT_EQ(run.exit_status, 1);
-  EXPECT_TRUE(std::regex_match(run.err, std::regex("History: cannot record h.db: .*; it was left as it was: restore it "
-                                                    "from a backup, or rescue its rows with: sqlite3 h.db .recover\r\n")))
-      << run.err;
-  EXPECT_EQ(run.out, kGoodSummary);
-  EXPECT_EQ(ReadFile("h.db"), bytes);
 }
 
 // A machine whose language names March otherwise ("Mär") finds 1 March in
