@@ -3,6 +3,7 @@
 // with the platform (io/locale.h).
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +16,8 @@ struct CivilDate {
   int month;     // 1..12
   int day;       // 1..31
 
-  friend bool operator==(const CivilDate&, const CivilDate&) = default;
+  // Ordered as the calendar runs: by year, then month, then day.
+  friend auto operator<=>(const CivilDate&, const CivilDate&) = default;
 };
 
 struct LocalTime {

@@ -49,7 +49,7 @@ std::optional<Period> PeriodOf(std::string_view period, CivilDate today, std::st
     const std::optional<CivilDate> first = ParseIsoDate(period.substr(0, dots));
     const std::optional<CivilDate> last = ParseIsoDate(period.substr(dots + 2));
     if (first && last) {
-      if (DaysFromCivil(*last) < DaysFromCivil(*first)) {
+      if (*last < *first) {
         problem = "--period " + std::string(period) + ": the range ends before it begins";
         return std::nullopt;
       }

@@ -60,9 +60,8 @@ std::vector<const EchoFigures*> ByTraffic(const std::vector<EchoFigures>& echoes
 
 std::vector<const EchoSpan*> NewEchoes(const std::vector<EchoSpan>& spans, CivilDate first) {
   std::vector<const EchoSpan*> found;
-  const int64_t from = DaysFromCivil(first);
   for (const EchoSpan& span : spans) {
-    if (DaysFromCivil(span.first) >= from) found.push_back(&span);
+    if (span.first >= first) found.push_back(&span);
   }
   return found;
 }

@@ -97,7 +97,7 @@ struct HistoryWindow {
   std::vector<EchoSpan> spans = {};        // every echo with traffic up to the last day, by name
 
   // An echo is new only when the history holds days before `first`.
-  bool begins_before(CivilDate first) const { return begins && DaysFromCivil(*begins) < DaysFromCivil(first); }
+  bool begins_before(CivilDate first) const { return begins && *begins < first; }
 };
 
 struct Figures {

@@ -104,7 +104,7 @@ std::optional<CivilDate> History::FirstDayToFill(CivilDate chosen) {
     last_whole.Bind(1, IsoDate(chosen));
     if (!last_whole.Next()) return earliest;
     const std::optional<CivilDate> last = ParseIsoDate(last_whole.Text(0));
-    if (!last || DaysFromCivil(*last) < DaysFromCivil(earliest)) return earliest;
+    if (!last || *last < earliest) return earliest;
     return AddDays(*last, 1);
   } catch (const DatabaseError& error) {
     problem_ = Explained(error);

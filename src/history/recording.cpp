@@ -42,8 +42,7 @@ bool CheckDue(Database& db, int64_t size, const CivilDate& today) {
     Database::Statement checked(db, "SELECT value FROM meta WHERE key = 'checked'");
     if (!checked.Next()) return true;
     const std::optional<CivilDate> last = ParseIsoDate(checked.Text(0));
-    return !last || DaysFromCivil(today) - DaysFromCivil(*last) >= kDaysBetweenChecks ||
-           DaysFromCivil(today) < DaysFromCivil(*last);
+    return !last || DaysFromCivil(today) - DaysFromCivil(*last) >= kDaysBetweenChecks || today < *last;
   } catch (const DatabaseError&) {
     return true;  // what cannot be read is checked
   }

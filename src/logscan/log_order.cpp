@@ -41,8 +41,7 @@ std::optional<CivilDate> BeginningOf(std::vector<CivilDate> head_days) {
     const int64_t gap = DaysFromCivil(head_days[i + 1]) - DaysFromCivil(head_days[i]);
     if (gap == 0 || gap == 1) return head_days[i];
   }
-  std::sort(head_days.begin(), head_days.end(),
-            [](const CivilDate& a, const CivilDate& b) { return DaysFromCivil(a) < DaysFromCivil(b); });
+  std::sort(head_days.begin(), head_days.end());
   return head_days[(head_days.size() - 1) / 2];
 }
 
@@ -53,10 +52,9 @@ std::optional<CivilDate> BeginningDay(const std::string& path, CivilDate today, 
   file.OpenRead(kLookBlock);
   file.ReadNoFurtherThan(kHeadBytes);
   std::vector<CivilDate> days, ahead;
-  const int64_t last = DaysFromCivil(today);
   for (std::string_view lines; days.size() < kHeadSessions && file.NextLines(lines);) {
     ForEachSessionDay(lines, months, [&](CivilDate day) {
-      (DaysFromCivil(day) <= last ? days : ahead).push_back(day);
+      (day <= today ? days : ahead).push_back(day);
       return days.size() < kHeadSessions;
     });
   }
@@ -174,14 +172,13 @@ std::vector<size_t> ReadingOrder(const std::vector<std::string>& paths,
     chains.push_back(ChainOf(files, begins, given_at));
   }
   const std::vector<size_t> order = Merged(chains);
-  const int64_t chosen = DaysFromCivil(first);
   std::vector<size_t> read;
   for (size_t k = 0; k < order.size(); ++k) {
     const std::optional<CivilDate>& next = k + 1 < order.size() ? begins[order[k + 1]] : std::nullopt;
     // A next file that begins before this one (by its clock) is placed
     // after it by the names: its day cannot tell what this one holds.
-    const bool next_is_later = !next || !begins[order[k]] || DaysFromCivil(*next) >= DaysFromCivil(*begins[order[k]]);
-    if (next && next_is_later && DaysFromCivil(*next) < chosen) continue;
+    const bool next_is_later = !next || !begins[order[k]] || *next >= *begins[order[k]];
+    if (next && next_is_later && *next < first) continue;
     read.push_back(order[k]);
   }
   return read;

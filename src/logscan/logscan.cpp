@@ -217,7 +217,7 @@ std::optional<std::string> OlderLogNotGiven(const std::string& first, BeginsOfFi
       // The other kind: older when it begins before the first log does,
       // or the first log's day is not known.
       const std::optional<CivilDate> other = BeginningOrNone(log, run, months);
-      older = other && (!begins() || DaysFromCivil(*other) < DaysFromCivil(*begins()));
+      older = other && (!begins() || *other < *begins());
     }
     if (older) newest = log;
   }
@@ -276,7 +276,7 @@ void ScanLog(RunState& run) {
   std::optional<CivilDate> fill_from;
   if (run.follow_days && run.first_day_to_fill) {
     fill_from = run.first_day_to_fill(run.target_day);
-    if (fill_from && DaysFromCivil(*fill_from) >= DaysFromCivil(run.target_day)) fill_from.reset();
+    if (fill_from && *fill_from >= run.target_day) fill_from.reset();
   }
   // The month names a session start may hold, in every look at the logs.
   const SessionMonths months(run.regional);

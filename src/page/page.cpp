@@ -176,7 +176,6 @@ std::string MonthNote(const MonthOfFigures& month) {
 std::vector<ChartColumn> MonthColumns(const std::vector<MonthOfFigures>& months, const Figures& figures,
                                       bool stress_the_figures) {
   std::vector<ChartColumn> columns;
-  const int64_t first = DaysFromCivil(figures.first_day), last = DaysFromCivil(figures.last_day);
   for (const MonthOfFigures& month : months) {
     const DateRange days = CalendarMonth(month.year, month.month);
     const ColumnState state = month.days_recorded == 0 ? ColumnState::kMissing
@@ -185,7 +184,7 @@ std::vector<ChartColumn> MonthColumns(const std::vector<MonthOfFigures>& months,
     ChartColumn column{std::string(EnglishMonthName(month.month)).substr(0, 3), MonthText(month.year, month.month),
                        month.totals.incoming, month.totals.outgoing, month.totals.duplicates, state,
                        MonthNote(month)};
-    column.stressed = stress_the_figures && DaysFromCivil(days.first) <= last && DaysFromCivil(days.last) >= first;
+    column.stressed = stress_the_figures && days.first <= figures.last_day && days.last >= figures.first_day;
     columns.push_back(std::move(column));
   }
   return columns;

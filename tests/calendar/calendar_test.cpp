@@ -19,6 +19,19 @@ TEST(Calendar, DayCountsRoundTripAcrossEras) {
   EXPECT_EQ(WeekdayFromDays(DaysFromCivil({1969, 12, 28})), 0);
 }
 
+// Dates compare as the calendar runs, across days, months, years and the
+// era: the order of their day numbers.
+TEST(Calendar, DatesAreOrderedAsTheirDays) {
+  const CivilDate dates[] = {{-1, 12, 31}, {0, 1, 1}, {2016, 12, 31}, {2017, 1, 1}, {2017, 1, 31},
+                             {2017, 2, 1}, {2017, 2, 28}, {2017, 3, 1}, {9999, 12, 31}};
+  for (const CivilDate& a : dates) {
+    for (const CivilDate& b : dates) {
+      EXPECT_EQ(a < b, DaysFromCivil(a) < DaysFromCivil(b)) << IsoDate(a) << " " << IsoDate(b);
+      EXPECT_EQ(a == b, DaysFromCivil(a) == DaysFromCivil(b)) << IsoDate(a) << " " << IsoDate(b);
+    }
+  }
+}
+
 // Dates as a user types them on the command line: only whole, real days.
 TEST(Calendar, IsoDatesOfTheCalendarOnly) {
   struct Case {
