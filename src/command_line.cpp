@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "figures/program.h"
+#include "figures/words.h"
 
 namespace vk {
 
@@ -224,16 +225,12 @@ namespace {
 
 // `head` and the words, wrapped under the head at 79 columns.
 std::string Wrapped(const std::string& head, const std::vector<std::string>& words) {
-  std::string text = head, line = head;
-  for (const std::string& word : words) {
-    if (line.size() + 1 + word.size() > 79) {
-      text.append("\n").append(head.size(), ' ');
-      line.assign(head.size(), ' ');
-    }
-    text += " " + word;
-    line += " " + word;
+  std::string text;
+  for (const std::string& line :
+       WrapWords(head + " ", {words.begin(), words.end()}, 79, std::string(head.size() + 1, ' '))) {
+    text.append(line).append("\n");
   }
-  return text + "\n";
+  return text;
 }
 
 // The first synopsis line.
@@ -264,27 +261,11 @@ std::string UsageText() {
   auto line = [](std::string head, std::string_view help) {
     constexpr size_t kHelpColumn = 24, kWidth = 79;
     head.resize(std::max<size_t>(head.size() + 2, kHelpColumn), ' ');
-    std::string text = head;
-    size_t column = head.size();
-    bool line_begun = false;  // a word stands on the line
-    while (!help.empty()) {
-      const size_t word_end = std::min(help.find(' '), help.size());
-      const std::string_view word = help.substr(0, word_end);
-      help.remove_prefix(std::min(word_end + 1, help.size()));
-      if (line_begun && column + 1 + word.size() > kWidth) {
-        text.append("\n").append(kHelpColumn, ' ');
-        column = kHelpColumn;
-        line_begun = false;
-      }
-      if (line_begun) {
-        text += ' ';
-        ++column;
-      }
-      text += word;
-      column += word.size();
-      line_begun = true;
+    std::string text;
+    for (const std::string& wrapped : WrapWords(head, SplitAtSpaces(help), kWidth, std::string(kHelpColumn, ' '))) {
+      text.append(wrapped).append("\n");
     }
-    return text + "\n";
+    return text;
   };
   // A row's words: "-h, --help" for the help, "--log FILE", "--rotated".
   auto words = [](const ProgramOption& option) {

@@ -2,6 +2,7 @@
 
 #include "export/json_fields.h"
 #include "export/json_writer.h"
+#include "export/period_report.h"
 
 namespace vk {
 
@@ -123,6 +124,12 @@ std::optional<std::string> WriteCsvExport(const Figures& figures, const OutputTa
 
 std::optional<std::string> WriteDaysCsvExport(const Figures& figures, const OutputTarget& target) {
   return target.Replace([&](const PieceSink& sink) { DaysCsvExport(WholeDays(figures), sink); });
+}
+
+std::optional<std::string> WritePeriodCsv(const PeriodFigures& period, const OutputTarget& target) {
+  std::vector<const DayOfFigures*> days;
+  for (const DayOfFigures& day : period.figures.days) days.push_back(&day);
+  return target.Replace([&](const PieceSink& sink) { DaysCsvExport(days, sink); });
 }
 
 }  // namespace vk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "figures/words.h"
 #include "page/html_text.h"
 
 namespace vk {

@@ -44,8 +44,4 @@ std::string HtmlText(std::string_view text) {
   return out;
 }
 
-std::string Plural(int64_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
 }  // namespace vk

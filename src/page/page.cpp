@@ -7,6 +7,7 @@
 #include "calendar/period.h"
 #include "figures/program.h"
 #include "figures/share.h"
+#include "figures/words.h"
 #include "io/piece_buffer.h"
 #include "page/charts.h"
 #include "page/html_text.h"

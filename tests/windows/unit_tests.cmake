@@ -22,6 +22,7 @@ set(vk_test_helpers vk_test_files)
 set(vk_gtest_main gtest_main)
 
 vk_test(calendar_test calendar/calendar_test.cpp)
+vk_test(figures_test figures/words_test.cpp)
 vk_test(io_test io/directory_lock_test.cpp io/interrupt_test.cpp io/arguments_test.cpp io/windows/console_text_test.cpp
   io/windows/replace_file_test.cpp io/windows/folder_mutex_test.cpp)
 # A run of the program meets a folder mutex held by a Windows process,
