@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "figures_of_run.h"
 #include "fuzz_util.h"
 #include "run/setup.h"
-#include "sequence.h"
+#include "sequence/figures_of_run.h"
+#include "sequence/sequence.h"
 #include "sort/line_order.h"
 #include "tally/rows.h"
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "command_line.h"
-#include "outputs.h"
 #include "run/exit_status.h"
+#include "sequence/command_line.h"
+#include "sequence/outputs.h"
 #include "test_util.h"
 
 namespace vk::test {

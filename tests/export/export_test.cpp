@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "figures_of_run.h"
+#include "sequence/figures_of_run.h"
 #include "test_util.h"
 
 namespace vk {

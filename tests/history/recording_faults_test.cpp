@@ -17,10 +17,10 @@
 #include <set>
 #include <tuple>
 
-#include "command_line.h"
 #include "io/system_file.h"
 #include "run/run_state.h"
-#include "sequence.h"
+#include "sequence/command_line.h"
+#include "sequence/sequence.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;

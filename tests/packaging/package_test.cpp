@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "sequence/command_line.h"
 #include "test_util.h"
 
 namespace vk::test {

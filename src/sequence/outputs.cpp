@@ -1,14 +1,14 @@
-#include "outputs.h"
+#include "sequence/outputs.h"
 
 #include <cstdio>
 
 #include "export/export.h"
 #include "export/period_report.h"
-#include "figures_of_run.h"
 #include "history/history.h"
-#include "page/page.h"
 #include "io/interrupt.h"
+#include "page/page.h"
 #include "run/output_paths.h"
+#include "sequence/figures_of_run.h"
 
 namespace vk {
 

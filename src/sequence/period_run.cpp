@@ -1,4 +1,4 @@
-#include "period_run.h"
+#include "sequence/period_run.h"
 
 #include <cstdio>
 

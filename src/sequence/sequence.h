@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "outputs.h"
 #include "run/exit_status.h"
 #include "run/run_state.h"
+#include "sequence/outputs.h"
 
 namespace vk {
 

@@ -4,16 +4,16 @@
 #include <optional>
 #include <string>
 
-#include "command_line.h"
 #include "io/arguments.h"
 #include "io/interrupt.h"
 #include "io/locale.h"
 #include "io/standard_streams.h"
 #include "logscan/rotated_logs.h"
-#include "period_run.h"
 #include "run/exit_status.h"
 #include "run/run_state.h"
-#include "sequence.h"
+#include "sequence/command_line.h"
+#include "sequence/period_run.h"
+#include "sequence/sequence.h"
 
 namespace {
 

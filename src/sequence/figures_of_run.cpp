@@ -1,4 +1,4 @@
-#include "figures_of_run.h"
+#include "sequence/figures_of_run.h"
 
 #include <algorithm>
 

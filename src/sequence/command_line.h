@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "outputs.h"
+#include "sequence/outputs.h"
 
 namespace vk {
 

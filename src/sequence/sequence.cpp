@@ -1,6 +1,4 @@
-#include "sequence.h"
-
-#include "io/arguments.h"
+#include "sequence/sequence.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -9,10 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "history/history.h"
+#include "io/arguments.h"
 #include "io/folders.h"
 #include "io/interrupt.h"
 #include "io/replace_file.h"
-#include "history/history.h"
 #include "io/standard_streams.h"
 #include "logscan/logscan.h"
 #include "report/report.h"

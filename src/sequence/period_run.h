@@ -5,7 +5,7 @@
 #pragma once
 
 #include "calendar/calendar.h"
-#include "command_line.h"
+#include "sequence/command_line.h"
 
 namespace vk {
 
