@@ -350,7 +350,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<ReferenceDay> want_days = ReferenceDays(expected);
   for (vk::SimdLevel level : vk::UsableLevels()) {
     // Today the last day of the calendar: no session start is after it.
-    std::vector<vk::DayFigures> days;
+    std::vector<vk::DayOfRun> days;
     vk::DayTracker tracker(days, vk::DayPlan{{2017, 3, 1}, {"Mar 01 2017"}, {9999, 12, 31}, std::nullopt});
     Findings all;
     vk::ForcedLevel at_level(level);

@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vk::StartRun(run);
   run.keep_figures = true;  // the count passes keep their groups
   run.console = std::fopen("/dev/null", "w");
-  run.target_date = "Mar 01 2017";
+  run.chosen_date_text = "Mar 01 2017";
   run.counts.incoming = static_cast<int64_t>(lists[0].size()) + (size > 0 ? data[0] % 3 : 0);
   run.counts.outgoing = static_cast<int64_t>(lists[1].size());
   const char* names[] = {vk::kIncomingNames, vk::kOutgoingNames, vk::kDuplicateNames};
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(!steps.empty());
   FUZZ_CHECK(vk::RunSteps(run, steps) == vk::kExitComplete);
   std::fclose(run.console);
-  FUZZ_CHECK(!run.damaged);
+  FUZZ_CHECK(run.complete);
 
   std::vector<std::string> report = ReadLines(vk::kReport);
   FUZZ_CHECK(report.size() >= 7);

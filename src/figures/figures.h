@@ -102,12 +102,12 @@ struct HistoryWindow {
 
 struct Figures {
   std::string bbs;  // may be empty
-  // The days the figures cover: a nightly run's target day to the last
-  // day it saw (the target day alone when it saw none); a period's first
+  // The days the figures cover: a nightly run's chosen day to the last
+  // day it saw (the chosen day alone when it saw none); a period's first
   // and last calendar day.
   CivilDate first_day{}, last_day{};
   LocalTime generated{};      // when the figures were made
-  bool session_found = true;  // false: the target day's session start was not in the logs
+  bool session_found = true;  // false: the chosen day's session start was not in the logs
   bool complete = true;       // false: a failure was told and the figures may be short
   // False when the run's history was asked to record the days and did
   // not: a days CSV then leaves them to the night that records them, so
@@ -117,7 +117,7 @@ struct Figures {
   std::vector<EchoFigures> echoes;         // each echo once, names in the line sort's order
   std::vector<std::string> unknown_files;  // the unknown inbound files' names, when kept
   std::vector<DayOfFigures> days;          // oldest first
-  // A nightly run's days before its target day, counted to fill the days
+  // A nightly run's days before its chosen day, counted to fill the days
   // the history lacks whole: for the history and the days CSV alone.
   std::vector<DayOfFigures> earlier_days;  // oldest first
   // The history around these days, for the outputs that show it: none

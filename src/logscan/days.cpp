@@ -103,7 +103,7 @@ DayUse DayTracker::UseOf(int64_t number) const {
 }
 
 void DayTracker::OpenStretch(CivilDate day, const ScanPosition& at) {
-  DayFigures& opened = days_.emplace_back();
+  DayOfRun& opened = days_.emplace_back();
   opened.figures.date = day;
   opened.figures.sessions = 1;
   opened.use = UseOf(DaysFromCivil(day));
@@ -173,7 +173,7 @@ void DayTracker::SessionLine(std::string_view date_text, const ScanPosition& at)
   } else if (chosen_text) {
     // The chosen day named where that day or a later one is open: the
     // report's lines begin here, in that day.
-    DayFigures& stretch = days_.emplace_back(days_.back());
+    DayOfRun& stretch = days_.emplace_back(days_.back());
     stretch.figures.sessions = 1;
     stretch.in_report = true;
     starts_.push_back(at);
@@ -191,8 +191,8 @@ void DayTracker::Finish(const ScanPosition& end) {
   }
   // A day taken back joins the stretch before it, but where the report's
   // lines begin.
-  std::vector<DayFigures> joined;
-  for (DayFigures& stretch : days_) {
+  std::vector<DayOfRun> joined;
+  for (DayOfRun& stretch : days_) {
     if (!joined.empty() && joined.back().figures.date == stretch.figures.date && joined.back().use == stretch.use &&
         joined.back().in_report == stretch.in_report) {
       joined.back().figures.sessions += stretch.figures.sessions;

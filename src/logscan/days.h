@@ -121,7 +121,7 @@ struct AheadSession {
 
 class DayTracker {
  public:
-  DayTracker(std::vector<DayFigures>& days, DayPlan plan) : days_(days), plan_(std::move(plan)) {}
+  DayTracker(std::vector<DayOfRun>& days, DayPlan plan) : days_(days), plan_(std::move(plan)) {}
 
   // The first counted line: a session start of `day` (the chosen one or one
   // to fill), with the scan at `at`, the day in progress before it
@@ -156,7 +156,7 @@ class DayTracker {
   void TakeBackOpenedDay();
   bool IsChosenStart(std::string_view date_text) const;
 
-  std::vector<DayFigures>& days_;  // each a stretch of lines of one day
+  std::vector<DayOfRun>& days_;  // each a stretch of lines of one day
   const DayPlan plan_;
   std::vector<ScanPosition> starts_;  // one per stretch
   DayClock clock_;

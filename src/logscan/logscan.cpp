@@ -23,13 +23,13 @@ size_t Find(std::string_view line, std::string_view mark) {
 
 }  // namespace
 
-CivilDate TargetDay(CivilDate today, int32_t days_back) {
+CivilDate ChosenDay(CivilDate today, int32_t days_back) {
   static const int64_t kLastDay = DaysFromCivil({9999, 12, 31});
   return CivilFromDays(std::min(DaysFromCivil(today) - days_back, kLastDay));
 }
 
-std::string TargetDateText(const Regional& regional, CivilDate today, int32_t days_back) {
-  const CivilDate target = TargetDay(today, days_back);
+std::string ChosenDateText(const Regional& regional, CivilDate today, int32_t days_back) {
+  const CivilDate target = ChosenDay(today, days_back);
   if (target.year >= 1) return DateText(regional, target);
   // Before year 1: the year as "-" and the number of the year before Christ,
   // padded so that the text is longer than the 11 characters compared.
@@ -93,11 +93,11 @@ size_t FindSessionStart(std::string_view text, std::string_view logdate) {
   return FindFirstCounted(text, plan, false).offset;
 }
 
-void FixTargetDate(RunState& run) {
+void FixChosenDate(RunState& run) {
   const CivilDate today = run.clock().date;
   run.today = today;
-  run.target_day = TargetDay(today, run.days_back);
-  run.target_date = TargetDateText(run.regional, today, run.days_back);
+  run.chosen_day = ChosenDay(today, run.days_back);
+  run.chosen_date_text = ChosenDateText(run.regional, today, run.days_back);
 }
 
 std::string NoSessionProblem(const RunState& run) {
@@ -227,7 +227,7 @@ std::optional<std::string> OlderLogNotGiven(const std::string& first, BeginsOfFi
 // When an older log of the first log's rotation lies beside it unread, the
 // day the first log begins on (the last day when it holds none): that day
 // and the days before it may have begun in the unread log. A first log
-// that begins on or after the target day then hides the target day's
+// that begins on or after the chosen day then hides the chosen day's
 // start: run.rotated_log_unread says so.
 std::optional<int64_t> DaysCutByAnUnreadLog(RunState& run, const SessionMonths& months) {
   if (run.logs_read.empty()) return std::nullopt;
@@ -243,7 +243,7 @@ std::optional<int64_t> DaysCutByAnUnreadLog(RunState& run, const SessionMonths& 
   if (!unread) return std::nullopt;
   const std::optional<CivilDate> begins = begins_of_first();
   const int64_t cut = begins ? DaysFromCivil(*begins) : INT64_MAX;
-  if (cut >= DaysFromCivil(run.target_day)) {
+  if (cut >= DaysFromCivil(run.chosen_day)) {
     run.rotated_log_unread = first + (begins ? " begins on " + IsoDate(*begins) : " holds no session start") + " and " +
                              *unread + " beside it was not read: " +
                              (run.rotated ? "give it with --log too" : "add --rotated to read the rotated logs");
@@ -255,7 +255,7 @@ std::optional<int64_t> DaysCutByAnUnreadLog(RunState& run, const SessionMonths& 
 // those cut by an unread rotated log.
 void MarkPartialDays(RunState& run, std::optional<int64_t> cut) {
   const int64_t today = DaysFromCivil(run.today);
-  for (DayFigures& day : run.days) {
+  for (DayOfRun& day : run.days) {
     const int64_t number = DaysFromCivil(day.figures.date);
     day.figures.partial = number >= today || (cut && number <= *cut);
   }
@@ -264,8 +264,8 @@ void MarkPartialDays(RunState& run, std::optional<int64_t> cut) {
 }  // namespace
 
 std::vector<std::string> ChosenDateTexts(const RunState& run) {
-  std::vector<std::string> texts = {TargetDateText(Regional::English(), run.today, run.days_back)};
-  if (run.target_date != texts.front()) texts.push_back(run.target_date);
+  std::vector<std::string> texts = {ChosenDateText(Regional::English(), run.today, run.days_back)};
+  if (run.chosen_date_text != texts.front()) texts.push_back(run.chosen_date_text);
   return texts;
 }
 
@@ -275,18 +275,17 @@ void ScanLog(RunState& run) {
   // history, the days it lacks before the chosen one are counted too.
   std::optional<CivilDate> fill_from;
   if (run.follow_days && run.first_day_to_fill) {
-    fill_from = run.first_day_to_fill(run.target_day);
-    if (fill_from && *fill_from >= run.target_day) fill_from.reset();
+    fill_from = run.first_day_to_fill(run.chosen_day);
+    if (fill_from && *fill_from >= run.chosen_day) fill_from.reset();
   }
   // The month names a session start may hold, in every look at the logs.
   const SessionMonths months(run.regional);
-  const std::vector<TextFile*> logs = LogsToRead(run, fill_from.value_or(run.target_day), months);
+  const std::vector<TextFile*> logs = LogsToRead(run, fill_from.value_or(run.chosen_day), months);
   // A line of any length costs the scan bounded memory.
   LineFold fold;
   for (TextFile* log : logs) FoldLongLines(*log, fold);
   NameListFiles names(run);
-  DayTracker tracker(run.days,
-                     DayPlan{run.target_day, ChosenDateTexts(run), run.today, fill_from, months});
+  DayTracker tracker(run.days, DayPlan{run.chosen_day, ChosenDateTexts(run), run.today, fill_from, months});
   DayTracker* const days = run.follow_days ? &tracker : nullptr;
   CountingScan<NameListFiles> scan(run.counts, names, days, tracker.plan());
   size_t opened = 0;
@@ -329,7 +328,7 @@ void ScanLog(RunState& run) {
       if (failure.path() != log->name()) break;
     }
   }
-  run.session_started = scan.chosen_found();
+  run.session_found = scan.chosen_found();
   if (days) {
     days->Finish(scan.Position());
     // What was counted before the chosen day's first session start was
@@ -358,7 +357,7 @@ void ScanLog(RunState& run) {
   // Nothing counted: the days the logs do hold, for the user. Read again
   // only on this rare path, so that the search for the day stays as
   // cheap as it was.
-  if (!run.session_started) run.sessions_seen = SessionDaysIn(run.logs_read, months);
+  if (!run.session_found) run.sessions_seen = SessionDaysIn(run.logs_read, months);
 }
 
 }  // namespace vk

@@ -34,7 +34,7 @@ void WriteReportBody(RunState& run) {
   f.report.WriteLine();
   f.report.WriteLine(Centred(run.bbs_name));
   f.report.WriteLine(Centred(PROG));
-  f.report.WriteLine(Centred(run.target_date + " to " + DateText(run.regional, run.clock().date)));
+  f.report.WriteLine(Centred(run.chosen_date_text + " to " + DateText(run.regional, run.clock().date)));
   f.report.WriteLine();
   f.report.WriteLine(kColumnHeader);
   f.report.WriteLine(Separator());

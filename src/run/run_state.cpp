@@ -47,13 +47,13 @@ void NameTheFile(RunState& run, const FileFailure& failure) {
 }  // namespace
 
 void ReportFileFailure(RunState& run, const FileFailure& failure) {
-  run.damaged = true;
+  run.complete = false;
   ConsoleLine(run, "File Error - Please Check File EInOutError/" + ConsoleText(failure.what()));
   NameTheFile(run, failure);
 }
 
 void ReportFileHandlingError(RunState& run, const FileFailure& failure) {
-  run.damaged = true;
+  run.complete = false;
   ConsoleLine(run, "File handling error occurred. Details: " + ConsoleText(failure.what()));
   NameTheFile(run, failure);
 }
@@ -67,7 +67,7 @@ void ErrorLine(RunState& run, std::string_view text) {
 
 void ReportSortProblem(RunState& run, const std::optional<std::string>& problem) {
   if (!problem) return;
-  run.damaged = true;
+  run.complete = false;
   ErrorLine(run, *problem);
 }
 

@@ -89,7 +89,7 @@ enum class DayUse {
 // the first log read begins on while a rotated log lies beside that log
 // unread; a run that is not complete has only partial days), its echoes
 // made from the groups the sorts count.
-struct DayFigures {
+struct DayOfRun {
   DayOfFigures figures;  // its echoes are made by the figures of the run
   DayUse use = DayUse::kReported;
   // Its lines are the report's: the chosen day's first session start, as
@@ -132,15 +132,15 @@ struct RunState {
   DirectoryLock directory_lock;
 
   // What the steps found, set afresh by StartRun.
-  int32_t days_back = 0;         // from today to the target day
+  int32_t days_back = 0;         // from today to the chosen day
   std::string bbs_name;          // the BBS name words, each preceded by one space
-  std::string target_date;       // "MMM DD YYYY" of the target day
-  bool session_started = false;  // the target day's first session start has been seen
+  std::string chosen_date_text;  // "MMM DD YYYY" of the chosen day
+  bool session_found = false;    // the chosen day's first session start has been seen
   Totals counts;
   // The logs the scan read, in the order it read them: the files given,
-  // oldest first, less those that could hold nothing of the target day.
+  // oldest first, less those that could hold nothing of the chosen day.
   std::vector<std::string> logs_read;
-  SessionDaysSeen sessions_seen;  // in logs_read; found only when the target day's was not
+  SessionDaysSeen sessions_seen;  // in logs_read; found only when the chosen day's was not
 
   WorkingFiles files;
 
@@ -154,22 +154,23 @@ struct RunState {
   // The days are followed and counted apart (an output shows each day).
   bool follow_days = false;
   CivilDate today{};              // the run's own date, by its clock
-  CivilDate target_day{};         // the day target_date names
+  CivilDate chosen_day{};         // the day chosen_date_text names
   LocalTime footer_time{};        // the time the footer shows
   std::string unknown_file_names;  // in log order, each ended by a LF (no name holds one)
   std::vector<NameCount> incoming_groups, outgoing_groups, duplicate_groups;
   // The days from the first counted session on, in date order: those
-  // counted to fill the history first, then the target day and the days
-  // after it; none of the target day's when its session was not found.
-  std::vector<DayFigures> days;
-  // Set when the first log read begins on or after the target day while a
+  // counted to fill the history first, then the chosen day and the days
+  // after it; none of the chosen day's when its session was not found.
+  std::vector<DayOfRun> days;
+  // Set when the first log read begins on or after the chosen day while a
   // rotated log beside it was not read: the line that says so. The run
   // then ends with status 1.
   std::string rotated_log_unread;
 
-  // Set when a step reported a file failure or a sort could not do its work:
-  // the run then ends with status 1, so a script does not post the report.
-  bool damaged = false;
+  // Cleared when a step reported a file failure or a sort could not do its
+  // work: the run then ends with status 1, so a script does not post the
+  // report, and its figures say they may be short.
+  bool complete = true;
 };
 
 // The BBS name as the outputs show it: the words without the space before
@@ -187,7 +188,7 @@ void ReportFileHandlingError(RunState& run, const FileFailure& failure);
 // One line on standard error, ended with CR LF, after the console's lines
 // so far.
 void ErrorLine(RunState& run, std::string_view text);
-// A line sort's trouble line on standard error; marks the run damaged.
+// A line sort's trouble line on standard error; marks the run not complete.
 void ReportSortProblem(RunState& run, const std::optional<std::string>& problem);
 
 }  // namespace vk

@@ -76,9 +76,9 @@ void StartRun(RunState& run) {
   run.days_back = *days;
   run.bbs_name = BbsFromWords(run.args);
   // Everything the later steps find starts afresh.
-  run.target_date.clear();
-  run.target_day = CivilDate{};
-  run.session_started = false;
+  run.chosen_date_text.clear();
+  run.chosen_day = CivilDate{};
+  run.session_found = false;
   run.counts = Totals{};
   run.logs_read.clear();
   run.sessions_seen = SessionDaysSeen{};
@@ -88,7 +88,7 @@ void StartRun(RunState& run) {
   run.outgoing_groups.clear();
   run.duplicate_groups.clear();
   run.days.clear();
-  run.damaged = false;
+  run.complete = true;
   // Before the first file is touched: a second run in this directory would
   // empty the lists and overwrite the report of this one.
   if (run.directory_lock.Take(".") == DirectoryLock::Result::kHeldElsewhere) throw DirectoryBusy{};

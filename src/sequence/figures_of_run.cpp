@@ -58,10 +58,10 @@ std::vector<EchoFigures> EchoFiguresOf(const RunState& run) {
 Figures FiguresOfRun(const RunState& run, bool complete) {
   Figures figures;
   figures.bbs = BbsName(run);
-  figures.first_day = run.target_day;
-  figures.last_day = run.target_day;
+  figures.first_day = run.chosen_day;
+  figures.last_day = run.chosen_day;
   figures.generated = run.footer_time;
-  figures.session_found = run.session_started;
+  figures.session_found = run.session_found;
   figures.complete = complete;
   figures.totals = run.counts;
   figures.echoes = EchoFiguresOf(run);
@@ -72,7 +72,7 @@ Figures FiguresOfRun(const RunState& run, bool complete) {
     start = end + 1;
   }
   for (size_t d = 0; d < run.days.size(); ++d) {
-    const DayFigures& day = run.days[d];
+    const DayOfRun& day = run.days[d];
     if (day.use == DayUse::kUncounted) continue;
     // Figures that may be short are short on every day.
     DayOfFigures of_day = day.figures;
@@ -80,14 +80,14 @@ Figures FiguresOfRun(const RunState& run, bool complete) {
     of_day.echoes = MergedEchoFigures(day.groups[0], day.groups[1], day.groups[2]);
     // A day the report's lines begin inside is two stretches: one day.
     if (d + 1 < run.days.size() && run.days[d + 1].use == day.use && run.days[d + 1].figures.date == day.figures.date) {
-      const DayFigures& rest = run.days[++d];
+      const DayOfRun& rest = run.days[++d];
       of_day.sessions += rest.figures.sessions;
       of_day.totals += rest.figures.totals;
       of_day.echoes = SummedEchoes(of_day.echoes, MergedEchoFigures(rest.groups[0], rest.groups[1], rest.groups[2]));
     }
     if (day.use == DayUse::kFillsGap) {
       figures.earlier_days.push_back(std::move(of_day));
-    } else if (run.session_started) {
+    } else if (run.session_found) {
       figures.last_day = day.figures.date;
       figures.days.push_back(std::move(of_day));
     }

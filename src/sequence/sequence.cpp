@@ -66,7 +66,7 @@ const Step kSteps[] = {
     // (command line) -> nothing; a bad first argument or a held lock: fatal
     {"SETUP", StartRun},
     // (clock) -> target date; touches no file
-    {"DATECHECK", FixTargetDate},
+    {"DATECHECK", FixChosenDate},
     // log -> incoming, outgoing and duplicate names; reported, then closing
     // a file that never opened is fatal
     {"LOGREAD", ScanLog},
@@ -208,7 +208,7 @@ int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs) {
   }
   // The run's one owner of the history, opened when the scan first asks
   // it. A history is filled from the day after its last whole day before
-  // the target day: a night that did not run, or did not complete, is
+  // the chosen day: a night that did not run, or did not complete, is
   // counted by the next one while the logs still hold it.
   std::optional<History> history;
   if (const std::string path = HistoryPath(outputs); !path.empty()) {
@@ -225,12 +225,12 @@ int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs) {
   const bool console_failed = !FlushedWithoutError(run.console) || run.console_lost;
   // Nothing counted is no quiet day: the report stands as it is, and the
   // status says it is not to be posted.
-  if (!run.session_started) ErrorLine(run, "veskarune: " + NoSessionProblem(run));
-  // A first log that begins after the target day's start, its rotated log
+  if (!run.session_found) ErrorLine(run, "veskarune: " + NoSessionProblem(run));
+  // A first log that begins after the chosen day's start, its rotated log
   // unread: the report may lack the day's first sessions.
   if (!run.rotated_log_unread.empty()) ErrorLine(run, "veskarune: " + run.rotated_log_unread);
-  const bool complete = !run.damaged;  // every log read to its end, no file failure told
-  const int status = !complete || console_failed || !run.session_started || !run.rotated_log_unread.empty()
+  const bool complete = run.complete;  // every log read to its end, no file failure told
+  const int status = !complete || console_failed || !run.session_found || !run.rotated_log_unread.empty()
                          ? kExitDamaged
                          : kExitComplete;
   // The outputs come last: they say whether the figures are complete.

@@ -227,7 +227,7 @@ TEST(Export, TheDaysOfTheSample) {
           }
         }
       }
-      if (day.empty() && date != "2026-12-09") continue;  // before the target day's first session
+      if (day.empty() && date != "2026-12-09") continue;  // before the chosen day's first session
       if (!date.empty()) {
         if (date > day) {
           close_day();

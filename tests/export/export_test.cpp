@@ -23,7 +23,7 @@ TEST(CsvExport, QuotesOnlyFieldsThatNeedItAndKeepsBytes) {
 TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   RunState run;
   run.bbs_name = " Quiet Harbour BBS";
-  run.target_day = {2026, 12, 9};
+  run.chosen_day = {2026, 12, 9};
   run.footer_time = {{2026, 12, 12}, 9, 30, 0};
   run.counts = Totals{5, 2, 1, 2};
   const std::vector<EchoFigures> echoes = {
@@ -51,7 +51,7 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
             nlohmann::json::array({"B2C55523.PKT", "B2C55523.PKT", "SAY\"\\\x01\xEF\xBF\xBD.PKT", "~ \x1F"}));
   // Laid out as the library lays out the whole, days and their echoes
   // included (an empty list too): the same text either way.
-  run.session_started = true;
+  run.session_found = true;
   run.days.resize(2);
   run.days[0].figures.date = {2026, 12, 9};
   run.days[1].figures.date = {2026, 12, 10};
@@ -63,7 +63,7 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2) + "\n");
   run.unknown_file_names.clear();
   run.days.clear();
-  run.session_started = false;
+  run.session_found = false;
   Figures without_days = FiguresOfRun(run, true);
   without_days.echoes = echoes;
   const std::string empty = JsonExport(without_days);
@@ -93,9 +93,9 @@ TEST(EchoFiguresOf, MergesTheCountPassesGroupsByExactName) {
 // each echo's counts of both, an echo of both stretches once.
 TEST(FiguresOfRun, ADayInTwoStretchesIsOneDay) {
   RunState run;
-  run.session_started = true;
+  run.session_found = true;
   run.days.resize(3);
-  for (DayFigures& day : run.days) day.figures.date = {2017, 2, 27};
+  for (DayOfRun& day : run.days) day.figures.date = {2017, 2, 27};
   run.days[0].use = run.days[1].use = DayUse::kFillsGap;
   run.days[0].figures.sessions = 1;
   run.days[0].figures.totals = Totals{3, 1, 0, 0};

@@ -56,7 +56,7 @@ struct Day {
   DayUse use = DayUse::kReported;
 };
 
-std::string DateOf(const DayFigures& day) {
+std::string DateOf(const DayOfRun& day) {
   char date[16];
   std::snprintf(date, sizeof date, "%04lld-%02d-%02d", static_cast<long long>(day.figures.date.year), day.figures.date.month,
                 day.figures.date.day);
@@ -81,22 +81,29 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
   const std::string mixed = "+ x Import #1 to AB " + std::string(20, '.') + "Mar 02 2017 MUTIL x";
   constexpr DayUse kFill = DayUse::kFillsGap, kNone = DayUse::kUncounted;
   const Case cases[] = {
-      {"the target day's second session", {Start("Mar 01 2017"), kImport, Start("Mar 01 2017"), kImport},
+      {"the chosen day's second session",
+       {Start("Mar 01 2017"), kImport, Start("Mar 01 2017"), kImport},
        {{"2017-03-01", 2, 2, 0, 0, 0}}},
-      {"the next day", {Start("Mar 01 2017"), kImport, Start("Mar 02 2017"), kExport, kDupe, kImport},
+      {"the next day",
+       {Start("Mar 01 2017"), kImport, Start("Mar 02 2017"), kExport, kDupe, kImport},
        {{"2017-03-01", 1, 1, 0, 0, 0}, {"2017-03-02", 1, 1, 1, 1, 1}}},
-      {"a clock set back", {Start("Mar 01 2017"), kImport, Start("Mar 02 2017"), kImport, Start("Feb 27 2017"), kImport},
+      {"a clock set back",
+       {Start("Mar 01 2017"), kImport, Start("Mar 02 2017"), kImport, Start("Feb 27 2017"), kImport},
        {{"2017-03-01", 1, 1, 0, 0, 0}, {"2017-03-02", 2, 2, 0, 0, 1}}},
-      {"a day without sessions", {Start("Mar 01 2017"), kImport, Start("Mar 03 2017"), kExport},
+      {"a day without sessions",
+       {Start("Mar 01 2017"), kImport, Start("Mar 03 2017"), kExport},
        {{"2017-03-01", 1, 1, 0, 0, 0}, {"2017-03-03", 1, 0, 1, 0, 1}}},
       {"a longer version word: no date at its place",
        {Start("Mar 01 2017"), kImport, "------------------ MUTIL v1.12b A48 Thu, Mar 02 2017", kImport},
        {{"2017-03-01", 1, 2, 0, 0, 0}}},
-      {"a day the calendar lacks", {Start("Mar 01 2017"), kImport, Start("Feb 30 2017"), kImport},
+      {"a day the calendar lacks",
+       {Start("Mar 01 2017"), kImport, Start("Feb 30 2017"), kImport},
        {{"2017-03-01", 1, 2, 0, 0, 0}}},
-      {"lines before the target day's start", {kImport, Start("Feb 28 2017"), kImport, Start("Mar 01 2017"), kImport},
+      {"lines before the chosen day's start",
+       {kImport, Start("Feb 28 2017"), kImport, Start("Mar 01 2017"), kImport},
        {{"2017-03-01", 1, 1, 0, 0, 0}}},
-      {"markers before MUTIL in a session line", {Start("Mar 01 2017"), kImport, mixed, kExport},
+      {"markers before MUTIL in a session line",
+       {Start("Mar 01 2017"), kImport, mixed, kExport},
        {{"2017-03-01", 1, 1, 0, 0, 0}, {"2017-03-02", 1, 1, 1, 0, 1}}},
       {"no session of the day", {Start("Feb 28 2017"), kImport}, {}},
       // The line ends before the 41st character; a date stands where the
@@ -108,59 +115,74 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
       {"a session dated a year ahead",
        {Start("Mar 01 2017"), kImport, Start("Mar 01 2018"), kImport, Start("Mar 02 2017"), kImport},
        {{"2017-03-01", 2, 2, 0, 0, 0}, {"2017-03-02", 1, 1, 0, 0, 2}},
-       std::nullopt, {2017, 3, 5}, "Mar 01 2018 in 2017-03-01"},
+       std::nullopt,
+       {2017, 3, 5},
+       "Mar 01 2018 in 2017-03-01"},
       {"today is the last day a session opens",
        {Start("Mar 01 2017"), kImport, Start("Mar 02 2017"), kImport, Start("Mar 03 2017"), kImport},
        {{"2017-03-01", 1, 1, 0, 0, 0}, {"2017-03-02", 2, 2, 0, 0, 1}},
-       std::nullopt, {2017, 3, 2}, "Mar 03 2017 in 2017-03-02"},
+       std::nullopt,
+       {2017, 3, 2},
+       "Mar 03 2017 in 2017-03-02"},
       // Days to fill: counted from the first session start of one of them.
-      {"the days before the target day, to fill",
+      {"the days before the chosen day, to fill",
        {Start("Feb 26 2017"), kImport, Start("Feb 27 2017"), kImport, kExport, Start("Feb 28 2017"), kImport,
         Start("Mar 01 2017"), kImport},
        {{"2017-02-27", 1, 1, 1, 0, 0, kFill}, {"2017-02-28", 1, 1, 0, 0, 1, kFill}, {"2017-03-01", 1, 1, 0, 0, 2}},
        CivilDate{2017, 2, 27}},
-      {"a day to fill the logs lack", {Start("Feb 28 2017"), kImport, Start("Mar 01 2017"), kDupe},
-       {{"2017-02-28", 1, 1, 0, 0, 0, kFill}, {"2017-03-01", 1, 0, 0, 1, 1}}, CivilDate{2017, 2, 20}},
-      {"days to fill, the target day's session missing", {Start("Feb 28 2017"), kImport, Start("Mar 02 2017"), kImport},
-       {{"2017-02-28", 1, 1, 0, 0, 0, kFill}, {"2017-03-02", 1, 1, 0, 0, 1, kNone}}, CivilDate{2017, 2, 20}},
-      // A later day before the target day's first start, which names a day
+      {"a day to fill the logs lack",
+       {Start("Feb 28 2017"), kImport, Start("Mar 01 2017"), kDupe},
+       {{"2017-02-28", 1, 1, 0, 0, 0, kFill}, {"2017-03-01", 1, 0, 0, 1, 1}},
+       CivilDate{2017, 2, 20}},
+      {"days to fill, the chosen day's session missing",
+       {Start("Feb 28 2017"), kImport, Start("Mar 02 2017"), kImport},
+       {{"2017-02-28", 1, 1, 0, 0, 0, kFill}, {"2017-03-02", 1, 1, 0, 0, 1, kNone}},
+       CivilDate{2017, 2, 20}},
+      // A later day before the chosen day's first start, which names a day
       // before it: a clock set ahead for a while, its lines the day's it
       // followed.
-      {"a clock set ahead before the target day's start",
+      {"a clock set ahead before the chosen day's start",
        {Start("Feb 28 2017"), kImport, Start("Mar 03 2017"), kImport, Start("Feb 28 2017"), kExport,
         Start("Mar 01 2017"), kDupe},
-       {{"2017-02-28", 3, 2, 1, 0, 0, kFill}, {"2017-03-01", 1, 0, 0, 1, 2}}, CivilDate{2017, 2, 20}},
+       {{"2017-02-28", 3, 2, 1, 0, 0, kFill}, {"2017-03-01", 1, 0, 0, 1, 2}},
+       CivilDate{2017, 2, 20}},
       // Before the first day to fill: a later day that the next names a
       // day before, a clock set ahead, leaves that next day to fill.
       {"a clock set ahead before the days to fill",
        {Start("Feb 25 2017"), kImport, Start("Mar 04 2017"), kImport, Start("Feb 27 2017"), kImport,
         Start("Mar 01 2017"), kImport},
-       {{"2017-02-27", 1, 1, 0, 0, 0, kFill}, {"2017-03-01", 1, 1, 0, 0, 1}}, CivilDate{2017, 2, 27}},
+       {{"2017-02-27", 1, 1, 0, 0, 0, kFill}, {"2017-03-01", 1, 1, 0, 0, 1}},
+       CivilDate{2017, 2, 27}},
       {"a clock set ahead while filling",
        {Start("Feb 26 2017"), kImport, Start("Feb 28 2017"), kImport, Start("Feb 27 2017"), kImport,
         Start("Mar 01 2017"), kImport},
        {{"2017-02-26", 2, 2, 0, 0, 0, kFill}, {"2017-02-27", 1, 1, 0, 0, 2, kFill}, {"2017-03-01", 1, 1, 0, 0, 3}},
        CivilDate{2017, 2, 26}},
-      // Headed the target day, counted the night after in its own day: on
+      // Headed the chosen day, counted the night after in its own day: on
       // a later night the days after it show it a slip, and only the target
       // day's own sessions are its (the report still begins at the first).
-      {"the target day's date on a session of an earlier day",
+      {"the chosen day's date on a session of an earlier day",
        {Start("Feb 24 2017"), kImport, Start("Mar 01 2017"), kImport, kImport, Start("Feb 25 2017"), kImport,
         Start("Feb 26 2017"), kImport, Start("Mar 01 2017"), kImport, kExport},
-       {{"2017-03-01", 1, 2, 0, 0, 0, kNone}, {"2017-02-25", 1, 1, 0, 0, 2, kNone}, {"2017-02-26", 1, 1, 0, 0, 3, kNone},
+       {{"2017-03-01", 1, 2, 0, 0, 0, kNone},
+        {"2017-02-25", 1, 1, 0, 0, 2, kNone},
+        {"2017-02-26", 1, 1, 0, 0, 3, kNone},
         {"2017-03-01", 1, 1, 1, 0, 4}},
-       std::nullopt, {2017, 3, 2}},
+       std::nullopt,
+       {2017, 3, 2}},
       // The report's lines begin inside a day to fill: the day in two
       // stretches, the first not the report's.
-      {"the target day's date on a session of a day to fill",
+      {"the chosen day's date on a session of a day to fill",
        {Start("Feb 27 2017"), kImport, Start("Mar 01 2017"), kImport, Start("Feb 28 2017"), kImport,
         Start("Mar 01 2017"), kImport},
-       {{"2017-02-27", 1, 1, 0, 0, 0, kFill}, {"2017-02-27", 1, 1, 0, 0, 1, kFill}, {"2017-02-28", 1, 1, 0, 0, 2, kFill},
+       {{"2017-02-27", 1, 1, 0, 0, 0, kFill},
+        {"2017-02-27", 1, 1, 0, 0, 1, kFill},
+        {"2017-02-28", 1, 1, 0, 0, 2, kFill},
         {"2017-03-01", 1, 1, 0, 0, 3}},
        CivilDate{2017, 2, 27}},
-      // The target day's date on a session headed by a clock set back:
+      // The chosen day's date on a session headed by a clock set back:
       // the lines are the day's in progress, which began before them.
-      {"the target day's date set back at boot",
+      {"the chosen day's date set back at boot",
        {Start("Feb 26 2017"), kImport, Start("Mar 02 2017"), kImport, Start("Mar 03 2017"), kImport,
         Start("Mar 01 2017"), kImport, Start("Mar 04 2017"), kImport},
        {{"2017-03-03", 1, 1, 0, 0, 0, kNone}, {"2017-03-04", 1, 1, 0, 0, 1}}},
@@ -171,16 +193,19 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
        {{"2017-03-01", 1, 1, 0, 0, 0}, {"2017-03-02", 3, 3, 0, 0, 1}, {"2017-03-03", 1, 1, 0, 0, 4}}},
       {"a clock set back while filling",
        {Start("Feb 27 2017"), kImport, Start("Feb 20 2017"), kImport, Start("Mar 01 2017"), kImport},
-       {{"2017-02-27", 2, 2, 0, 0, 0, kFill}, {"2017-03-01", 1, 1, 0, 0, 2}}, CivilDate{2017, 2, 27}},
-      {"a session before the days to fill", {Start("Feb 26 2017"), kImport, Start("Mar 01 2017"), kImport},
-       {{"2017-03-01", 1, 1, 0, 0, 0}}, CivilDate{2017, 2, 27}},
+       {{"2017-02-27", 2, 2, 0, 0, 0, kFill}, {"2017-03-01", 1, 1, 0, 0, 2}},
+       CivilDate{2017, 2, 27}},
+      {"a session before the days to fill",
+       {Start("Feb 26 2017"), kImport, Start("Mar 01 2017"), kImport},
+       {{"2017-03-01", 1, 1, 0, 0, 0}},
+       CivilDate{2017, 2, 27}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string text = test::CrLf(c.lines);
     for (SimdLevel level : UsableLevels()) {
       SCOPED_TRACE(LevelName(level));
-      std::vector<DayFigures> days;
+      std::vector<DayOfRun> days;
       DayTracker tracker(days, DayPlan{{2017, 3, 1}, {"Mar 01 2017"}, c.today, c.fill_from});
       Totals counts;
       NamesSeen names;
@@ -209,9 +234,8 @@ TEST(Days, OneDayPerSessionStartOfALaterDay) {
         EXPECT_EQ(sum.outgoing, counts.outgoing);
         EXPECT_EQ(sum.duplicates, counts.duplicates);
       }
-      EXPECT_EQ(scan.chosen_found(), std::any_of(days.begin(), days.end(), [](const DayFigures& d) {
-                  return d.use == DayUse::kReported;
-                }));
+      EXPECT_EQ(scan.chosen_found(),
+                std::any_of(days.begin(), days.end(), [](const DayOfRun& d) { return d.use == DayUse::kReported; }));
       // The report's lines are those from the chosen day's first start on,
       // and a stretch begins there.
       for (size_t d = 0; d < days.size() && scan.chosen_found(); ++d) {
@@ -239,7 +263,7 @@ TEST(Days, RegionalMonthNamesOpenTheirDays) {
   EXPECT_FALSE(SessionDate("M\xc3\xa4r 06 2026", months));  // four bytes: no date text the day is found by
   const std::string text = test::CrLf({Start("Okt 05 2026"), kImport, Start("Okt 06 2026"), kImport, kImport,
                                        Start("Oct 07 2026"), kImport, Start("Dez 01 2026"), kImport});
-  std::vector<DayFigures> days;
+  std::vector<DayOfRun> days;
   DayTracker tracker(days, DayPlan{{2026, 10, 5}, {"Oct 05 2026", "Okt 05 2026"}, {2026, 12, 2}, std::nullopt, months});
   Totals counts;
   NamesSeen names;
@@ -247,7 +271,7 @@ TEST(Days, RegionalMonthNamesOpenTheirDays) {
   scan.Lines(text);
   tracker.Finish(scan.Position());
   std::string found;
-  for (const DayFigures& day : days) found += DateOf(day) + " " + std::to_string(day.figures.totals.incoming) + "\n";
+  for (const DayOfRun& day : days) found += DateOf(day) + " " + std::to_string(day.figures.totals.incoming) + "\n";
   EXPECT_EQ(found, "2026-10-05 1\n2026-10-06 2\n2026-10-07 1\n2026-12-01 1\n");
 }
 

@@ -28,38 +28,38 @@ using test::CrLf;
 using test::ReadFile;
 using test::WriteFile;
 
-TEST(TargetDateText, DaysBackFromToday) {
+TEST(ChosenDateText, DaysBackFromToday) {
   Regional english = Regional::English();
-  EXPECT_EQ(TargetDateText(english, {2017, 3, 1}, 0), "Mar 01 2017");
-  EXPECT_EQ(TargetDateText(english, {2017, 3, 1}, 1), "Feb 28 2017");
-  EXPECT_EQ(TargetDateText(english, {2016, 3, 1}, 1), "Feb 29 2016");
-  EXPECT_EQ(TargetDateText(english, {2016, 12, 31}, -1), "Jan 01 2017");
-  EXPECT_EQ(TargetDateText(english, {2017, 3, 1}, INT32_MIN), "Dec 31 9999");  // clamped
-  EXPECT_EQ(TargetDateText(english, {9999, 12, 31}, -1), "Dec 31 9999");
-  EXPECT_EQ(TargetDateText(english, {1, 1, 2}, 1), "Jan 01 0001");
+  EXPECT_EQ(ChosenDateText(english, {2017, 3, 1}, 0), "Mar 01 2017");
+  EXPECT_EQ(ChosenDateText(english, {2017, 3, 1}, 1), "Feb 28 2017");
+  EXPECT_EQ(ChosenDateText(english, {2016, 3, 1}, 1), "Feb 29 2016");
+  EXPECT_EQ(ChosenDateText(english, {2016, 12, 31}, -1), "Jan 01 2017");
+  EXPECT_EQ(ChosenDateText(english, {2017, 3, 1}, INT32_MIN), "Dec 31 9999");  // clamped
+  EXPECT_EQ(ChosenDateText(english, {9999, 12, 31}, -1), "Dec 31 9999");
+  EXPECT_EQ(ChosenDateText(english, {1, 1, 2}, 1), "Jan 01 0001");
 }
 
-TEST(FixTargetDate, TakesTodayFromTheRunsClock) {
+TEST(FixChosenDate, TakesTodayFromTheRunsClock) {
   RunState run;
   run.clock = [] { return LocalTime{{2017, 3, 1}, 23, 59, 59}; };
   run.days_back = 1;
-  FixTargetDate(run);
-  EXPECT_EQ(run.target_date, "Feb 28 2017");
+  FixChosenDate(run);
+  EXPECT_EQ(run.chosen_date_text, "Feb 28 2017");
   run.days_back = -1;
-  FixTargetDate(run);
-  EXPECT_EQ(run.target_date, "Mar 02 2017");
+  FixChosenDate(run);
+  EXPECT_EQ(run.chosen_date_text, "Mar 02 2017");
 }
 
-TEST(TargetDateText, BeforeYearOneCannotMatchALogLine) {
+TEST(ChosenDateText, BeforeYearOneCannotMatchALogLine) {
   Regional english = Regional::English();
   for (int32_t days : {1, 1000, INT32_MAX}) {
-    std::string text = TargetDateText(english, {1, 1, 1}, days);
+    std::string text = ChosenDateText(english, {1, 1, 1}, days);
     EXPECT_GT(text.size(), 11u) << text;
   }
-  EXPECT_EQ(TargetDateText(english, {1, 1, 1}, 1), "Dec 31 -0001");
+  EXPECT_EQ(ChosenDateText(english, {1, 1, 1}, 1), "Dec 31 -0001");
   Regional short_names = english;
   for (auto& m : short_names.short_months) m = "M";
-  EXPECT_GT(TargetDateText(short_names, {1, 1, 1}, 1).size(), 11u);
+  EXPECT_GT(ChosenDateText(short_names, {1, 1, 1}, 1).size(), 11u);
 }
 
 TEST(IsSessionStart, ComparesElevenCharactersAtColumn41) {
@@ -292,7 +292,7 @@ class LogReadTest : public test::StepTest {
  protected:
   void SetUp() override {
     StepTest::SetUp();
-    run_.target_date = "Mar 01 2017";
+    run_.chosen_date_text = "Mar 01 2017";
   }
 };
 
@@ -309,7 +309,7 @@ TEST_F(LogReadTest, ScansFromTheFirstTargetSessionToTheEnd) {
             "+ Import #2 to A\x1a"
             "+ Import #3 to AFTER_THE_END_MARK\r\n");
   ScanLog(run_);
-  EXPECT_TRUE(run_.session_started);
+  EXPECT_TRUE(run_.session_found);
   EXPECT_EQ(run_.counts.incoming, 2);
   EXPECT_EQ(run_.counts.outgoing, 1);
   EXPECT_EQ(run_.counts.duplicates, 1);
@@ -323,7 +323,7 @@ TEST_F(LogReadTest, ScansFromTheFirstTargetSessionToTheEnd) {
 TEST_F(LogReadTest, NoSessionOfTheDayGivesEmptyListsAndZeroCounts) {
   WriteFile("logs/mutil.log", "------------------ MUTIL v1.12 A48 Tue, Feb 28 2017\r\n+ Import #1 to A\r\n");
   ScanLog(run_);
-  EXPECT_FALSE(run_.session_started);
+  EXPECT_FALSE(run_.session_found);
   EXPECT_EQ(run_.counts.incoming + run_.counts.outgoing + run_.counts.duplicates + run_.counts.unknown_files, 0);
   EXPECT_EQ(ReadFile("logread.txt"), "");
   EXPECT_EQ(ReadFile("logreaddp.txt"), "");

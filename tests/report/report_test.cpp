@@ -93,7 +93,7 @@ TEST_F(ReportStepTest, HeadingAndFooterOnAFixedDay) {
   LocalTime now{{2017, 3, 1}, 9, 5, 7};
   run_.clock = [&] { return now; };
   run_.bbs_name = " My BBS";
-  run_.target_date = "Feb 28 2017";
+  run_.chosen_date_text = "Feb 28 2017";
   run_.counts = Totals{8, 5, 4, 2};
   test::WriteFile("echocomb.rpt", test::CrLf({InRow("GENERAL", 5)}));
   WriteReportBody(run_);

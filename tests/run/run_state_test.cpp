@@ -19,15 +19,15 @@ TEST(ConsoleReports, EachFormMarksTheRunDamaged) {
   run.console = std::tmpfile();
   run.errors = std::tmpfile();
   ReportSortProblem(run, std::nullopt);
-  EXPECT_FALSE(run.damaged);  // a sort that went well tells nothing
+  EXPECT_TRUE(run.complete);  // a sort that went well tells nothing
   ReportSortProblem(run, "Line sort: cannot read missing.txt: File not found");
-  EXPECT_TRUE(run.damaged);
-  run.damaged = false;
+  EXPECT_FALSE(run.complete);
+  run.complete = true;
   ReportFileFailure(run, FileError(kAccessDenied));
-  EXPECT_TRUE(run.damaged);
-  run.damaged = false;
+  EXPECT_FALSE(run.complete);
+  run.complete = true;
   ReportFileHandlingError(run, FileError(kDiskFull));
-  EXPECT_TRUE(run.damaged);
+  EXPECT_FALSE(run.complete);
   EXPECT_EQ(Contents(run.errors), "Line sort: cannot read missing.txt: File not found\r\n");
   EXPECT_EQ(Contents(run.console),
             "File Error - Please Check File EInOutError/Access denied\r\n"

@@ -25,7 +25,7 @@ TEST_F(CountsTest, OneRowPerRunOfEqualNamesWithItsShare) {
   EXPECT_EQ(ReadFile("logread.rpt"), CrLf({InRow("A", 2, "  66.667"), InRow("B", 1, "  33.333"),
                                            OutRow("X", 1, " 100.000")}));
   EXPECT_EQ(Console(), "");
-  EXPECT_FALSE(run_.damaged);
+  EXPECT_TRUE(run_.complete);
 }
 
 TEST_F(CountsTest, EmptyListsAndLeadingEmptyNames) {
@@ -54,11 +54,11 @@ TEST_F(CountsTest, DuplicateRowsAppendedWithAnEmptyLineAndEmptyNamesSkipped) {
 TEST_F(CountsTest, FailuresAreReportedInTheirOwnFormsAndTheRunGoesOn) {
   WriteFile("logreado2.txt", "");
   CountMessages(run_);  // no sorted incoming list
-  EXPECT_TRUE(run_.damaged);
-  run_.damaged = false;  // each pass must mark the run on its own
+  EXPECT_FALSE(run_.complete);
+  run_.complete = true;  // each pass must mark the run on its own
   WriteFile("logreadp1.rpt", CrLf({"A"}));
   CountDuplicates(run_);  // nothing to append to
-  EXPECT_TRUE(run_.damaged);
+  EXPECT_FALSE(run_.complete);
   EXPECT_EQ(Console(),
             "File Error - Please Check File EInOutError/File not found\r\n"
             "File handling error occurred. Details: File not found\r\n");
