@@ -43,6 +43,8 @@ void WriteJson(const Figures& figures, JsonWriter& json) {
   // was found, and the days.
   json.Key("session_found");
   json.Bool(figures.session_found);
+  // Each day the run saw, its counts beside its date (a period's days,
+  // which may be missing, nest theirs: period_json.cpp).
   json.Key("days");
   json.BeginArray();
   for (const DayOfFigures& day : figures.days) {

@@ -121,6 +121,10 @@ void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
     json.EndObject();
   }
   json.EndArray();
+  // Every calendar day, recorded or not: the counts in "totals" beside
+  // "recorded", so that a day the history lacks (zeros) is never read as a
+  // quiet one. A nightly run's days, all seen, have their counts inline
+  // (export.cpp); scripts read both shapes as they are.
   json.Key("days");
   json.BeginArray();
   for (const DayOfFigures& day : figures.days) {
