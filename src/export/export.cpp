@@ -114,6 +114,7 @@ std::vector<const DayOfFigures*> WholeDays(const Figures& figures) {
 }
 
 std::optional<std::string> WriteJsonExport(const Figures& figures, const OutputTarget& target) {
+  if (figures.period) return WritePeriodJson(figures, target);
   return target.Replace([&](const PieceSink& sink) {
     JsonWriter json(sink);
     WriteJson(figures, json);
@@ -121,6 +122,7 @@ std::optional<std::string> WriteJsonExport(const Figures& figures, const OutputT
 }
 
 std::optional<std::string> WriteCsvExport(const Figures& figures, const OutputTarget& target) {
+  if (figures.period) return WritePeriodCsv(figures, target);
   return target.Replace([&](const PieceSink& sink) { sink(CsvExport(figures.echoes)); });
 }
 
@@ -128,9 +130,9 @@ std::optional<std::string> WriteDaysCsvExport(const Figures& figures, const Outp
   return target.Replace([&](const PieceSink& sink) { DaysCsvExport(WholeDays(figures), sink); });
 }
 
-std::optional<std::string> WritePeriodCsv(const PeriodFigures& period, const OutputTarget& target) {
+std::optional<std::string> WritePeriodCsv(const Figures& figures, const OutputTarget& target) {
   std::vector<const DayOfFigures*> days;
-  for (const DayOfFigures& day : period.figures.days) days.push_back(&day);
+  for (const DayOfFigures& day : figures.days) days.push_back(&day);
   return target.Replace([&](const PieceSink& sink) { DaysCsvExport(days, sink); });
 }
 

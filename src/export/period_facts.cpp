@@ -4,15 +4,15 @@
 
 namespace vk {
 
-const std::vector<EchoSpan>& SpansOf(const PeriodFigures& period) {
+const std::vector<EchoSpan>& SpansOf(const Figures& figures) {
   static const std::vector<EchoSpan> kNone;
-  return period.figures.history ? period.figures.history->spans : kNone;
+  return figures.history ? figures.history->spans : kNone;
 }
 
-std::vector<EchoRow> Rows(const PeriodFigures& period) {
-  const TrafficBefore before(period);
+std::vector<EchoRow> Rows(const Figures& figures) {
+  const TrafficBefore before(*figures.period);
   std::vector<EchoRow> rows;
-  for (const EchoFigures* e : ByTraffic(period.figures.echoes)) {
+  for (const EchoFigures* e : ByTraffic(figures.echoes)) {
     if (e->traffic() + e->duplicates > 0) rows.push_back(EchoRow{e, before.Of(e->name)});
   }
   return rows;
@@ -28,7 +28,7 @@ const DayOfFigures* BusiestDay(const Figures& figures) {
   return busiest;
 }
 
-std::optional<int64_t> TrafficBeforeOf(const PeriodFigures& period) {
+std::optional<int64_t> TrafficBeforeOf(const PeriodContext& period) {
   if (!period.before_is_whole()) return std::nullopt;
   return Traffic(period.before_totals);
 }

@@ -16,11 +16,12 @@ struct EchoRow {
   std::optional<int64_t> before;  // its traffic in the period before; none when no day of it was recorded
 };
 
-// Every echo with traffic or duplicates, busiest first.
-std::vector<EchoRow> Rows(const PeriodFigures& period);
+// Every echo of a period's figures with traffic or duplicates, busiest
+// first.
+std::vector<EchoRow> Rows(const Figures& figures);
 
 // Each echo's first and last day, as the history's window holds them.
-const std::vector<EchoSpan>& SpansOf(const PeriodFigures& period);
+const std::vector<EchoSpan>& SpansOf(const Figures& figures);
 
 // Incoming and outgoing together.
 int64_t Traffic(const Totals& totals);
@@ -29,6 +30,6 @@ int64_t Traffic(const Totals& totals);
 const DayOfFigures* BusiestDay(const Figures& figures);
 
 // The total's traffic in the period before, when that period is whole.
-std::optional<int64_t> TrafficBeforeOf(const PeriodFigures& period);
+std::optional<int64_t> TrafficBeforeOf(const PeriodContext& period);
 
 }  // namespace vk

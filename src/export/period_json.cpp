@@ -36,8 +36,8 @@ void WriteChange(JsonWriter& json, int64_t now, std::optional<int64_t> before) {
   OptionalNumber(json, before ? ChangePercent(now, *before) : std::nullopt);
 }
 
-void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
-  const Figures& figures = period.figures;
+void WritePeriod(const Figures& figures, JsonWriter& json) {
+  const PeriodContext& period = *figures.period;
   json.BeginObject();
   json.Key("bbs");
   json.String(figures.bbs);
@@ -82,10 +82,10 @@ void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
   json.EndObject();
   WriteChange(json, Traffic(figures.totals), TrafficBeforeOf(period));
   json.Key("change_note");
-  json.String(ChangeNote(period));
+  json.String(ChangeNote(figures));
   json.Key("echoes");
   json.BeginArray();
-  for (const EchoRow& row : Rows(period)) {
+  for (const EchoRow& row : Rows(figures)) {
     json.BeginObject();
     WriteEchoKeys(json, *row.echo);
     json.Key("before");
@@ -101,9 +101,9 @@ void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
     json.Null();
   }
   json.Key("new_echoes");
-  if (period.history_begins_before()) {
+  if (figures.history_begins_before()) {
     json.BeginArray();
-    for (const EchoSpan* span : NewEchoes(SpansOf(period), figures.first_day)) json.String(span->name);
+    for (const EchoSpan* span : NewEchoes(SpansOf(figures), figures.first_day)) json.String(span->name);
     json.EndArray();
   } else {
     json.Null();  // the history begins in the period: no echo can be told new
@@ -112,7 +112,7 @@ void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
   json.Number(period.quiet_days);
   json.Key("quiet_echoes");
   json.BeginArray();
-  for (const EchoSpan* span : QuietEchoes(SpansOf(period), figures.last_day, period.quiet_days)) {
+  for (const EchoSpan* span : QuietEchoes(SpansOf(figures), figures.last_day, period.quiet_days)) {
     json.BeginObject();
     json.Key("name");
     json.String(span->name);
@@ -150,16 +150,16 @@ void WritePeriod(const PeriodFigures& period, JsonWriter& json) {
 
 }  // namespace
 
-std::string PeriodJson(const PeriodFigures& period) {
+std::string PeriodJson(const Figures& figures) {
   JsonWriter json;
-  WritePeriod(period, json);
+  WritePeriod(figures, json);
   return std::move(json.text());
 }
 
-std::optional<std::string> WritePeriodJson(const PeriodFigures& period, const OutputTarget& target) {
+std::optional<std::string> WritePeriodJson(const Figures& figures, const OutputTarget& target) {
   return target.Replace([&](const PieceSink& sink) {
     JsonWriter json(sink);
-    WritePeriod(period, json);
+    WritePeriod(figures, json);
   });
 }
 

@@ -25,17 +25,17 @@
 
 namespace vk {
 
-std::string PeriodReportText(const PeriodFigures& period);
+std::string PeriodReportText(const Figures& figures);
 
 // The JSON object of the period, ended with a line feed; its keys are
 // listed in the README under "Weekly and monthly reports".
-std::string PeriodJson(const PeriodFigures& period);
+std::string PeriodJson(const Figures& figures);
 
-// The writers of --text, --json and --csv with --period: the reason when
-// the file could not be written. The CSV is the days CSV of the period's
-// recorded days.
-std::optional<std::string> WritePeriodText(const PeriodFigures& period, const OutputTarget& target);
-std::optional<std::string> WritePeriodJson(const PeriodFigures& period, const OutputTarget& target);
-std::optional<std::string> WritePeriodCsv(const PeriodFigures& period, const OutputTarget& target);
+// The writers of --text, and of --json and --csv for a period (through
+// export.h's): the reason when the file could not be written. The CSV is
+// the days CSV of the period's recorded days. `figures.period` is set.
+std::optional<std::string> WritePeriodText(const Figures& figures, const OutputTarget& target);
+std::optional<std::string> WritePeriodJson(const Figures& figures, const OutputTarget& target);
+std::optional<std::string> WritePeriodCsv(const Figures& figures, const OutputTarget& target);
 
 }  // namespace vk

@@ -89,8 +89,8 @@ class Text {
 
 }  // namespace
 
-std::string PeriodReportText(const PeriodFigures& period) {
-  const Figures& figures = period.figures;
+std::string PeriodReportText(const Figures& figures) {
+  const PeriodContext& period = *figures.period;
   Text text;
   text.Words(TitleOf(figures));
   // A range names itself in its days; week and month say which they are.
@@ -104,14 +104,14 @@ std::string PeriodReportText(const PeriodFigures& period) {
   if (const std::vector<std::string> partial = PartialDayRuns(figures.days); !partial.empty()) {
     text.Wrapped("Partial days:", partial);
   }
-  text.Words("Change: " + ChangeNote(period));
+  text.Words("Change: " + ChangeNote(figures));
   text.Line("Share: of the period's messages, incoming and outgoing together");
   text.Line();
   text.Row("Echo", {"Incoming", "Outgoing", "Dupes", "Share", "Change"});
   text.Row(std::string(kNameWidth, '-'),
            {std::string(kFieldWidths[0], '-'), std::string(kFieldWidths[1], '-'), std::string(kFieldWidths[2], '-'),
             std::string(kFieldWidths[3], '-'), std::string(kFieldWidths[4], '-')});
-  const std::vector<EchoRow> rows = Rows(period);
+  const std::vector<EchoRow> rows = Rows(figures);
   const int64_t traffic = Traffic(figures.totals);
   const size_t shown = period.top > 0 ? std::min(period.top, rows.size()) : rows.size();
   for (size_t r = 0; r < shown; ++r) {
@@ -135,8 +135,8 @@ std::string PeriodReportText(const PeriodFigures& period) {
   }
   text.Line("Unknown inbound files: " + std::to_string(figures.totals.unknown_files));
   text.Line();
-  const std::vector<EchoSpan>& spans = SpansOf(period);
-  if (period.history_begins_before()) {
+  const std::vector<EchoSpan>& spans = SpansOf(figures);
+  if (figures.history_begins_before()) {
     const std::vector<const EchoSpan*> fresh = NewEchoes(spans, figures.first_day);
     text.Line("New echoes, first seen in the period: " +
               (fresh.empty() ? std::string("none") : std::to_string(fresh.size())));
@@ -158,8 +158,8 @@ std::string PeriodReportText(const PeriodFigures& period) {
   return std::move(text.str());
 }
 
-std::optional<std::string> WritePeriodText(const PeriodFigures& period, const OutputTarget& target) {
-  return target.Replace([&](const PieceSink& sink) { sink(PeriodReportText(period)); });
+std::optional<std::string> WritePeriodText(const Figures& figures, const OutputTarget& target) {
+  return target.Replace([&](const PieceSink& sink) { sink(PeriodReportText(figures)); });
 }
 
 }  // namespace vk

@@ -76,7 +76,7 @@ std::vector<const EchoSpan*> QuietEchoes(const std::vector<EchoSpan>& spans, Civ
   return found;
 }
 
-TrafficBefore::TrafficBefore(const PeriodFigures& period) : recorded_(period.before_is_whole()) {
+TrafficBefore::TrafficBefore(const PeriodContext& period) : recorded_(period.before_is_whole()) {
   for (const EchoFigures& e : period.before_echoes) traffic_[e.name] = e.traffic();
 }
 
@@ -108,9 +108,10 @@ std::string ChangeText(int64_t now, std::optional<int64_t> before) {
   return SignedText(now - *before) + " (" + SignedText(*percent) + " %)";
 }
 
-std::string ChangeNote(const PeriodFigures& period) {
-  if (!period.history_begins_before()) {
-    const HistoryWindow* history = period.figures.history ? &*period.figures.history : nullptr;
+std::string ChangeNote(const Figures& figures) {
+  const PeriodContext& period = *figures.period;
+  if (!figures.history_begins_before()) {
+    const HistoryWindow* history = figures.history ? &*figures.history : nullptr;
     return "n/a, the history begins on " +
            (history && history->begins ? IsoDate(*history->begins) : std::string("no day")) + ", in this period";
   }

@@ -100,6 +100,26 @@ struct HistoryWindow {
   bool begins_before(CivilDate first) const { return begins && *begins < first; }
 };
 
+// What a period report tells beside its figures: the period as asked,
+// and the period before it (the calendar month before a month, else as
+// many days before), which the changes are against.
+struct PeriodContext {
+  std::string name;  // "week", "month", "2026-11" or "2026-11-01..2026-11-07", as asked
+  CivilDate before_first{}, before_last{};
+  std::string before_name;  // "October 2026", "2026-11-23..2026-11-29"
+  Totals before_totals;
+  std::vector<EchoFigures> before_echoes;  // the period before, each echo once
+  int64_t before_days_recorded = 0;
+  int64_t before_days_partial = 0;  // of those recorded
+  int quiet_days = kQuietDays;      // quiet: traffic before, none in this many days up to the end
+  size_t top = 0;                   // the busiest echoes shown; 0: every one
+
+  int64_t before_calendar_days() const { return DaysFromCivil(before_last) - DaysFromCivil(before_first) + 1; }
+  // A change is told only against a period before whose every day the
+  // history holds whole.
+  bool before_is_whole() const { return before_days_recorded == before_calendar_days() && before_days_partial == 0; }
+};
+
 struct Figures {
   std::string bbs;  // may be empty
   // The days the figures cover: a nightly run's chosen day to the last
@@ -123,42 +143,22 @@ struct Figures {
   // The history around these days, for the outputs that show it: none
   // when no history was asked for.
   std::optional<HistoryWindow> history;
+  // Set for a period report, whose figures are read from the history:
+  // days holds every calendar day of the period, in order.
+  std::optional<PeriodContext> period;
+
+  // An echo is new only when the history holds days before these.
+  bool history_begins_before() const { return history && history->begins_before(first_day); }
 };
 
 // The figures' title: the BBS, or a title of their own when it is unnamed.
 std::string_view TitleOf(const Figures& figures);
 
-// What a period report shows: its figures, read from the history with the
-// history's window around them, and the period before it (the calendar
-// month before a month, else as many days before).
-struct PeriodFigures {
-  std::string name;  // "week", "month", "2026-11" or "2026-11-01..2026-11-07", as asked
-  Figures figures;   // days: every calendar day of the period, in order; history: its months and spans
-  // The period before, which the changes are against.
-  CivilDate before_first{}, before_last{};
-  std::string before_name;  // "October 2026", "2026-11-23..2026-11-29"
-  Totals before_totals;
-  std::vector<EchoFigures> before_echoes;  // the period before, each echo once
-  int64_t before_days_recorded = 0;
-  int64_t before_days_partial = 0;  // of those recorded
-  int quiet_days = kQuietDays;      // quiet: traffic before, none in this many days up to the end
-  size_t top = 0;                   // the busiest echoes shown; 0: every one
-
-  int64_t before_calendar_days() const { return DaysFromCivil(before_last) - DaysFromCivil(before_first) + 1; }
-  // A change is told only against a period before whose every day the
-  // history holds whole.
-  bool before_is_whole() const {
-    return before_days_recorded == before_calendar_days() && before_days_partial == 0;
-  }
-  // An echo is new only when the history holds days before the period.
-  bool history_begins_before() const { return figures.history && figures.history->begins_before(figures.first_day); }
-};
-
 // What the changes of a period are against, or why none is told, as the
 // report's "Change:" line and the page say it: "against October 2026",
 // "n/a, October 2026: 7 of 31 days recorded, 1 partial", "n/a, the history
 // begins on 2026-12-06, in this period".
-std::string ChangeNote(const PeriodFigures& period);
+std::string ChangeNote(const Figures& figures);
 
 // The days of `figures` the history holds.
 int64_t DaysRecorded(const Figures& figures);
@@ -180,11 +180,11 @@ std::vector<const EchoSpan*> QuietEchoes(const std::vector<EchoSpan>& spans, Civ
 
 // Each echo's traffic (incoming and outgoing) in the period before a
 // period's, by name: 0 for an echo it lacks, none when the history does not
-// hold every day of that period whole. Refers to the period's figures,
+// hold every day of that period whole. Refers to the period's context,
 // which must last.
 class TrafficBefore {
  public:
-  explicit TrafficBefore(const PeriodFigures& period);
+  explicit TrafficBefore(const PeriodContext& period);
   std::optional<int64_t> Of(std::string_view name) const;
 
  private:

@@ -164,7 +164,7 @@ HistoryWindow History::Window(CivilDate last) {
   return window;
 }
 
-std::optional<std::string> History::ReadPeriod(const Period& days, PeriodFigures& period) {
+std::optional<std::string> History::ReadPeriod(const Period& days, Figures& period) {
   if (!Open()) return problem_;
   if (!db_ || schema_ == 0) return std::string("it holds no history yet");
   try {

@@ -83,7 +83,7 @@ class History {
   // the reason when the history cannot be read (a missing file, not a
   // regular file, not a history, damaged, a journal to roll back); `period`
   // is then left as it was.
-  std::optional<std::string> ReadPeriod(const Period& days, PeriodFigures& period);
+  std::optional<std::string> ReadPeriod(const Period& days, Figures& period);
 
  private:
   // Opens the history on the first call; false when it cannot be used,

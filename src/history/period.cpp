@@ -18,11 +18,11 @@ std::vector<EchoFigures> Listed(std::map<std::string, EchoFigures>&& echoes) {
 
 }  // namespace
 
-void ReadPeriodFigures(Database& db, int schema, const Period& days, PeriodFigures& period) {
+void ReadPeriodFigures(Database& db, int schema, const Period& days, Figures& period) {
   const DateRange& range = days.days;
   // The caller's settings (name, top, quiet days, when made) carried whole.
-  PeriodFigures read = period;
-  Figures& figures = read.figures;
+  Figures figures = period;
+  PeriodContext& read = figures.period ? *figures.period : figures.period.emplace();
   Database::Statement bbs(db, "SELECT value FROM meta WHERE key = 'bbs'");
   if (bbs.Next()) figures.bbs = bbs.Text(0);
   figures.first_day = range.first;
@@ -41,7 +41,7 @@ void ReadPeriodFigures(Database& db, int schema, const Period& days, PeriodFigur
   read.before_days_recorded = before.days_recorded;
   read.before_days_partial = before.days_partial;
   ReadWindow(db, schema, range.last, 0, figures.history.emplace());
-  period = std::move(read);
+  period = std::move(figures);
 }
 
 }  // namespace vk

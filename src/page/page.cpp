@@ -84,7 +84,7 @@ void WriteName(Page& page, std::string_view name) {
 
 void WriteNote(Page& page, std::string_view html) { page << "<p class=\"note\">" << html << "</p>\n"; }
 
-void WriteHeader(Page& page, const Figures& figures, const PeriodFigures* period) {
+void WriteHeader(Page& page, const Figures& figures, const PeriodContext* period) {
   page << "<header>\n<h1>";
   page.Escaped(TitleOf(figures));
   page << "</h1>\n<p class=\"period\">Echomail traffic from " << Time(IsoDate(figures.first_day)) << " to "
@@ -131,7 +131,7 @@ void WriteHeader(Page& page, const Figures& figures, const PeriodFigures* period
     page << "</li>\n";
   }
   page << "</ul>\n";
-  if (period) page << "<p class=\"more\">Change: " << HtmlText(ChangeNote(*period)) << ".</p>\n";
+  if (period) page << "<p class=\"more\">Change: " << HtmlText(ChangeNote(figures)) << ".</p>\n";
   page << "</header>\n";
 }
 
@@ -201,7 +201,7 @@ void WriteDayNotes(Page& page, const std::vector<DayOfFigures>& days) {
   }
 }
 
-void WriteCharts(Page& page, const Figures& figures, const PeriodFigures* period) {
+void WriteCharts(Page& page, const Figures& figures, const PeriodContext* period) {
   const HistoryWindow* history = figures.history ? &*figures.history : nullptr;
   const bool days = figures.days.size() >= 2;
   const bool recent = history && !history->recent.empty();
@@ -254,7 +254,7 @@ std::map<std::string, std::vector<std::optional<int64_t>>> EchoLines(const std::
   return lines;
 }
 
-void WriteTable(Page& page, const Figures& figures, const PeriodFigures* period,
+void WriteTable(Page& page, const Figures& figures, const PeriodContext* period,
                 const std::vector<const EchoFigures*>& order) {
   const std::vector<DayOfFigures>* recent =
       figures.history && !figures.history->recent.empty() ? &figures.history->recent : nullptr;
@@ -354,7 +354,8 @@ void WriteQuietAndNew(Page& page, const Figures& figures, const HistoryWindow& h
 
 }  // namespace
 
-void WritePage(const Figures& figures, const PeriodFigures* period, const PieceSink& write) {
+void WritePage(const Figures& figures, const PieceSink& write) {
+  const PeriodContext* period = figures.period ? &*figures.period : nullptr;
   Page page(write);
   WriteHead(page, figures);
   WriteHeader(page, figures, period);
@@ -373,11 +374,7 @@ void WritePage(const Figures& figures, const PeriodFigures* period, const PieceS
 }
 
 std::optional<std::string> WriteHtmlPage(const Figures& figures, const OutputTarget& target) {
-  return target.Replace([&](const PieceSink& sink) { WritePage(figures, nullptr, sink); });
-}
-
-std::optional<std::string> WritePeriodPage(const PeriodFigures& period, const OutputTarget& target) {
-  return target.Replace([&](const PieceSink& sink) { WritePage(period.figures, &period, sink); });
+  return target.Replace([&](const PieceSink& sink) { WritePage(figures, sink); });
 }
 
 }  // namespace vk

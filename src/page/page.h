@@ -28,13 +28,12 @@
 
 namespace vk {
 
-// The page of `figures`, given to `write` a piece at a time; of a period
-// report when `period` is given (`figures` being its figures).
-void WritePage(const Figures& figures, const PeriodFigures* period, const PieceSink& write);
+// The page of `figures`, a night's or a period's (figures.period set),
+// given to `write` a piece at a time.
+void WritePage(const Figures& figures, const PieceSink& write);
 
-// The writers of --html, as the table of outputs calls them: the reason
-// when the page could not be written.
+// The writer of --html, as the table of outputs calls it: the reason when
+// the page could not be written.
 std::optional<std::string> WriteHtmlPage(const Figures& figures, const OutputTarget& target);
-std::optional<std::string> WritePeriodPage(const PeriodFigures& period, const OutputTarget& target);
 
 }  // namespace vk

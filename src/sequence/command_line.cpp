@@ -131,7 +131,7 @@ bool IsProgramOption(std::string_view arg) {
 
 // Whether a nightly run writes the output: one with a writer, or the
 // history, which the run's own owner of it records.
-bool ForNightlyRun(const OutputFormat& format) { return format.write || format.history == HistoryUse::kRecords; }
+bool ForNightlyRun(const OutputFormat& format) { return (format.reports & kNightly) != 0; }
 
 CommandLine UsageError(std::string problem) {
   CommandLine line;
@@ -147,8 +147,8 @@ CommandLine PeriodReportLine(CommandLine line, size_t words) {
   if (!line.logs.empty() || line.rotated) return UsageError("--period reads the history, never a log");
   bool history = false;
   for (const OutputRequest& request : line.outputs) {
-    if (request.format->history == HistoryUse::kRecords) history = true;
-    if (request.format->write_period == nullptr && request.format->history != HistoryUse::kRecords) {
+    if (request.format->phase == Phase::kRecordsTheHistory) history = true;
+    if ((request.format->reports & kPeriod) == 0) {
       return UsageError(std::string(request.format->option) + " is not an output of a period report");
     }
   }
@@ -247,7 +247,9 @@ std::string SynopsisText() {
 std::string PeriodSynopsisText() {
   std::vector<std::string> words = {"--history FILE", "--period PERIOD"};
   for (const OutputFormat& f : OutputFormats()) {
-    if (f.write_period) words.push_back(std::string("[").append(f.option).append(" FILE]"));
+    if ((f.reports & kPeriod) && f.phase != Phase::kRecordsTheHistory) {
+      words.push_back(std::string("[").append(f.option).append(" FILE]"));  // the history stands first
+    }
   }
   for (const char* word : {"[--top N]", "[--quiet-days N]"}) words.push_back(word);
   return Wrapped("       veskarune", words);

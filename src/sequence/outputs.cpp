@@ -1,36 +1,33 @@
 #include "sequence/outputs.h"
 
-#include <cstdio>
-
 #include "export/export.h"
 #include "export/period_report.h"
 #include "history/history.h"
 #include "io/interrupt.h"
 #include "page/page.h"
 #include "run/output_paths.h"
-#include "sequence/figures_of_run.h"
 
 namespace vk {
 
 namespace {
 
-// The history comes before the page, which shows what it recorded; both go
+// The history records before the page shows what it recorded; both go
 // through the run's history (history/history.h), which writes the one and
 // is read for the other. With --period the history is read, never
 // written, and the CSV is by day.
 const OutputFormat kOutputs[] = {
-    {"--json", "also write the figures, by echo and by day, as JSON", "Export: cannot write", true, true,
-     HistoryUse::kNone, WriteJsonExport, WritePeriodJson},
+    {"--json", "also write the figures, by echo and by day, as JSON", "Export: cannot write", true, true, kBoth,
+     Phase::kAny, WriteJsonExport},
     {"--csv", "also write the figures of each echo as CSV (with --period: of each day and echo)",
-     "Export: cannot write", false, false, HistoryUse::kNone, WriteCsvExport, WritePeriodCsv},
+     "Export: cannot write", false, false, kBoth, Phase::kAny, WriteCsvExport},
     {"--days-csv", "also write each whole day's figures of each echo as CSV", "Export: cannot write", false, true,
-     HistoryUse::kNone, WriteDaysCsvExport, nullptr},
+     kNightly, Phase::kAny, WriteDaysCsvExport},
     {"--history", "record each day's figures in the SQLite database FILE (with --period: read them from it)",
-     "History: cannot record", false, true, HistoryUse::kRecords, nullptr, nullptr},
-    {"--html", "also write a page of the figures as HTML", "Export: cannot write", false, true, HistoryUse::kReads,
-     WriteHtmlPage, WritePeriodPage},
-    {"--text", "with --period: also write the period report to FILE", "Export: cannot write", false, true,
-     HistoryUse::kNone, nullptr, WritePeriodText},
+     "History: cannot record", false, true, kBoth, Phase::kRecordsTheHistory, nullptr},
+    {"--html", "also write a page of the figures as HTML", "Export: cannot write", false, true, kBoth,
+     Phase::kReadsTheHistory, WriteHtmlPage},
+    {"--text", "with --period: also write the period report to FILE", "Export: cannot write", false, true, kPeriod,
+     Phase::kAny, WritePeriodText},
 };
 
 // Why `request` may not be written: its own path, or another output's.
@@ -54,7 +51,7 @@ std::span<const OutputFormat> OutputFormats() { return kOutputs; }
 
 std::string HistoryPath(const std::vector<OutputRequest>& requests) {
   for (const OutputRequest& request : requests) {
-    if (request.format->history == HistoryUse::kRecords) return request.path;
+    if (request.format->phase == Phase::kRecordsTheHistory) return request.path;
   }
   return {};
 }
@@ -71,70 +68,52 @@ std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requ
 
 namespace {
 
-// Writes each output asked for with `write`, the history first, then the
-// others in the table's order; each failure goes to `tell` as one line.
-// Returns false when there was one.
-template <typename Write, typename Tell>
-bool WriteEach(const std::vector<OutputRequest>& requests, const std::vector<std::string>& logs, Write write,
-               Tell tell) {
-  bool written = true;
-  // The history first: the outputs after it show what it recorded.
-  for (const bool history : {true, false}) {
-    for (const OutputFormat& format : kOutputs) {
-      if ((format.history == HistoryUse::kRecords) != history) continue;
-      for (const OutputRequest& request : requests) {
-        if (request.format != &format) continue;
-        StopIfInterrupted();
-        // Asked again: a path may have changed while the run went on.
-        std::optional<std::string> problem = RequestProblem(request, requests, logs);
-        if (!problem) {
-          OutputTarget target{request.path, FilesOfTheRun(logs)};
-          for (const OutputRequest& other : requests) {
-            if (&other == &request) continue;
-            if (std::optional<FileIdentity> identity = IdentityOf(other.path)) target.keep.push_back(*identity);
-          }
-          problem = write(format, target);
-        }
-        if (problem) {
-          tell(std::string(format.failure) + " " + request.path + ": " + *problem);
-          written = false;
-        }
-      }
-    }
+// Writes `request` with `write`, its path asked again first (it may have
+// changed while the run went on); the reason when it was not written.
+template <typename Write>
+std::optional<std::string> WriteOne(const OutputRequest& request, const std::vector<OutputRequest>& requests,
+                                    const std::vector<std::string>& logs, Write write) {
+  StopIfInterrupted();
+  if (std::optional<std::string> problem = RequestProblem(request, requests, logs)) return problem;
+  OutputTarget target{request.path, FilesOfTheRun(logs)};
+  for (const OutputRequest& other : requests) {
+    if (&other == &request) continue;
+    if (std::optional<FileIdentity> identity = IdentityOf(other.path)) target.keep.push_back(*identity);
   }
-  return written;
+  return write(target);
 }
 
 }  // namespace
 
-bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete, History* history) {
-  if (requests.empty()) return true;
-  Figures figures = FiguresOfRun(run, complete);
-  return WriteEach(
-      requests, run.log_paths,
-      [&](const OutputFormat& format, const OutputTarget& target) {
-        if (format.history == HistoryUse::kRecords) {
-          std::optional<std::string> problem = history->Record(figures);
-          figures.days_recorded = !problem;
-          return problem;
-        }
-        // Read once, after the recording, which comes first.
-        if (format.history == HistoryUse::kReads && history && !figures.history) {
-          figures.history = history->Window(figures.last_day);
-        }
-        return format.write(figures, target);
-      },
-      [&](const std::string& line) { ErrorLine(run, line); });
-}
-
-bool WritePeriodOutputs(const PeriodFigures& period, const std::vector<OutputRequest>& requests) {
-  return WriteEach(
-      requests, {},
-      [&](const OutputFormat& format, const OutputTarget& target) -> std::optional<std::string> {
-        if (format.history == HistoryUse::kRecords) return std::nullopt;  // the source: read, never written
-        return format.write_period(period, target);
-      },
-      [](const std::string& line) { std::fprintf(stderr, "veskarune: %s\n", line.c_str()); });
+bool WriteOutputs(Figures& figures, const std::vector<OutputRequest>& requests, const std::vector<std::string>& logs,
+                  History* history, const std::function<void(const std::string& line)>& tell) {
+  bool written = true;
+  auto told = [&](const OutputRequest& request, const std::optional<std::string>& problem) {
+    if (!problem) return;
+    tell(std::string(request.format->failure) + " " + request.path + ": " + *problem);
+    written = false;
+  };
+  bool shows_history = false;
+  for (const OutputRequest& request : requests) {
+    shows_history |= request.format->phase == Phase::kReadsTheHistory;
+    if (request.format->phase != Phase::kRecordsTheHistory || figures.period) continue;  // a period's source
+    told(request, WriteOne(request, requests, logs, [&](const OutputTarget&) {
+           std::optional<std::string> problem = history->Record(figures);
+           figures.days_recorded = !problem;
+           return problem;
+         }));
+  }
+  // Read once, between the phases: what the history holds now.
+  if (shows_history && history && !figures.history) figures.history = history->Window(figures.last_day);
+  for (const OutputFormat& format : kOutputs) {
+    if (format.phase == Phase::kRecordsTheHistory) continue;
+    for (const OutputRequest& request : requests) {
+      if (request.format != &format) continue;
+      told(request, WriteOne(request, requests, logs,
+                             [&](const OutputTarget& target) { return format.write(figures, target); }));
+    }
+  }
+  return written;
 }
 
 }  // namespace vk

@@ -9,6 +9,7 @@
 // the output is written.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,13 +19,19 @@
 #include "figures/figures.h"
 #include "figures/output_target.h"
 #include "history/history.h"
-#include "run/run_state.h"
 
 namespace vk {
 
-// How an output stands to the history: the history itself, or an output
-// that reads it and so is written after it.
-enum class HistoryUse { kNone, kRecords, kReads };
+// When an output is written, as the run's outputs go out: the history
+// first, which records the figures (a period report reads its figures from
+// it before, and writes it never); then, once the history's window around
+// the figures is read, the outputs that show it, and those that need
+// nothing of it, in the table's order.
+enum class Phase { kRecordsTheHistory, kReadsTheHistory, kAny };
+
+// The reports an output is written for: a nightly run's, a period's, or
+// both.
+enum Reports : unsigned { kNightly = 1, kPeriod = 2, kBoth = kNightly | kPeriod };
 
 struct OutputFormat {
   std::string_view option;   // "--json"; "--json=FILE" works too
@@ -32,17 +39,17 @@ struct OutputFormat {
   std::string_view failure;  // "Export: cannot write": followed by " FILE: reason"
   bool lists_unknown_files;  // it needs the names of the unknown inbound files
   bool by_day;               // it needs each day's figures
-  HistoryUse history;
-  // Writes the figures to the target's path. Returns the reason when it
-  // could not; what stood there is then as it was. None: not an output of
-  // a nightly run, or the history, which the run's own History records.
+  unsigned reports;          // Reports
+  Phase phase;
+  // Writes the figures, a night's or a period's (figures.period set), to
+  // the target's path. Returns the reason when it could not; what stood
+  // there is then as it was. None for the history, which the run's own
+  // History records.
   std::optional<std::string> (*write)(const Figures& figures, const OutputTarget& target);
-  // The same for a period report (--period); none: not an output of one.
-  std::optional<std::string> (*write_period)(const PeriodFigures& period, const OutputTarget& target);
 };
 
 // Every output, in the order --help lists them and the run writes them
-// (the history, though, before all the others).
+// within each phase.
 std::span<const OutputFormat> OutputFormats();
 
 struct OutputRequest {
@@ -60,16 +67,15 @@ std::string HistoryPath(const std::vector<OutputRequest>& requests);
 std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requests,
                                           const std::vector<std::string>& logs);
 
-// Writes each output asked for once the steps are done: the history
-// first, through `history`, the run's one owner of it, which the outputs
-// that show the history read too (none when no history was asked for);
-// then the others in the table's order. Each failure is told with one
-// line on standard error; returns false when there was one. Throws
-// Interruption when a signal was noted.
-bool WriteOutputs(RunState& run, const std::vector<OutputRequest>& requests, bool complete, History* history);
-
-// The same for a period report: every output but the history, which is
-// its source. A failure is told on standard error.
-bool WritePeriodOutputs(const PeriodFigures& period, const std::vector<OutputRequest>& requests);
+// Writes each output asked for, phase by phase: the history, through
+// `history`, the run's one owner of it (none when no history was asked
+// for, and for a period report, whose figures were read from it); then the
+// history's window around the figures is read once, when an output shows
+// it and the figures lack it; then the others in the table's order. No
+// output may replace one of `logs`. Each failure is told to `tell` as one
+// line; returns false when there was one. Throws Interruption when a
+// signal was noted.
+bool WriteOutputs(Figures& figures, const std::vector<OutputRequest>& requests, const std::vector<std::string>& logs,
+                  History* history, const std::function<void(const std::string& line)>& tell);
 
 }  // namespace vk

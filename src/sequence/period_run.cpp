@@ -10,6 +10,7 @@
 #include "io/replace_file.h"
 #include "io/standard_streams.h"
 #include "run/exit_status.h"
+#include "sequence/outputs.h"
 
 namespace vk {
 
@@ -39,19 +40,22 @@ int Report(const CommandLine& line, const LocalTime& now, bool console_lost) {
     return kExitUsage;
   }
   const std::string history = HistoryPath(line.outputs);
-  PeriodFigures period;
+  Figures figures;
+  PeriodContext& period = figures.period.emplace();
   period.name = line.period;
   period.top = line.top;
   period.quiet_days = line.quiet_days;
-  period.figures.generated = now;
-  if (std::optional<std::string> reason = History(history, History::Use::kRead).ReadPeriod(*days, period)) {
+  figures.generated = now;
+  if (std::optional<std::string> reason = History(history, History::Use::kRead).ReadPeriod(*days, figures)) {
     return Failed("cannot read the history " + history + ": " + *reason);
   }
-  const std::string text = PeriodReportText(period);
+  const std::string text = PeriodReportText(figures);
   std::fwrite(text.data(), 1, text.size(), stdout);
   const bool printed = FlushedWithoutError(stdout) && !console_lost;
-  const bool written = WritePeriodOutputs(period, line.outputs);
-  if (DaysRecorded(period.figures) == 0) {
+  const bool written = WriteOutputs(figures, line.outputs, {}, nullptr, [](const std::string& written_line) {
+    std::fprintf(stderr, "veskarune: %s\n", written_line.c_str());
+  });
+  if (DaysRecorded(figures) == 0) {
     return Failed("the history " + history + " holds no day from " + IsoDate(days->days.first) + " to " +
                   IsoDate(days->days.last) + "; nothing was reported");
   }

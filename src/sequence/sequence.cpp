@@ -17,6 +17,7 @@
 #include "report/report.h"
 #include "run/cleanup.h"
 #include "run/setup.h"
+#include "sequence/figures_of_run.h"
 #include "sort/line_sort.h"
 #include "tally/tally.h"
 
@@ -235,7 +236,13 @@ int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs) {
                          : kExitComplete;
   // The outputs come last: they say whether the figures are complete.
   try {
-    if (!WriteOutputs(run, outputs, complete, history ? &*history : nullptr)) return kExitDamaged;
+    if (!outputs.empty()) {
+      Figures figures = FiguresOfRun(run, complete);
+      if (!WriteOutputs(figures, outputs, run.log_paths, history ? &*history : nullptr,
+                        [&](const std::string& line) { ErrorLine(run, line); })) {
+        return kExitDamaged;
+      }
+    }
   } catch (const Interruption& interruption) {
     return Interrupted(run, interruption);
   }
