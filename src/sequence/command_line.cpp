@@ -26,7 +26,7 @@ std::optional<int64_t> NumberIn(std::string_view text, int64_t least, int64_t mo
 
 // What the options read so far say, as the table's rows set it.
 struct Parsed {
-  CommandLine line;
+  Request line;
   bool help = false, version = false;
   std::string period_option;  // --top or --quiet-days, which need --period
 };
@@ -133,35 +133,33 @@ bool IsProgramOption(std::string_view arg) {
 // history, which the run's own owner of it records.
 bool ForNightlyRun(const OutputFormat& format) { return (format.reports & kNightly) != 0; }
 
-CommandLine UsageError(std::string problem) {
-  CommandLine line;
-  line.action = CommandLine::Action::kUsageError;
+Request UsageError(std::string problem) {
+  Request line;
+  line.action = Request::Action::kUsageError;
   line.problem = std::move(problem);
   return line;
 }
 
 // A period report's command line, checked: the history is its only source,
 // so it takes no DAYS, name words or logs.
-CommandLine PeriodReportLine(CommandLine line, size_t words) {
+Request PeriodReportLine(Request line, size_t words) {
   if (words > 0) return UsageError("--period takes no DAYS or name words: the BBS name is the history's");
   if (!line.logs.empty() || line.rotated) return UsageError("--period reads the history, never a log");
-  bool history = false;
   for (const OutputRequest& request : line.outputs) {
-    if (request.format->phase == Phase::kRecordsTheHistory) history = true;
     if ((request.format->reports & kPeriod) == 0) {
       return UsageError(std::string(request.format->option) + " is not an output of a period report");
     }
   }
-  if (!history) return UsageError("--period needs --history FILE, the history to read");
-  line.action = CommandLine::Action::kPeriodReport;
+  if (line.history.empty()) return UsageError("--period needs --history FILE, the history to read");
+  line.action = Request::Action::kPeriodReport;
   return line;
 }
 
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+Request ParseCommandLine(const std::vector<std::string>& args) {
   Parsed parsed;
-  CommandLine& line = parsed.line;
+  Request& line = parsed.line;
   bool ended = false;
   size_t i = 0;
   for (; i < args.size() && IsOption(args[i]); ++i) {
@@ -190,14 +188,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (value.empty()) return UsageError(std::string(format->option) + " needs a file name");
     std::erase_if(line.outputs, [&](const OutputRequest& r) { return r.format == format; });
+    if (format->phase == Phase::kRecordsTheHistory) line.history = value;
     line.outputs.push_back(OutputRequest{format, std::move(value)});
   }
+  for (const OutputRequest& request : line.outputs) {
+    line.lists_unknown_files |= request.format->lists_unknown_files;
+    line.by_day |= request.format->by_day;
+  }
   if (parsed.help) {
-    line.action = CommandLine::Action::kHelp;
+    line.action = Request::Action::kHelp;
     return line;
   }
   if (parsed.version) {
-    line.action = CommandLine::Action::kVersion;
+    line.action = Request::Action::kVersion;
     return line;
   }
   if (!line.period.empty()) return PeriodReportLine(std::move(line), args.size() - i);

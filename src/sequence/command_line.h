@@ -13,11 +13,19 @@
 
 namespace vk {
 
-struct CommandLine {
+// What the command line asks for, read once: what to do, the logs, the
+// outputs, the history and what the outputs need of the run. Nothing after
+// the parser looks through the outputs for these again.
+struct Request {
   enum class Action { kRun, kPeriodReport, kHelp, kVersion, kUsageError };
   Action action = Action::kRun;
   std::string problem;                 // kUsageError: what is wrong, for one line
   std::vector<OutputRequest> outputs;  // one per output asked for; the last path given wins
+  // --history FILE: the history a nightly run records into, or a period
+  // report reads; empty when none was asked for.
+  std::string history;
+  bool lists_unknown_files = false;    // an output needs the unknown inbound files' names
+  bool by_day = false;                 // an output needs each day's figures
   std::vector<std::string> logs;       // --log, in the order given; none: the default log
   bool rotated = false;                // --rotated: each log's rotated logs are read too
   std::vector<std::string> run_args;   // DAYS and the name words
@@ -33,7 +41,7 @@ struct CommandLine {
 // option, an output without a file, options without DAYS after them, and
 // one of the program's options among the words after DAYS (unless "--"
 // came first) are usage errors; --help and --version win over the rest.
-CommandLine ParseCommandLine(const std::vector<std::string>& args);
+Request ParseCommandLine(const std::vector<std::string>& args);
 
 // The text of --help and the line of --version, each line ended with LF.
 std::string UsageText();

@@ -43,18 +43,18 @@ int main(int argc, char** argv) {
   const bool console_lost = vk::ReserveStandardDescriptors();
   vk::IgnoreFatalWriteSignals();
   vk::CatchInterruptions();
-  vk::CommandLine line = vk::ParseCommandLine(vk::ProgramArguments(argc, argv));
+  vk::Request line = vk::ParseCommandLine(vk::ProgramArguments(argc, argv));
   switch (line.action) {
-    case vk::CommandLine::Action::kHelp:
+    case vk::Request::Action::kHelp:
       return Print(vk::UsageText(), console_lost);
-    case vk::CommandLine::Action::kVersion:
+    case vk::Request::Action::kVersion:
       return Print(vk::VersionText(), console_lost);
-    case vk::CommandLine::Action::kUsageError:
+    case vk::Request::Action::kUsageError:
       return UsageError(line.problem);
-    case vk::CommandLine::Action::kPeriodReport:
+    case vk::Request::Action::kPeriodReport:
       if (std::optional<std::string> problem = vk::OutputsProblem(line.outputs, {})) return UsageError(*problem);
       return End(vk::RunPeriodReport(line, vk::LocalNow(), console_lost));
-    case vk::CommandLine::Action::kRun:
+    case vk::Request::Action::kRun:
       break;
   }
   vk::RunState run;
@@ -68,5 +68,5 @@ int main(int argc, char** argv) {
   run.console_lost = console_lost;
   run.args = std::move(line.run_args);
   run.regional = vk::RegionalFromLocale();
-  return End(vk::RunAllSteps(run, line.outputs));
+  return End(vk::RunAllSteps(run, line));
 }

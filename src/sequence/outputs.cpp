@@ -49,13 +49,6 @@ std::optional<std::string> RequestProblem(const OutputRequest& request, const st
 
 std::span<const OutputFormat> OutputFormats() { return kOutputs; }
 
-std::string HistoryPath(const std::vector<OutputRequest>& requests) {
-  for (const OutputRequest& request : requests) {
-    if (request.format->phase == Phase::kRecordsTheHistory) return request.path;
-  }
-  return {};
-}
-
 std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requests,
                                           const std::vector<std::string>& logs) {
   for (const OutputRequest& request : requests) {

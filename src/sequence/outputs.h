@@ -57,9 +57,6 @@ struct OutputRequest {
   std::string path;
 };
 
-// The history asked for (--history FILE), or empty.
-std::string HistoryPath(const std::vector<OutputRequest>& requests);
-
 // Why the outputs asked for cannot be written where asked, as one line
 // for the user: a path that leads to one of `logs`, the report, a working
 // file, another output, or something that is not a regular file. None when

@@ -32,14 +32,14 @@ void PeriodLastWords(int signal) {
   WriteErrorText(ConsoleText(PeriodStoppedLine(signal)) + "\n");
 }
 
-int Report(const CommandLine& line, const LocalTime& now, bool console_lost) {
+int Report(const Request& line, const LocalTime& now, bool console_lost) {
   std::string problem;
   const std::optional<Period> days = PeriodOf(line.period, now.date, problem);
   if (!days) {
     std::fprintf(stderr, "veskarune: %s; see veskarune --help\n", problem.c_str());
     return kExitUsage;
   }
-  const std::string history = HistoryPath(line.outputs);
+  const std::string& history = line.history;
   Figures figures;
   PeriodContext& period = figures.period.emplace();
   period.name = line.period;
@@ -65,7 +65,7 @@ int Report(const CommandLine& line, const LocalTime& now, bool console_lost) {
 
 }  // namespace
 
-int RunPeriodReport(const CommandLine& line, const LocalTime& now, bool console_lost) {
+int RunPeriodReport(const Request& line, const LocalTime& now, bool console_lost) {
   SetLastWords(PeriodLastWords);
   try {
     StopIfInterrupted();

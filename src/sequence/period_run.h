@@ -15,6 +15,6 @@ namespace vk {
 // read, holds no day of the period, an output failed or standard output
 // could not be written, 128 + the signal when SIGTERM, SIGINT or SIGHUP
 // stopped it (an output it was writing is then as it was), else 0.
-int RunPeriodReport(const CommandLine& line, const LocalTime& now, bool console_lost);
+int RunPeriodReport(const Request& line, const LocalTime& now, bool console_lost);
 
 }  // namespace vk

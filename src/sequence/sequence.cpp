@@ -200,20 +200,19 @@ int RunSteps(RunState& run, std::span<const Step> steps) {
   return kExitComplete;
 }
 
-int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs) {
+int RunAllSteps(RunState& run, const Request& request) {
   SetLastWords(LastWords);
+  const std::vector<OutputRequest>& outputs = request.outputs;
   run.keep_figures = !outputs.empty();
-  for (const OutputRequest& request : outputs) {
-    run.keep_unknown_file_names |= request.format->lists_unknown_files;
-    run.follow_days |= request.format->by_day;
-  }
+  run.keep_unknown_file_names = request.lists_unknown_files;
+  run.follow_days = request.by_day;
   // The run's one owner of the history, opened when the scan first asks
   // it. A history is filled from the day after its last whole day before
   // the chosen day: a night that did not run, or did not complete, is
   // counted by the next one while the logs still hold it.
   std::optional<History> history;
-  if (const std::string path = HistoryPath(outputs); !path.empty()) {
-    history.emplace(path, History::Use::kRecord);
+  if (!request.history.empty()) {
+    history.emplace(request.history, History::Use::kRecord);
     run.first_day_to_fill = [&history](CivilDate chosen) { return history->FirstDayToFill(chosen); };
   }
   struct Forget {

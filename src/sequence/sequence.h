@@ -7,6 +7,7 @@
 
 #include "run/exit_status.h"
 #include "run/run_state.h"
+#include "sequence/command_line.h"
 #include "sequence/outputs.h"
 
 namespace vk {
@@ -28,8 +29,8 @@ std::span<const Step> StepsBetween(std::string_view first, std::string_view last
 // the working files stay. Returns kExitFatal then, else kExitComplete.
 int RunSteps(RunState& run, std::span<const Step> steps);
 
-// Runs every step, then writes the outputs asked for, unless the run was
-// fatal. Returns the exit status (run/exit_status.h).
-int RunAllSteps(RunState& run, const std::vector<OutputRequest>& outputs);
+// Runs every step, then writes the outputs `request` asks for, unless the
+// run was fatal. Returns the exit status (run/exit_status.h).
+int RunAllSteps(RunState& run, const Request& request);
 
 }  // namespace vk

@@ -81,14 +81,14 @@ const std::string kLog =
 // A nightly run at 00:10 of `day` (of March 2017), in process, as main()
 // makes it from the command line; its console is thrown away.
 int Night(int day, const std::vector<std::string>& args) {
-  const CommandLine line = ParseCommandLine(args);
+  const Request line = ParseCommandLine(args);
   RunState run;
   run.args = line.run_args;
   run.clock = [day] { return LocalTime{{2017, 3, day}, 0, 10, 0}; };
   std::FILE* console = std::tmpfile();
   run.console = console;
   run.errors = console;
-  const int status = RunAllSteps(run, line.outputs);
+  const int status = RunAllSteps(run, line);
   std::fclose(console);
   return status;
 }

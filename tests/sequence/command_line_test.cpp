@@ -5,7 +5,7 @@
 namespace vk {
 namespace {
 
-using Action = CommandLine::Action;
+using Action = Request::Action;
 using Args = std::vector<std::string>;
 
 const std::string kBeforeDays = "options stand before DAYS (after \"--\" it is a name word)";
@@ -54,7 +54,7 @@ TEST(ParseCommandLine, OptionsStandBeforeDaysAndOnlyThere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    CommandLine line = ParseCommandLine(c.args);
+    Request line = ParseCommandLine(c.args);
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.problem, c.problem);
     if (c.action != Action::kRun) continue;
@@ -68,6 +68,33 @@ TEST(ParseCommandLine, OptionsStandBeforeDaysAndOnlyThere) {
     EXPECT_EQ(path("--json"), c.json);
     EXPECT_EQ(path("--csv"), c.csv);
     EXPECT_EQ(line.rotated, !c.args.empty() && c.args[0] == "--rotated");
+  }
+}
+
+// What the outputs need of the run, and the history, are read once with
+// the command line: the last --history given is the one.
+TEST(ParseCommandLine, TheRequestSaysWhatTheOutputsNeed) {
+  struct Case {
+    Args args;
+    Action action;
+    std::string history;
+    bool lists_unknown_files, by_day;
+  };
+  const Case cases[] = {
+      {{"1", "B"}, Action::kRun, "", false, false},
+      {{"--csv", "c.csv", "1"}, Action::kRun, "", false, false},
+      {{"--json", "d.json", "1"}, Action::kRun, "", true, true},
+      {{"--days-csv", "d.csv", "1"}, Action::kRun, "", false, true},
+      {{"--history", "a.db", "--history=b.db", "1"}, Action::kRun, "b.db", false, true},
+      {{"--history", "h.db", "--period", "week", "--text", "w.txt"}, Action::kPeriodReport, "h.db", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Request request = ParseCommandLine(c.args);
+    EXPECT_EQ(request.action, c.action) << request.problem;
+    EXPECT_EQ(request.history, c.history);
+    EXPECT_EQ(request.lists_unknown_files, c.lists_unknown_files);
+    EXPECT_EQ(request.by_day, c.by_day);
   }
 }
 
