@@ -35,7 +35,7 @@
 
 #include "calendar/regional.h"
 #include "logscan/markers.h"
-#include "run/run_state.h"
+#include "run/ledger.h"
 
 namespace vk {
 

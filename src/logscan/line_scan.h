@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_state.h"
+#include "figures/figures.h"
+#include "io/text_file.h"
 #include "simd/level.h"
 
 namespace vk {
@@ -46,12 +47,13 @@ class NameSink {
 void ScanLines(std::string_view text, Totals& counts, NameSink& names, DayTracker* days = nullptr);
 
 // The name lists are LOGREAD's three output files; the names of unknown
-// files are kept in the run state, and only when an output needs them.
+// files are kept in the run's ledger, and only when an output needs them.
 class NameListFiles final : public NameSink {
  public:
-  explicit NameListFiles(RunState& run)
-      : lists_{&run.files.incoming_names, &run.files.outgoing_names, &run.files.duplicate_names},
-        unknown_files_(run.keep_unknown_file_names ? &run.unknown_file_names : nullptr) {}
+  // `unknown_files` keeps the unknown files' names, each ended by a LF;
+  // none when no output needs them.
+  NameListFiles(TextFile& incoming, TextFile& outgoing, TextFile& duplicates, std::string* unknown_files)
+      : lists_{&incoming, &outgoing, &duplicates}, unknown_files_(unknown_files) {}
   void Add(NameList list, std::string_view name) override {
     if (list == NameList::kUnknownFile) {
       unknown_files_->append(name);

@@ -108,7 +108,7 @@ std::string NoSessionProblem(const RunState& run) {
   for (size_t k = 1; k < texts.size(); ++k) line += " (or \"" + texts[k] + "\")";
   line += " in " + logs + ": ";
   const Regional english = Regional::English();
-  if (const SessionDaysSeen& seen = run.sessions_seen; seen.first) {
+  if (const SessionDaysSeen& seen = run.ledger.sessions_seen; seen.first) {
     line += "their sessions run from " + DateText(english, *seen.first) + " to " + DateText(english, *seen.last);
   } else {
     line += "they hold no session start";
@@ -255,7 +255,7 @@ std::optional<int64_t> DaysCutByAnUnreadLog(RunState& run, const SessionMonths& 
 // those cut by an unread rotated log.
 void MarkPartialDays(RunState& run, std::optional<int64_t> cut) {
   const int64_t today = DaysFromCivil(run.today);
-  for (DayOfRun& day : run.days) {
+  for (DayOfRun& day : run.ledger.days) {
     const int64_t number = DaysFromCivil(day.figures.date);
     day.figures.partial = number >= today || (cut && number <= *cut);
   }
@@ -284,8 +284,9 @@ void ScanLog(RunState& run) {
   // A line of any length costs the scan bounded memory.
   LineFold fold;
   for (TextFile* log : logs) FoldLongLines(*log, fold);
-  NameListFiles names(run);
-  DayTracker tracker(run.days, DayPlan{run.chosen_day, ChosenDateTexts(run), run.today, fill_from, months});
+  NameListFiles names(run.files.incoming_names, run.files.outgoing_names, run.files.duplicate_names,
+                      run.keep_unknown_file_names ? &run.ledger.unknown_file_names : nullptr);
+  DayTracker tracker(run.ledger.days, DayPlan{run.chosen_day, ChosenDateTexts(run), run.today, fill_from, months});
   DayTracker* const days = run.follow_days ? &tracker : nullptr;
   CountingScan<NameListFiles> scan(run.counts, names, days, tracker.plan());
   size_t opened = 0;
@@ -335,7 +336,7 @@ void ScanLog(RunState& run) {
     // counted for the history alone.
     const ScanPosition before = days->chosen_found() ? days->chosen_start() : scan.Position();
     run.counts = run.counts - before.counts;
-    run.unknown_file_names.erase(0, static_cast<size_t>(before.list_bytes[3]));
+    run.ledger.unknown_file_names.erase(0, static_cast<size_t>(before.list_bytes[3]));
   }
   MarkPartialDays(run, DaysCutByAnUnreadLog(run, months));
   for (TextFile* log : logs) {
@@ -357,7 +358,7 @@ void ScanLog(RunState& run) {
   // Nothing counted: the days the logs do hold, for the user. Read again
   // only on this rare path, so that the search for the day stays as
   // cheap as it was.
-  if (!run.session_found) run.sessions_seen = SessionDaysIn(run.logs_read, months);
+  if (!run.session_found) run.ledger.sessions_seen = SessionDaysIn(run.logs_read, months);
 }
 
 }  // namespace vk

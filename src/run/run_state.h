@@ -19,6 +19,7 @@
 #include "io/folders.h"
 #include "io/locale.h"
 #include "io/text_file.h"
+#include "run/ledger.h"
 
 namespace vk {
 
@@ -66,49 +67,6 @@ struct WorkingFiles {
   void BindAll(const std::vector<std::string>& log_paths);
 };
 
-// A run of equal names in a sorted list, as a count pass closes it.
-struct NameCount {
-  std::string name;
-  int64_t count = 0;
-};
-
-// What a day of the scan is counted for.
-enum class DayUse {
-  kReported,   // the chosen day and the days after it: the run's own figures
-  kFillsGap,   // a day before the chosen one, counted for the history alone
-  kUncounted,  // lines before the chosen day's first session start that
-               // belong to no day to fill: counted for nothing
-};
-
-// A day of the scan, or a stretch of one: the counted lines from a session
-// start of that day to the first session start of a later day (a day is
-// two stretches where the report's lines begin inside it: the two follow
-// each other, of the same date and use). Its figures are those every
-// output shows of a day (the date, the sessions, the totals, whether it is
-// partial: the run could not have seen all of it, as its own date, or a day
-// the first log read begins on while a rotated log lies beside that log
-// unread; a run that is not complete has only partial days), its echoes
-// made from the groups the sorts count.
-struct DayOfRun {
-  DayOfFigures figures;  // its echoes are made by the figures of the run
-  DayUse use = DayUse::kReported;
-  // Its lines are the report's: the chosen day's first session start, as
-  // the report finds it, stands at or before it.
-  bool in_report = false;
-  // Where the day begins in each name list (incoming, outgoing,
-  // duplicates), as a byte offset: the start of its first name's line.
-  uint64_t first_byte[3] = {0, 0, 0};
-  // The day's names in each list, counted, in the line sort's order, empty
-  // names included: set by the sorts of the name lists.
-  std::vector<NameCount> groups[3];
-};
-
-// The days of the first and the last session start in the logs, in the
-// order they were read.
-struct SessionDaysSeen {
-  std::optional<CivilDate> first, last;
-};
-
 struct RunState {
   // Input of the run: the arguments after the program name, the regional
   // settings, the clock, and where console text goes. main() sets them from
@@ -140,13 +98,14 @@ struct RunState {
   // The logs the scan read, in the order it read them: the files given,
   // oldest first, less those that could hold nothing of the chosen day.
   std::vector<std::string> logs_read;
-  SessionDaysSeen sessions_seen;  // in logs_read; found only when the chosen day's was not
 
   WorkingFiles files;
+  // What the scan and the count passes learn for the outputs beside the
+  // report (run/ledger.h).
+  Ledger ledger;
 
-  // What the outputs beside the report (exports and the like) need. Names
-  // and groups are kept only when an output was asked for; the groups of
-  // each count pass are in the line sort's order, empty names included.
+  // What the outputs beside the report (exports and the like) need the
+  // run to keep in its ledger: the groups, when an output was asked for.
   bool keep_figures = false;
   // The names of the unknown inbound files are kept too (an output lists
   // them).
@@ -156,12 +115,6 @@ struct RunState {
   CivilDate today{};              // the run's own date, by its clock
   CivilDate chosen_day{};         // the day chosen_date_text names
   LocalTime footer_time{};        // the time the footer shows
-  std::string unknown_file_names;  // in log order, each ended by a LF (no name holds one)
-  std::vector<NameCount> incoming_groups, outgoing_groups, duplicate_groups;
-  // The days from the first counted session on, in date order: those
-  // counted to fill the history first, then the chosen day and the days
-  // after it; none of the chosen day's when its session was not found.
-  std::vector<DayOfRun> days;
   // Set when the first log read begins on or after the chosen day while a
   // rotated log beside it was not read: the line that says so. The run
   // then ends with status 1.

@@ -81,13 +81,13 @@ void StartRun(RunState& run) {
   run.session_found = false;
   run.counts = Totals{};
   run.logs_read.clear();
-  run.sessions_seen = SessionDaysSeen{};
+  run.ledger.sessions_seen = SessionDaysSeen{};
   run.footer_time = LocalTime{};
-  run.unknown_file_names.clear();
-  run.incoming_groups.clear();
-  run.outgoing_groups.clear();
-  run.duplicate_groups.clear();
-  run.days.clear();
+  run.ledger.unknown_file_names.clear();
+  run.ledger.incoming_groups.clear();
+  run.ledger.outgoing_groups.clear();
+  run.ledger.duplicate_groups.clear();
+  run.ledger.days.clear();
   run.complete = true;
   // Before the first file is touched: a second run in this directory would
   // empty the lists and overwrite the report of this one.

@@ -52,7 +52,7 @@ std::vector<EchoFigures> SummedEchoes(const std::vector<EchoFigures>& a, const s
 }  // namespace
 
 std::vector<EchoFigures> EchoFiguresOf(const RunState& run) {
-  return MergedEchoFigures(run.incoming_groups, run.outgoing_groups, run.duplicate_groups);
+  return MergedEchoFigures(run.ledger.incoming_groups, run.ledger.outgoing_groups, run.ledger.duplicate_groups);
 }
 
 Figures FiguresOfRun(const RunState& run, bool complete) {
@@ -65,22 +65,23 @@ Figures FiguresOfRun(const RunState& run, bool complete) {
   figures.complete = complete;
   figures.totals = run.counts;
   figures.echoes = EchoFiguresOf(run);
-  const std::string_view names = run.unknown_file_names;  // each ended by a LF
+  const std::string_view names = run.ledger.unknown_file_names;  // each ended by a LF
   for (size_t start = 0; start < names.size();) {
     const size_t end = std::min(names.find('\n', start), names.size());
     figures.unknown_files.emplace_back(names.substr(start, end - start));
     start = end + 1;
   }
-  for (size_t d = 0; d < run.days.size(); ++d) {
-    const DayOfRun& day = run.days[d];
+  for (size_t d = 0; d < run.ledger.days.size(); ++d) {
+    const DayOfRun& day = run.ledger.days[d];
     if (day.use == DayUse::kUncounted) continue;
     // Figures that may be short are short on every day.
     DayOfFigures of_day = day.figures;
     of_day.partial |= !complete;
     of_day.echoes = MergedEchoFigures(day.groups[0], day.groups[1], day.groups[2]);
     // A day the report's lines begin inside is two stretches: one day.
-    if (d + 1 < run.days.size() && run.days[d + 1].use == day.use && run.days[d + 1].figures.date == day.figures.date) {
-      const DayOfRun& rest = run.days[++d];
+    if (d + 1 < run.ledger.days.size() && run.ledger.days[d + 1].use == day.use &&
+        run.ledger.days[d + 1].figures.date == day.figures.date) {
+      const DayOfRun& rest = run.ledger.days[++d];
       of_day.sessions += rest.figures.sessions;
       of_day.totals += rest.figures.totals;
       of_day.echoes = SummedEchoes(of_day.echoes, MergedEchoFigures(rest.groups[0], rest.groups[1], rest.groups[2]));

@@ -34,13 +34,13 @@ void SortStep(RunState& run, const char* source, const char* target) {
 // begins where the scan saw the day begin.
 void SortNameLists(RunState& run) {
   LineParts parts[3];
-  const bool by_day = !run.days.empty();  // the scan followed the days
+  const bool by_day = !run.ledger.days.empty();  // the scan followed the days
   // The days counted for the history alone come first: their names are
   // counted, and left out of the sorted lists.
   size_t first_reported = 0;
-  while (first_reported < run.days.size() && !run.days[first_reported].in_report) ++first_reported;
+  while (first_reported < run.ledger.days.size() && !run.ledger.days[first_reported].in_report) ++first_reported;
   for (int k = 0; k < 3 && by_day; ++k) {
-    for (size_t d = 1; d < run.days.size(); ++d) parts[k].starts.push_back(run.days[d].first_byte[k]);
+    for (size_t d = 1; d < run.ledger.days.size(); ++d) parts[k].starts.push_back(run.ledger.days[d].first_byte[k]);
     parts[k].first_written = first_reported;
   }
   SortSideBySide({{kIncomingNames, kSortedIncoming, by_day ? &parts[0] : nullptr},
@@ -48,9 +48,9 @@ void SortNameLists(RunState& run) {
                   {kDuplicateNames, kSortedDuplicates, by_day ? &parts[2] : nullptr}},
                  [&](const std::optional<std::string>& problem) { ReportSortProblem(run, problem); });
   for (int k = 0; k < 3 && by_day; ++k) {
-    for (size_t d = 0; d < run.days.size() && d < parts[k].counts.size(); ++d) {
+    for (size_t d = 0; d < run.ledger.days.size() && d < parts[k].counts.size(); ++d) {
       for (auto& [name, count] : parts[k].counts[d]) {
-        run.days[d].groups[k].push_back(NameCount{std::move(name), static_cast<int64_t>(count)});
+        run.ledger.days[d].groups[k].push_back(NameCount{std::move(name), static_cast<int64_t>(count)});
       }
     }
   }

@@ -34,7 +34,7 @@ void DropBlankOutgoingNames(RunState& run) {
   int64_t empty_names = 0;
   CopyWithoutEmptyLines(run, run.files.sorted_outgoing, run.files.without_blanks, &empty_names);
   // The empty names sort first; an export counts them as a name.
-  if (run.keep_figures && empty_names > 0) run.outgoing_groups.push_back(NameCount{"", empty_names});
+  if (run.keep_figures && empty_names > 0) run.ledger.outgoing_groups.push_back(NameCount{"", empty_names});
 }
 
 void DropBlankMergedRows(RunState& run) {

@@ -105,11 +105,11 @@ void CountMessages(RunState& run) {
     f.without_blanks.OpenRead();
     f.count_rows.OpenWrite();
     const bool keep = run.keep_figures;
-    CountPass{f.sorted_incoming, f.count_rows, layout::kIncomingCountWidth, run.counts.incoming, false,
-              keep ? &run.incoming_groups : nullptr}
+    CountPass{f.sorted_incoming,   f.count_rows, layout::kIncomingCountWidth,
+              run.counts.incoming, false,        keep ? &run.ledger.incoming_groups : nullptr}
         .Run();
-    CountPass{f.without_blanks, f.count_rows, layout::kOutgoingCountWidth, run.counts.outgoing, false,
-              keep ? &run.outgoing_groups : nullptr}
+    CountPass{f.without_blanks,    f.count_rows, layout::kOutgoingCountWidth,
+              run.counts.outgoing, false,        keep ? &run.ledger.outgoing_groups : nullptr}
         .Run();
     f.sorted_incoming.Close();
     f.count_rows.Close();
@@ -124,8 +124,8 @@ void CountDuplicates(RunState& run) {
   try {
     f.sorted_duplicates.OpenRead();
     f.merged_rows.OpenAppend();
-    CountPass{f.sorted_duplicates, f.merged_rows, layout::kDuplicateCountWidth, std::nullopt, true,
-              run.keep_figures ? &run.duplicate_groups : nullptr}
+    CountPass{f.sorted_duplicates, f.merged_rows, layout::kDuplicateCountWidth,
+              std::nullopt,        true,          run.keep_figures ? &run.ledger.duplicate_groups : nullptr}
         .Run();
     f.merged_rows.WriteLine();
     f.merged_rows.Close();

@@ -30,7 +30,7 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
       {"CAF\xC9", 3, 0, 0}, {"\xC3\xA9T\xC3\xA9", 1, 2, 1}, {std::string("N\0L", 3), 1, 0, 0}, {"\xE2\x82" "CUT", 1, 0, 0}};
   // The last name holds the edges of the bytes copied as they are:
   // space and tilde are, the control byte below space is escaped.
-  run.unknown_file_names = "B2C55523.PKT\nB2C55523.PKT\nSAY\"\\\x01\xC9.PKT\n~ \x1F\n";
+  run.ledger.unknown_file_names = "B2C55523.PKT\nB2C55523.PKT\nSAY\"\\\x01\xC9.PKT\n~ \x1F\n";
   Figures figures = FiguresOfRun(run, false);
   figures.echoes = echoes;
   const nlohmann::json json = nlohmann::json::parse(JsonExport(figures));
@@ -52,17 +52,17 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
   // Laid out as the library lays out the whole, days and their echoes
   // included (an empty list too): the same text either way.
   run.session_found = true;
-  run.days.resize(2);
-  run.days[0].figures.date = {2026, 12, 9};
-  run.days[1].figures.date = {2026, 12, 10};
+  run.ledger.days.resize(2);
+  run.ledger.days[0].figures.date = {2026, 12, 9};
+  run.ledger.days[1].figures.date = {2026, 12, 10};
   Figures with_days = FiguresOfRun(run, false);
   with_days.echoes = echoes;
   with_days.days[0].echoes = echoes;
   const std::string text = JsonExport(with_days);
   EXPECT_EQ(nlohmann::json::parse(text)["days"][1]["date"], "2026-12-10");
   EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2) + "\n");
-  run.unknown_file_names.clear();
-  run.days.clear();
+  run.ledger.unknown_file_names.clear();
+  run.ledger.days.clear();
   run.session_found = false;
   Figures without_days = FiguresOfRun(run, true);
   without_days.echoes = echoes;
@@ -75,9 +75,9 @@ TEST(JsonExport, FieldsAndBytesThatAreNotUtf8) {
 
 TEST(EchoFiguresOf, MergesTheCountPassesGroupsByExactName) {
   RunState run;
-  run.incoming_groups = {{"", 2}, {"A", 3}, {"GENERAL", 1}, {"general", 4}};
-  run.outgoing_groups = {{"", 1}, {"General", 2}, {"general", 1}, {"Z", 5}};
-  run.duplicate_groups = {{"A", 1}, {"GENERAL", 2}};
+  run.ledger.incoming_groups = {{"", 2}, {"A", 3}, {"GENERAL", 1}, {"general", 4}};
+  run.ledger.outgoing_groups = {{"", 1}, {"General", 2}, {"general", 1}, {"Z", 5}};
+  run.ledger.duplicate_groups = {{"A", 1}, {"GENERAL", 2}};
   const std::vector<EchoFigures> echoes = EchoFiguresOf(run);
   std::vector<std::string> rows;
   for (const EchoFigures& e : echoes) {
@@ -94,21 +94,21 @@ TEST(EchoFiguresOf, MergesTheCountPassesGroupsByExactName) {
 TEST(FiguresOfRun, ADayInTwoStretchesIsOneDay) {
   RunState run;
   run.session_found = true;
-  run.days.resize(3);
-  for (DayOfRun& day : run.days) day.figures.date = {2017, 2, 27};
-  run.days[0].use = run.days[1].use = DayUse::kFillsGap;
-  run.days[0].figures.sessions = 1;
-  run.days[0].figures.totals = Totals{3, 1, 0, 0};
-  run.days[0].groups[0] = {{"A", 1}, {"B", 2}};
-  run.days[0].groups[1] = {{"A", 1}};
-  run.days[1].in_report = true;
-  run.days[1].figures.sessions = 2;
-  run.days[1].figures.totals = Totals{4, 0, 1, 1};
-  run.days[1].groups[0] = {{"A", 3}, {"C", 1}};
-  run.days[1].groups[2] = {{"B", 1}};
-  run.days[2].figures.date = {2017, 3, 1};
-  run.days[2].in_report = true;
-  run.days[2].groups[0] = {{"D", 1}};
+  run.ledger.days.resize(3);
+  for (DayOfRun& day : run.ledger.days) day.figures.date = {2017, 2, 27};
+  run.ledger.days[0].use = run.ledger.days[1].use = DayUse::kFillsGap;
+  run.ledger.days[0].figures.sessions = 1;
+  run.ledger.days[0].figures.totals = Totals{3, 1, 0, 0};
+  run.ledger.days[0].groups[0] = {{"A", 1}, {"B", 2}};
+  run.ledger.days[0].groups[1] = {{"A", 1}};
+  run.ledger.days[1].in_report = true;
+  run.ledger.days[1].figures.sessions = 2;
+  run.ledger.days[1].figures.totals = Totals{4, 0, 1, 1};
+  run.ledger.days[1].groups[0] = {{"A", 3}, {"C", 1}};
+  run.ledger.days[1].groups[2] = {{"B", 1}};
+  run.ledger.days[2].figures.date = {2017, 3, 1};
+  run.ledger.days[2].in_report = true;
+  run.ledger.days[2].groups[0] = {{"D", 1}};
   const Figures figures = FiguresOfRun(run, true);
   ASSERT_EQ(figures.earlier_days.size(), 1u);
   const DayOfFigures& day = figures.earlier_days[0];
