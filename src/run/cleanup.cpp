@@ -19,8 +19,8 @@ void CleanUp(RunState& run) {
 }
 
 void RemoveWorkingFiles() {
-  for (const char* name : kWorkingFileNames) {
-    if (TextFile::Exists(name)) RemoveName(name);
+  for (const WorkingFile& file : kWorkingFiles) {
+    if (TextFile::Exists(file.name)) RemoveName(file.name);
   }
 }
 

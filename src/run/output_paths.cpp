@@ -46,8 +46,10 @@ std::optional<std::string> OutputPathProblem(const std::string& path, const std:
   }
   const std::string folder = WorkingFolderWithSeparator();
   if (same(folder + kReport, IdentityAtName(kReport))) return std::string("that is the report ") + kReport;
-  for (const char* name : kWorkingFileNames) {
-    if (same(folder + name, IdentityAtName(name))) return std::string("that is the working file ") + name;
+  for (const WorkingFile& file : kWorkingFiles) {
+    if (same(folder + file.name, IdentityAtName(file.name))) {
+      return std::string("that is the working file ") + file.name;
+    }
   }
   return std::nullopt;
 }
@@ -59,7 +61,7 @@ std::vector<FileIdentity> FilesOfTheRun(const std::vector<std::string>& logs) {
   };
   for (const std::string& log : logs) add(IdentityOf(log));
   add(IdentityAtName(kReport));
-  for (const char* name : kWorkingFileNames) add(IdentityAtName(name));
+  for (const WorkingFile& file : kWorkingFiles) add(IdentityAtName(file.name));
   return files;
 }
 

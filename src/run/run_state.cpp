@@ -9,20 +9,8 @@ void WorkingFiles::BindAll(const std::vector<std::string>& log_paths) {
   for (const std::string& path : log_paths) {
     logs.push_back(std::make_unique<TextFile>(path, TextFile::Links::kFollow));  // a log may live elsewhere
   }
-  incoming_names.Bind(kIncomingNames);
-  outgoing_names.Bind(kOutgoingNames);
-  duplicate_names.Bind(kDuplicateNames);
-  sorted_incoming.Bind(kSortedIncoming);
-  sorted_outgoing.Bind(kSortedOutgoing);
-  sorted_duplicates.Bind(kSortedDuplicates);
-  without_blanks.Bind(kWithoutBlanks);
-  count_rows.Bind(kCountRows);
-  sorted_count_rows.Bind(kSortedCountRows);
-  merged_rows.Bind(kMergedRows);
-  sorted_merged_rows.Bind(kSortedMergedRows);
-  final_rows.Bind(kFinalRows);
+  for (const WorkingFile& file : kWorkingFiles) (this->*file.handle).Bind(file.name);
   report.Bind(kReport);
-  unused_dupes.Bind(kUnusedDupes);
 }
 
 std::string_view BbsName(const RunState& run) {

@@ -40,11 +40,6 @@ inline constexpr const char* kFinalRows = "echocomb.rpt";
 inline constexpr const char* kReport = "countech.rpt";
 inline constexpr const char* kUnusedDupes = "logdupe.txt";
 
-// Every working file, in the order the clean-up deletes them.
-inline constexpr const char* kWorkingFileNames[] = {
-    kIncomingNames,  kDuplicateNames, kOutgoingNames,  kSortedDuplicates, kUnusedDupes,      kSortedOutgoing, kWithoutBlanks,
-    kSortedIncoming, kCountRows,      kSortedCountRows, kMergedRows,      kSortedMergedRows, kFinalRows};
-
 // One handle per working file, named after what it holds.
 struct WorkingFiles {
   // The mail utility's logs (input only), read one after another as one log.
@@ -65,6 +60,22 @@ struct WorkingFiles {
   TextFile unused_dupes;        // bound, never opened; deleted if present
 
   void BindAll(const std::vector<std::string>& log_paths);
+};
+
+// Every working file, its name and its handle, in the order the clean-up
+// deletes them: the one list that binds, deletes and guards them.
+struct WorkingFile {
+  const char* name;
+  TextFile WorkingFiles::*handle;
+};
+inline constexpr WorkingFile kWorkingFiles[] = {
+    {kIncomingNames, &WorkingFiles::incoming_names}, {kDuplicateNames, &WorkingFiles::duplicate_names},
+    {kOutgoingNames, &WorkingFiles::outgoing_names}, {kSortedDuplicates, &WorkingFiles::sorted_duplicates},
+    {kUnusedDupes, &WorkingFiles::unused_dupes},     {kSortedOutgoing, &WorkingFiles::sorted_outgoing},
+    {kWithoutBlanks, &WorkingFiles::without_blanks}, {kSortedIncoming, &WorkingFiles::sorted_incoming},
+    {kCountRows, &WorkingFiles::count_rows},         {kSortedCountRows, &WorkingFiles::sorted_count_rows},
+    {kMergedRows, &WorkingFiles::merged_rows},       {kSortedMergedRows, &WorkingFiles::sorted_merged_rows},
+    {kFinalRows, &WorkingFiles::final_rows},
 };
 
 struct RunState {
