@@ -104,11 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // 2 to 9998; the rest is the period.
   const Day today{2 + (data[0] | data[1] << 8) % 9997, 1 + data[2] % 12, 1 + data[2] / 12 % 28};
   const std::string period(reinterpret_cast<const char*>(data) + 3, size - 3);
-  std::string problem;
-  const std::optional<vk::Period> got = vk::PeriodOf(period, vk::CivilDate{today.year, today.month, today.day}, problem);
+  vk::Status why;
+  const std::optional<vk::Period> got = vk::PeriodOf(period, vk::CivilDate{today.year, today.month, today.day}, &why);
   const std::optional<Range> want = Reference(period, today);
   FUZZ_CHECK(got.has_value() == want.has_value());
-  FUZZ_CHECK(got.has_value() || !problem.empty());
+  FUZZ_CHECK(got.has_value() || (!why.ok() && !why.reason().empty()));
   if (!got || !want) return 0;
   FUZZ_CHECK(Text(got->days.first) == Text(want->first) && Text(got->days.last) == Text(want->last));
   FUZZ_CHECK(Text(got->before.first) == Text(want->before_first) && Text(got->before.last) == Text(want->before_last));

@@ -35,7 +35,7 @@ Period DaysPeriod(const DateRange& days) {
 
 }  // namespace
 
-std::optional<Period> PeriodOf(std::string_view period, CivilDate today, std::string& problem) {
+std::optional<Period> PeriodOf(std::string_view period, CivilDate today, Status* why) {
   if (period == "week") return DaysPeriod(DateRange{AddDays(today, -7), AddDays(today, -1)});
   if (period == "month") {
     return today.month == 1 ? MonthPeriod(today.year - 1, 12) : MonthPeriod(today.year, today.month - 1);
@@ -50,13 +50,16 @@ std::optional<Period> PeriodOf(std::string_view period, CivilDate today, std::st
     const std::optional<CivilDate> last = ParseIsoDate(period.substr(dots + 2));
     if (first && last) {
       if (*last < *first) {
-        problem = "--period " + std::string(period) + ": the range ends before it begins";
+        if (why) *why = Status::Failure("--period " + std::string(period) + ": the range ends before it begins");
         return std::nullopt;
       }
       return DaysPeriod(DateRange{*first, *last});
     }
   }
-  problem = "--period must be week, month, YYYY-MM or YYYY-MM-DD..YYYY-MM-DD, not \"" + std::string(period) + "\"";
+  if (why) {
+    *why = Status::Failure("--period must be week, month, YYYY-MM or YYYY-MM-DD..YYYY-MM-DD, not \"" +
+                           std::string(period) + "\"");
+  }
   return std::nullopt;
 }
 

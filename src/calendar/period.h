@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/status.h"
 #include "calendar/calendar.h"
 
 namespace vk {
@@ -35,8 +36,9 @@ struct Period {
 //   month                   the last whole calendar month
 //   YYYY-MM                 that calendar month
 //   YYYY-MM-DD..YYYY-MM-DD  those days (one day when both ends are the same)
-// None for anything else, with `problem` set to one line for the user.
-std::optional<Period> PeriodOf(std::string_view period, CivilDate today, std::string& problem);
+// None for anything else; then `why`, when given, fails with one line for
+// the user.
+std::optional<Period> PeriodOf(std::string_view period, CivilDate today, Status* why = nullptr);
 
 // The days of a calendar month, and of the month `months` before `date`'s
 // (0: its own).

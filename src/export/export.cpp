@@ -113,7 +113,7 @@ std::vector<const DayOfFigures*> WholeDays(const Figures& figures) {
   return whole;
 }
 
-std::optional<std::string> WriteJsonExport(const Figures& figures, const OutputTarget& target) {
+Status WriteJsonExport(const Figures& figures, const OutputTarget& target) {
   if (figures.period) return WritePeriodJson(figures, target);
   return target.Replace([&](const PieceSink& sink) {
     JsonWriter json(sink);
@@ -121,16 +121,16 @@ std::optional<std::string> WriteJsonExport(const Figures& figures, const OutputT
   });
 }
 
-std::optional<std::string> WriteCsvExport(const Figures& figures, const OutputTarget& target) {
+Status WriteCsvExport(const Figures& figures, const OutputTarget& target) {
   if (figures.period) return WritePeriodCsv(figures, target);
   return target.Replace([&](const PieceSink& sink) { sink(CsvExport(figures.echoes)); });
 }
 
-std::optional<std::string> WriteDaysCsvExport(const Figures& figures, const OutputTarget& target) {
+Status WriteDaysCsvExport(const Figures& figures, const OutputTarget& target) {
   return target.Replace([&](const PieceSink& sink) { DaysCsvExport(WholeDays(figures), sink); });
 }
 
-std::optional<std::string> WritePeriodCsv(const Figures& figures, const OutputTarget& target) {
+Status WritePeriodCsv(const Figures& figures, const OutputTarget& target) {
   std::vector<const DayOfFigures*> days;
   for (const DayOfFigures& day : figures.days) days.push_back(&day);
   return target.Replace([&](const PieceSink& sink) { DaysCsvExport(days, sink); });

@@ -31,11 +31,11 @@ void DaysCsvExport(const std::vector<const DayOfFigures*>& days, const PieceSink
 std::vector<const DayOfFigures*> WholeDays(const Figures& figures);
 
 // The writers of --json, --csv and --days-csv, as the table of outputs
-// calls them: the reason when the file could not be written. Of a period
+// calls them. Of a period
 // report's figures (figures.period set), --json writes the period's JSON
 // and --csv the days CSV of its recorded days (export/period_report.h).
-std::optional<std::string> WriteJsonExport(const Figures& figures, const OutputTarget& target);
-std::optional<std::string> WriteCsvExport(const Figures& figures, const OutputTarget& target);
-std::optional<std::string> WriteDaysCsvExport(const Figures& figures, const OutputTarget& target);
+Status WriteJsonExport(const Figures& figures, const OutputTarget& target);
+Status WriteCsvExport(const Figures& figures, const OutputTarget& target);
+Status WriteDaysCsvExport(const Figures& figures, const OutputTarget& target);
 
 }  // namespace vk

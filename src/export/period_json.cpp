@@ -156,7 +156,7 @@ std::string PeriodJson(const Figures& figures) {
   return std::move(json.text());
 }
 
-std::optional<std::string> WritePeriodJson(const Figures& figures, const OutputTarget& target) {
+Status WritePeriodJson(const Figures& figures, const OutputTarget& target) {
   return target.Replace([&](const PieceSink& sink) {
     JsonWriter json(sink);
     WritePeriod(figures, json);

@@ -32,10 +32,10 @@ std::string PeriodReportText(const Figures& figures);
 std::string PeriodJson(const Figures& figures);
 
 // The writers of --text, and of --json and --csv for a period (through
-// export.h's): the reason when the file could not be written. The CSV is
-// the days CSV of the period's recorded days. `figures.period` is set.
-std::optional<std::string> WritePeriodText(const Figures& figures, const OutputTarget& target);
-std::optional<std::string> WritePeriodJson(const Figures& figures, const OutputTarget& target);
-std::optional<std::string> WritePeriodCsv(const Figures& figures, const OutputTarget& target);
+// export.h's). The CSV is the days CSV of the period's recorded days.
+// `figures.period` is set.
+Status WritePeriodText(const Figures& figures, const OutputTarget& target);
+Status WritePeriodJson(const Figures& figures, const OutputTarget& target);
+Status WritePeriodCsv(const Figures& figures, const OutputTarget& target);
 
 }  // namespace vk

@@ -158,7 +158,7 @@ std::string PeriodReportText(const Figures& figures) {
   return std::move(text.str());
 }
 
-std::optional<std::string> WritePeriodText(const Figures& figures, const OutputTarget& target) {
+Status WritePeriodText(const Figures& figures, const OutputTarget& target) {
   return target.Replace([&](const PieceSink& sink) { sink(PeriodReportText(figures)); });
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "io/replace_file.h"
 
 namespace vk {
@@ -16,8 +17,8 @@ struct OutputTarget {
   std::vector<FileIdentity> keep = {};
 
   // Replaces the file at `path` with what `write` gives, never over one of
-  // `keep`: the reason when it could not, what stood there then as it was.
-  std::optional<std::string> Replace(const std::function<void(const PieceSink&)>& write) const {
+  // `keep`; when it could not, what stood there is as it was.
+  Status Replace(const std::function<void(const PieceSink&)>& write) const {
     return ReplaceFileWith(path, keep, write);
   }
 };

@@ -25,14 +25,14 @@ History::~History() {
   if (db_) db_->RollBack();  // what a run did not record is not left half done
 }
 
-std::optional<std::string> History::SideNamesProblem() const {
+Status History::CheckSideNames() const {
   for (const char* suffix : kSideSuffixes) {
     const std::optional<FileFacts> facts = FactsAtName(database_ + suffix);
     if (!facts) continue;
-    if (facts->kind != FileKind::kRegular) return path_ + suffix + " is not a regular file";
-    if (facts->links > 1) return path_ + suffix + " shares its file with another name";
+    if (facts->kind != FileKind::kRegular) return Status::Failure(path_ + suffix + " is not a regular file");
+    if (facts->links > 1) return Status::Failure(path_ + suffix + " shares its file with another name");
   }
-  return std::nullopt;
+  return Status();
 }
 
 void History::Connect() {
@@ -63,11 +63,11 @@ bool History::Open() {
   if (opened_) return problem_.empty();
   opened_ = true;
   database_ = ResolvedPath(path_);
-  std::string reason;
-  const std::optional<FileFacts> facts = FactsOf(database_, &reason);
+  Status why;
+  const std::optional<FileFacts> facts = FactsOf(database_, &why);
   if (!facts) {
     // No history yet: a nightly run makes it when it first records days.
-    if (use_ == Use::kRead) problem_ = reason;
+    if (use_ == Use::kRead) problem_ = why.reason();
     return problem_.empty();
   }
   existed_ = true;
@@ -78,7 +78,7 @@ bool History::Open() {
     not_written_ = "it shares its file with another name; nothing recorded";
   }
   if (problem_.empty()) {
-    if (std::optional<std::string> side = SideNamesProblem()) problem_ = *side;
+    if (const Status side = CheckSideNames(); !side.ok()) problem_ = side.reason();
   }
   if (!problem_.empty()) return false;
   // An empty file is a history made and never written: a period report
@@ -112,19 +112,21 @@ std::optional<CivilDate> History::FirstDayToFill(CivilDate chosen) {
   }
 }
 
-std::optional<std::string> History::Record(const Figures& figures) {
-  if (!figures.complete) return "the figures are not complete (a file failure was told above); nothing recorded";
+Status History::Record(const Figures& figures) {
+  if (!figures.complete) {
+    return Status::Failure("the figures are not complete (a file failure was told above); nothing recorded");
+  }
   // Nothing counted is no day to record; the run has said so.
-  if (!figures.session_found) return std::nullopt;
-  if (!Open()) return problem_;
-  if (!not_written_.empty()) return not_written_;
+  if (!figures.session_found) return Status();
+  if (!Open()) return Status::Failure(problem_);
+  if (!not_written_.empty()) return Status::Failure(not_written_);
   bool made = false;
   try {
     if (!db_) {
       // A new database, made as the report is, with the umask. The names
       // beside it are looked at again: the run may have been long.
-      if (std::optional<std::string> side = SideNamesProblem()) return side;
-      if (std::optional<std::string> problem = MakeEmptyFile(database_)) return problem;
+      if (Status side = CheckSideNames(); !side.ok()) return side;
+      if (Status empty = MakeEmptyFile(database_); !empty.ok()) return empty;
       made = true;
       Connect();
     }
@@ -140,13 +142,13 @@ std::optional<std::string> History::Record(const Figures& figures) {
       db_.reset();
       RemoveName(database_);  // as it was: no database
     }
-    return Explained(error);
+    return Status::Failure(Explained(error));
   } catch (const Interruption&) {
     db_.reset();
     if (made) RemoveName(database_);
     throw;
   }
-  return std::nullopt;
+  return Status();
 }
 
 HistoryWindow History::Window(CivilDate last) {
@@ -164,15 +166,15 @@ HistoryWindow History::Window(CivilDate last) {
   return window;
 }
 
-std::optional<std::string> History::ReadPeriod(const Period& days, Figures& period) {
-  if (!Open()) return problem_;
-  if (!db_ || schema_ == 0) return std::string("it holds no history yet");
+Status History::ReadPeriod(const Period& days, Figures& period) {
+  if (!Open()) return Status::Failure(problem_);
+  if (!db_ || schema_ == 0) return Status::Failure("it holds no history yet");
   try {
     ReadPeriodFigures(*db_, schema_, days, period);
   } catch (const DatabaseError& error) {
-    return Explained(error);
+    return Status::Failure(Explained(error));
   }
-  return std::nullopt;
+  return Status();
 }
 
 }  // namespace vk

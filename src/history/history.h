@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 
+#include "base/status.h"
 #include "calendar/period.h"
 #include "figures/figures.h"
 
@@ -66,10 +67,10 @@ class History {
   // fill the history's gaps, its own), whole days only over whole ones
   // (history/recording.h), and no other day. A run that was not complete
   // records nothing; a run that found no session has nothing to record.
-  // Returns the reason when nothing was recorded; the database is then as
-  // it was. A new database is made with the umask, like the report, and is
+  // Fails with the reason when nothing was recorded; the database is then
+  // as it was. A new database is made with the umask, like the report, and is
   // removed again when its first recording fails.
-  std::optional<std::string> Record(const Figures& figures);
+  Status Record(const Figures& figures);
 
   // The history as a nightly run's outputs show it beside figures whose
   // last day is `last`, with its last kRecentDays days, as it stands after
@@ -79,18 +80,19 @@ class History {
   // `unreadable` says why and the rest is empty.
   HistoryWindow Window(CivilDate last);
 
-  // Fills `period` with the figures of `days` (history/period.h). Returns
-  // the reason when the history cannot be read (a missing file, not a
+  // Fills `period` with the figures of `days` (history/period.h). Fails
+  // with the reason when the history cannot be read (a missing file, not a
   // regular file, not a history, damaged, a journal to roll back); `period`
   // is then left as it was.
-  std::optional<std::string> ReadPeriod(const Period& days, Figures& period);
+  Status ReadPeriod(const Period& days, Figures& period);
 
  private:
   // Opens the history on the first call; false when it cannot be used,
   // problem_ then says why.
   bool Open();
-  // Why a name SQLite keeps beside the database may not be opened.
-  std::optional<std::string> SideNamesProblem() const;
+  // Fails when a name SQLite keeps beside the database may not be opened,
+  // saying which and why.
+  Status CheckSideNames() const;
   // Opens the database file that stands at database_ and takes the lock
   // the use needs. Raises a DatabaseError.
   void Connect();

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "base/status.h"
+
 namespace vk {
 
 // A file as the system knows it, whatever its names.
@@ -26,8 +28,9 @@ struct FileFacts {
 };
 
 // The file `path` leads to, links followed. None when nothing is there or
-// it cannot be looked at; then `reason`, when given, is the system's word.
-std::optional<FileFacts> FactsOf(const std::string& path, std::string* reason = nullptr);
+// it cannot be looked at; then `why`, when given, fails with the system's
+// word.
+std::optional<FileFacts> FactsOf(const std::string& path, Status* why = nullptr);
 
 // The thing at the name itself: a link there is not followed, and is a
 // kOther.
@@ -37,9 +40,8 @@ std::optional<FileFacts> FactsAtName(const std::string& path);
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 // Makes a new empty file at `path`, never through a link and never over
-// anything there, with the permission bits a new report gets. The reason
-// when it cannot.
-std::optional<std::string> MakeEmptyFile(const std::string& path);
+// anything there, with the permission bits a new report gets.
+Status MakeEmptyFile(const std::string& path);
 
 // Removes the name `path`; nothing happens when nothing is there.
 void RemoveName(const std::string& path);

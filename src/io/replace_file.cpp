@@ -48,18 +48,18 @@ std::optional<FileFacts> CheckBeforeReplacing(const std::string& target, std::sp
   return now;
 }
 
-std::optional<std::string> ReplaceFileWith(const std::string& path, std::span<const FileIdentity> keep,
-                                           const std::function<void(const PieceSink&)>& write) {
+Status ReplaceFileWith(const std::string& path, std::span<const FileIdentity> keep,
+                       const std::function<void(const PieceSink&)>& write) {
   try {
     FileReplacement file(path);
     write([&](std::string_view piece) { file.Write(piece); });
     file.Commit(keep);
   } catch (const FolderNotWritable& failure) {
-    return std::string(failure.what()) + ": " + failure.cause();
+    return Status::Failure(std::string(failure.what()) + ": " + failure.cause());
   } catch (const FileFailure& failure) {
-    return failure.what();
+    return Status::Failure(failure.what());
   }
-  return std::nullopt;
+  return Status();
 }
 
 }  // namespace vk

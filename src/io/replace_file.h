@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/status.h"
 #include "io/errors.h"
 #include "io/file_facts.h"
 
@@ -76,10 +77,10 @@ std::optional<FileFacts> CheckBeforeReplacing(const std::string& target, std::sp
 using PieceSink = std::function<void(std::string_view)>;
 
 // Replaces the file `path` leads to with the text `write` gives its sink,
-// never over one of `keep`; a long text is never held whole. Returns the
-// reason when the file could not be written; what stood at `path` is then
-// as it was. An Interruption passes through.
-std::optional<std::string> ReplaceFileWith(const std::string& path, std::span<const FileIdentity> keep,
-                                           const std::function<void(const PieceSink&)>& write);
+// never over one of `keep`; a long text is never held whole. Fails with
+// the reason when the file could not be written; what stood at `path` is
+// then as it was. An Interruption passes through.
+Status ReplaceFileWith(const std::string& path, std::span<const FileIdentity> keep,
+                       const std::function<void(const PieceSink&)>& write);
 
 }  // namespace vk

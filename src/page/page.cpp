@@ -373,7 +373,7 @@ void WritePage(const Figures& figures, const PieceSink& write) {
   page.Flush();
 }
 
-std::optional<std::string> WriteHtmlPage(const Figures& figures, const OutputTarget& target) {
+Status WriteHtmlPage(const Figures& figures, const OutputTarget& target) {
   return target.Replace([&](const PieceSink& sink) { WritePage(figures, sink); });
 }
 

@@ -32,8 +32,7 @@ namespace vk {
 // given to `write` a piece at a time.
 void WritePage(const Figures& figures, const PieceSink& write);
 
-// The writer of --html, as the table of outputs calls it: the reason when
-// the page could not be written.
-std::optional<std::string> WriteHtmlPage(const Figures& figures, const OutputTarget& target);
+// The writer of --html, as the table of outputs calls it.
+Status WriteHtmlPage(const Figures& figures, const OutputTarget& target);
 
 }  // namespace vk

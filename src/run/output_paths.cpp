@@ -24,34 +24,35 @@ std::string WorkingFolderWithSeparator() {
 
 }  // namespace
 
-std::optional<std::string> OutputPathProblem(const std::string& path, const std::vector<std::string>& logs) {
+Status CheckOutputPath(const std::string& path, const std::vector<std::string>& logs) {
   const std::string resolved = ResolvedPath(path);
   // The path as the system opens it: /dev/stdout, /dev/fd/N and
   // /proc/self/fd/N lead to what the descriptor holds (a pipe or a
   // terminal too), which no chain of names read by hand can reach.
   if (std::optional<FileFacts> opened = FactsOf(path); opened && opened->kind == FileKind::kOther) {
-    return "that is not a regular file";
+    return Status::Failure("that is not a regular file");
   }
   std::optional<FileIdentity> identity;
   if (std::optional<FileFacts> facts = FactsOf(resolved)) {
-    if (facts->kind == FileKind::kDirectory) return "that is a directory";
-    if (facts->kind != FileKind::kRegular) return "that is not a regular file";
+    if (facts->kind == FileKind::kDirectory) return Status::Failure("that is a directory");
+    if (facts->kind != FileKind::kRegular) return Status::Failure("that is not a regular file");
     identity = facts->identity;
   }
   auto same = [&](const std::string& other, const std::optional<FileIdentity>& other_identity) {
     return SamePathName(resolved, other) || (identity && identity == other_identity);
   };
   for (const std::string& log : logs) {
-    if (same(ResolvedPath(log), IdentityOf(log))) return "that is the log " + log;
+    if (same(ResolvedPath(log), IdentityOf(log))) return Status::Failure("that is the log " + log);
   }
   const std::string folder = WorkingFolderWithSeparator();
-  if (same(folder + kReport, IdentityAtName(kReport))) return std::string("that is the report ") + kReport;
+  if (same(folder + kReport, IdentityAtName(kReport)))
+    return Status::Failure(std::string("that is the report ") + kReport);
   for (const WorkingFile& file : kWorkingFiles) {
     if (same(folder + file.name, IdentityAtName(file.name))) {
-      return std::string("that is the working file ") + file.name;
+      return Status::Failure(std::string("that is the working file ") + file.name);
     }
   }
-  return std::nullopt;
+  return Status();
 }
 
 std::vector<FileIdentity> FilesOfTheRun(const std::vector<std::string>& logs) {

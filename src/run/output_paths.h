@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "io/replace_file.h"
 
 namespace vk {
 
-// Why an output may not go to `path`, for the user: it leads (by name,
-// symbolic links followed, or as the same file under another name) to a
-// log, the report or a working file, or to something that is not a
-// regular file. None when it may.
-std::optional<std::string> OutputPathProblem(const std::string& path, const std::vector<std::string>& logs);
+// Whether an output may go to `path`: it fails, saying why for the user,
+// when the path leads (by name, symbolic links followed, or as the same
+// file under another name) to a log, the report or a working file, or to
+// something that is not a regular file.
+Status CheckOutputPath(const std::string& path, const std::vector<std::string>& logs);
 
 // The files an output must never replace, as they stand now: the logs, the
 // report and every working file there is.

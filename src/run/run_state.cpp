@@ -53,10 +53,10 @@ void ErrorLine(RunState& run, std::string_view text) {
   std::fwrite("\r\n", 1, 2, run.errors);
 }
 
-void ReportSortProblem(RunState& run, const std::optional<std::string>& problem) {
-  if (!problem) return;
+void ReportSortProblem(RunState& run, const Status& sorted) {
+  if (sorted.ok()) return;
   run.complete = false;
-  ErrorLine(run, *problem);
+  ErrorLine(run, sorted.reason());
 }
 
 }  // namespace vk

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/status.h"
 #include "figures/figures.h"
 #include "io/directory_lock.h"
 #include "io/errors.h"
@@ -153,6 +154,6 @@ void ReportFileHandlingError(RunState& run, const FileFailure& failure);
 // so far.
 void ErrorLine(RunState& run, std::string_view text);
 // A line sort's trouble line on standard error; marks the run not complete.
-void ReportSortProblem(RunState& run, const std::optional<std::string>& problem);
+void ReportSortProblem(RunState& run, const Status& sorted);
 
 }  // namespace vk

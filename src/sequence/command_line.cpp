@@ -40,15 +40,15 @@ struct ProgramOption {
   std::string_view value;  // "FILE", "PERIOD", "N"; empty for a flag
   std::string_view help;
   bool period;  // listed with the period report's options
-  std::optional<std::string> (*set)(Parsed& parsed, const std::string& value);
+  Status (*set)(Parsed& parsed, const std::string& value);
 };
 
-std::optional<std::string> SetNumber(Parsed& parsed, std::string_view option, const std::string& value) {
+Status SetNumber(Parsed& parsed, std::string_view option, const std::string& value) {
   const bool top = option == "--top";
   const std::optional<int64_t> number = NumberIn(value, 1, top ? 1000000 : 36500);
   if (!number) {
-    return std::string(option) +
-           (top ? " needs a number of echoes, 1 or more" : " needs a number of days from 1 to 36500");
+    return Status::Failure(std::string(option) +
+                           (top ? " needs a number of echoes, 1 or more" : " needs a number of days from 1 to 36500"));
   }
   if (top) {
     parsed.line.top = static_cast<size_t>(*number);
@@ -56,46 +56,46 @@ std::optional<std::string> SetNumber(Parsed& parsed, std::string_view option, co
     parsed.line.quiet_days = static_cast<int>(*number);
   }
   parsed.period_option = option;
-  return std::nullopt;
+  return Status();
 }
 
 const ProgramOption kOptions[] = {
     {"--help", "", "show this text and exit", false,
-     [](Parsed& p, const std::string&) -> std::optional<std::string> {
+     [](Parsed& p, const std::string&) -> Status {
        p.help = true;
-       return std::nullopt;
+       return Status();
      }},
     {"--version", "", "show the program's name and version and exit", false,
-     [](Parsed& p, const std::string&) -> std::optional<std::string> {
+     [](Parsed& p, const std::string&) -> Status {
        p.version = true;
-       return std::nullopt;
+       return Status();
      }},
     {"--log", "FILE",
      "read FILE as the log instead of logs/mutil.log; given more than once, the files are read as one log, oldest "
      "first whatever the order given; gzip files too",
      false,
-     [](Parsed& p, const std::string& path) -> std::optional<std::string> {
-       if (path.empty()) return "--log needs a file name";
+     [](Parsed& p, const std::string& path) -> Status {
+       if (path.empty()) return Status::Failure("--log needs a file name");
        p.line.logs.push_back(path);
-       return std::nullopt;
+       return Status();
      }},
     {"--rotated", "",
      "also read the rotated logs beside each log, those that exist: mutil.log.1, mutil.log.2.gz, ..., "
      "mutil.log-YYYYMMDD[.gz]",
      false,
-     [](Parsed& p, const std::string&) -> std::optional<std::string> {
+     [](Parsed& p, const std::string&) -> Status {
        p.line.rotated = true;
-       return std::nullopt;
+       return Status();
      }},
     {"--period", "PERIOD",
      "report a period from the history (--history FILE) alone, with no DAYS, name words or logs: week (the 7 days "
      "ending yesterday), month (the last whole month), YYYY-MM, or YYYY-MM-DD..YYYY-MM-DD; the report goes to "
      "standard output, CR LF, at most 79 columns",
      true,
-     [](Parsed& p, const std::string& period) -> std::optional<std::string> {
-       if (period.empty()) return "--period needs a period: week, month, YYYY-MM or a range";
+     [](Parsed& p, const std::string& period) -> Status {
+       if (period.empty()) return Status::Failure("--period needs a period: week, month, YYYY-MM or a range");
        p.line.period = period;
-       return std::nullopt;
+       return Status();
      }},
     {"--top", "N", "with --period: show the N busiest echoes", true,
      [](Parsed& p, const std::string& value) { return SetNumber(p, "--top", value); }},
@@ -183,7 +183,7 @@ Request ParseCommandLine(const std::vector<std::string>& args) {
       }
     }
     if (option) {
-      if (std::optional<std::string> problem = option->set(parsed, value)) return UsageError(*problem);
+      if (Status set = option->set(parsed, value); !set.ok()) return UsageError(set.reason());
       continue;
     }
     if (value.empty()) return UsageError(std::string(format->option) + " needs a file name");

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     case vk::Request::Action::kUsageError:
       return UsageError(line.problem);
     case vk::Request::Action::kPeriodReport:
-      if (std::optional<std::string> problem = vk::OutputsProblem(line.outputs, {})) return UsageError(*problem);
+      if (vk::Status checked = vk::CheckOutputs(line.outputs, {}); !checked.ok()) return UsageError(checked.reason());
       return End(vk::RunPeriodReport(line, vk::LocalNow(), console_lost));
     case vk::Request::Action::kRun:
       break;
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
   run.rotated = line.rotated;
   if (line.rotated) run.log_paths = vk::WithRotatedLogs(run.log_paths);
   // Before the run touches anything: no output over a file of the run's.
-  if (std::optional<std::string> problem = vk::OutputsProblem(line.outputs, run.log_paths)) {
-    return UsageError(*problem);
+  if (vk::Status checked = vk::CheckOutputs(line.outputs, run.log_paths); !checked.ok()) {
+    return UsageError(checked.reason());
   }
   run.console_lost = console_lost;
   run.args = std::move(line.run_args);

@@ -30,44 +30,44 @@ const OutputFormat kOutputs[] = {
      Phase::kAny, WritePeriodText},
 };
 
-// Why `request` may not be written: its own path, or another output's.
-std::optional<std::string> RequestProblem(const OutputRequest& request, const std::vector<OutputRequest>& requests,
-                                          const std::vector<std::string>& logs) {
-  if (std::optional<std::string> problem = OutputPathProblem(request.path, logs)) return problem;
+// Whether `request` may be written: not where its own path may not lead,
+// nor where another output goes.
+Status CheckRequest(const OutputRequest& request, const std::vector<OutputRequest>& requests,
+                    const std::vector<std::string>& logs) {
+  if (Status path = CheckOutputPath(request.path, logs); !path.ok()) return path;
   const std::string resolved = ResolvedPath(request.path);
   const std::optional<FileIdentity> identity = IdentityOf(resolved);
   for (const OutputRequest& other : requests) {
     if (&other == &request) continue;
     if (ResolvedPath(other.path) == resolved || (identity && identity == IdentityOf(other.path))) {
-      return std::string(other.format->option) + " writes there too";
+      return Status::Failure(std::string(other.format->option) + " writes there too");
     }
   }
-  return std::nullopt;
+  return Status();
 }
 
 }  // namespace
 
 std::span<const OutputFormat> OutputFormats() { return kOutputs; }
 
-std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requests,
-                                          const std::vector<std::string>& logs) {
+Status CheckOutputs(const std::vector<OutputRequest>& requests, const std::vector<std::string>& logs) {
   for (const OutputRequest& request : requests) {
-    if (std::optional<std::string> problem = RequestProblem(request, requests, logs)) {
-      return std::string(request.format->option) + " " + request.path + ": " + *problem;
+    if (Status checked = CheckRequest(request, requests, logs); !checked.ok()) {
+      return Status::Failure(std::string(request.format->option) + " " + request.path + ": " + checked.reason());
     }
   }
-  return std::nullopt;
+  return Status();
 }
 
 namespace {
 
 // Writes `request` with `write`, its path asked again first (it may have
-// changed while the run went on); the reason when it was not written.
+// changed while the run went on).
 template <typename Write>
-std::optional<std::string> WriteOne(const OutputRequest& request, const std::vector<OutputRequest>& requests,
-                                    const std::vector<std::string>& logs, Write write) {
+Status WriteOne(const OutputRequest& request, const std::vector<OutputRequest>& requests,
+                const std::vector<std::string>& logs, Write write) {
   StopIfInterrupted();
-  if (std::optional<std::string> problem = RequestProblem(request, requests, logs)) return problem;
+  if (Status checked = CheckRequest(request, requests, logs); !checked.ok()) return checked;
   OutputTarget target{request.path, FilesOfTheRun(logs)};
   for (const OutputRequest& other : requests) {
     if (&other == &request) continue;
@@ -81,9 +81,9 @@ std::optional<std::string> WriteOne(const OutputRequest& request, const std::vec
 bool WriteOutputs(Figures& figures, const std::vector<OutputRequest>& requests, const std::vector<std::string>& logs,
                   History* history, const std::function<void(const std::string& line)>& tell) {
   bool written = true;
-  auto told = [&](const OutputRequest& request, const std::optional<std::string>& problem) {
-    if (!problem) return;
-    tell(std::string(request.format->failure) + " " + request.path + ": " + *problem);
+  auto told = [&](const OutputRequest& request, const Status& status) {
+    if (status.ok()) return;
+    tell(std::string(request.format->failure) + " " + request.path + ": " + status.reason());
     written = false;
   };
   bool shows_history = false;
@@ -91,9 +91,9 @@ bool WriteOutputs(Figures& figures, const std::vector<OutputRequest>& requests, 
     shows_history |= request.format->phase == Phase::kReadsTheHistory;
     if (request.format->phase != Phase::kRecordsTheHistory || figures.period) continue;  // a period's source
     told(request, WriteOne(request, requests, logs, [&](const OutputTarget&) {
-           std::optional<std::string> problem = history->Record(figures);
-           figures.days_recorded = !problem;
-           return problem;
+           Status recorded = history->Record(figures);
+           figures.days_recorded = recorded.ok();
+           return recorded;
          }));
   }
   // Read once, between the phases: what the history holds now.

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/status.h"
 #include "figures/figures.h"
 #include "figures/output_target.h"
 #include "history/history.h"
@@ -42,10 +43,9 @@ struct OutputFormat {
   unsigned reports;          // Reports
   Phase phase;
   // Writes the figures, a night's or a period's (figures.period set), to
-  // the target's path. Returns the reason when it could not; what stood
-  // there is then as it was. None for the history, which the run's own
-  // History records.
-  std::optional<std::string> (*write)(const Figures& figures, const OutputTarget& target);
+  // the target's path; when it could not, what stood there is as it was.
+  // None for the history, which the run's own History records.
+  Status (*write)(const Figures& figures, const OutputTarget& target);
 };
 
 // Every output, in the order --help lists them and the run writes them
@@ -57,12 +57,10 @@ struct OutputRequest {
   std::string path;
 };
 
-// Why the outputs asked for cannot be written where asked, as one line
-// for the user: a path that leads to one of `logs`, the report, a working
-// file, another output, or something that is not a regular file. None when
-// all may be written.
-std::optional<std::string> OutputsProblem(const std::vector<OutputRequest>& requests,
-                                          const std::vector<std::string>& logs);
+// Whether the outputs asked for may be written where asked: fails, as one
+// line for the user, when a path leads to one of `logs`, the report, a
+// working file, another output, or something that is not a regular file.
+Status CheckOutputs(const std::vector<OutputRequest>& requests, const std::vector<std::string>& logs);
 
 // Writes each output asked for, phase by phase: the history, through
 // `history`, the run's one owner of it (none when no history was asked

@@ -33,10 +33,10 @@ void PeriodLastWords(int signal) {
 }
 
 int Report(const Request& line, const LocalTime& now, bool console_lost) {
-  std::string problem;
-  const std::optional<Period> days = PeriodOf(line.period, now.date, problem);
+  Status why;
+  const std::optional<Period> days = PeriodOf(line.period, now.date, &why);
   if (!days) {
-    std::fprintf(stderr, "veskarune: %s; see veskarune --help\n", problem.c_str());
+    std::fprintf(stderr, "veskarune: %s; see veskarune --help\n", why.reason().c_str());
     return kExitUsage;
   }
   const std::string& history = line.history;
@@ -46,8 +46,8 @@ int Report(const Request& line, const LocalTime& now, bool console_lost) {
   period.top = line.top;
   period.quiet_days = line.quiet_days;
   figures.generated = now;
-  if (std::optional<std::string> reason = History(history, History::Use::kRead).ReadPeriod(*days, figures)) {
-    return Failed("cannot read the history " + history + ": " + *reason);
+  if (Status read = History(history, History::Use::kRead).ReadPeriod(*days, figures); !read.ok()) {
+    return Failed("cannot read the history " + history + ": " + read.reason());
   }
   const std::string text = PeriodReportText(figures);
   std::fwrite(text.data(), 1, text.size(), stdout);

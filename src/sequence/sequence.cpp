@@ -46,7 +46,7 @@ void SortNameLists(RunState& run) {
   SortSideBySide({{kIncomingNames, kSortedIncoming, by_day ? &parts[0] : nullptr},
                   {kOutgoingNames, kSortedOutgoing, by_day ? &parts[1] : nullptr},
                   {kDuplicateNames, kSortedDuplicates, by_day ? &parts[2] : nullptr}},
-                 [&](const std::optional<std::string>& problem) { ReportSortProblem(run, problem); });
+                 [&](const Status& sorted) { ReportSortProblem(run, sorted); });
   for (int k = 0; k < 3 && by_day; ++k) {
     for (size_t d = 0; d < run.ledger.days.size() && d < parts[k].counts.size(); ++d) {
       for (auto& [name, count] : parts[k].counts[d]) {

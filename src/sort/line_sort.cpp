@@ -17,14 +17,13 @@ namespace vk {
 
 namespace {
 
-std::string SortProblem(const std::string& what, const FileFailure& failure) {
-  return "Line sort: " + what + ": " + failure.what();
+Status SortProblem(const std::string& what, const FileFailure& failure) {
+  return Status::Failure("Line sort: " + what + ": " + failure.what());
 }
 
 }  // namespace
 
-std::optional<std::string> SortLines(const std::string& source, const std::string& target,
-                                     const SortOptions& options, LineParts* parts) {
+Status SortLines(const std::string& source, const std::string& target, const SortOptions& options, LineParts* parts) {
   TextFile out(target);
   try {
     out.OpenWrite();
@@ -106,13 +105,12 @@ std::optional<std::string> SortLines(const std::string& source, const std::strin
     }
     return SortProblem(doing, failure);
   }
-  return std::nullopt;
+  return Status();
 }
 
-void SortSideBySide(const std::vector<SortJob>& jobs,
-                    const std::function<void(const std::optional<std::string>& problem)>& tell) {
+void SortSideBySide(const std::vector<SortJob>& jobs, const std::function<void(const Status& sorted)>& tell) {
   if (jobs.empty()) return;
-  std::optional<std::string> first_problem;
+  Status first_problem;
   std::exception_ptr first_error;
   std::thread first([&] {
     try {
@@ -121,7 +119,7 @@ void SortSideBySide(const std::vector<SortJob>& jobs,
       first_error = std::current_exception();
     }
   });
-  std::vector<std::optional<std::string>> later_problems;
+  std::vector<Status> later_problems;
   std::exception_ptr later_error;
   try {
     for (size_t i = 1; i < jobs.size(); ++i) {

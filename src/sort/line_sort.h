@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
+
 namespace vk {
 
 struct SortOptions {
@@ -47,10 +49,10 @@ struct LineParts {
 };
 
 // Sorts source into target. Touches nothing but the two files and unnamed
-// scratch files, so sorts of other files may run beside it. Returns the
+// scratch files, so sorts of other files may run beside it. Fails with the
 // line for standard error when something went wrong.
-std::optional<std::string> SortLines(const std::string& source, const std::string& target,
-                                     const SortOptions& options = {}, LineParts* parts = nullptr);
+Status SortLines(const std::string& source, const std::string& target, const SortOptions& options = {},
+                 LineParts* parts = nullptr);
 
 struct SortJob {
   std::string source, target;
@@ -62,7 +64,6 @@ struct SortJob {
 // finished sort's result in the order of `jobs`. An error that escapes the
 // first sort is raised before anything is told; one that escapes a later
 // sort stops the sorts after it and is raised once the others are told.
-void SortSideBySide(const std::vector<SortJob>& jobs,
-                    const std::function<void(const std::optional<std::string>& problem)>& tell);
+void SortSideBySide(const std::vector<SortJob>& jobs, const std::function<void(const Status& sorted)>& tell);
 
 }  // namespace vk

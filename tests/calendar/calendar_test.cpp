@@ -88,14 +88,14 @@ TEST(PeriodOf, WeeksMonthsAndRanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.period);
-    std::string problem;
-    const std::optional<Period> period = PeriodOf(c.period, c.today, problem);
+    Status why;
+    const std::optional<Period> period = PeriodOf(c.period, c.today, &why);
     if (!c.days) {
       EXPECT_FALSE(period);
-      EXPECT_NE(problem.find("--period"), std::string::npos) << problem;
+      EXPECT_NE(why.reason().find("--period"), std::string::npos) << why.reason();
       continue;
     }
-    ASSERT_TRUE(period) << problem;
+    ASSERT_TRUE(period) << why.reason();
     EXPECT_EQ(RangeText(period->days), c.days);
     EXPECT_EQ(RangeText(period->before), c.before);
     EXPECT_EQ(period->before_name, c.before_name);

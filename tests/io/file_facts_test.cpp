@@ -50,9 +50,10 @@ TEST(FileFacts, KindsLinksAndNames) {
   EXPECT_EQ(IdentityOf("second"), file.identity);
   EXPECT_NE(IdentityOf("folder"), file.identity);
   EXPECT_EQ(IdentityOf("missing"), std::nullopt);
-  std::string reason;
-  EXPECT_EQ(FactsOf("missing", &reason), std::nullopt);
-  EXPECT_EQ(reason, "No such file or directory");
+  Status why;
+  EXPECT_EQ(FactsOf("missing", &why), std::nullopt);
+  EXPECT_FALSE(why.ok());
+  EXPECT_EQ(why.reason(), "No such file or directory");
 }
 
 TEST(FileFacts, AnEmptyFileIsMadeOnlyWhereNothingStands) {
@@ -60,11 +61,11 @@ TEST(FileFacts, AnEmptyFileIsMadeOnlyWhereNothingStands) {
   test::WriteFile("taken", "kept");
   fs::create_symlink("taken", "link");
   fs::create_symlink("nowhere", "dangling");
-  EXPECT_EQ(MakeEmptyFile("new"), std::nullopt);
+  EXPECT_TRUE(MakeEmptyFile("new").ok());
   EXPECT_EQ(FactsOf("new")->size, 0u);
-  EXPECT_EQ(MakeEmptyFile("taken"), "File exists");
-  EXPECT_EQ(MakeEmptyFile("link"), "File exists");
-  EXPECT_EQ(MakeEmptyFile("dangling"), "File exists");  // never made through a link
+  EXPECT_EQ(MakeEmptyFile("taken").reason(), "File exists");
+  EXPECT_EQ(MakeEmptyFile("link").reason(), "File exists");
+  EXPECT_EQ(MakeEmptyFile("dangling").reason(), "File exists");  // never made through a link
   EXPECT_FALSE(fs::exists("nowhere"));
   EXPECT_EQ(test::ReadFile("taken"), "kept");
   RemoveName("new");

@@ -18,9 +18,9 @@ TEST(ConsoleReports, EachFormMarksTheRunDamaged) {
   RunState run;
   run.console = std::tmpfile();
   run.errors = std::tmpfile();
-  ReportSortProblem(run, std::nullopt);
+  ReportSortProblem(run, Status());
   EXPECT_TRUE(run.complete);  // a sort that went well tells nothing
-  ReportSortProblem(run, "Line sort: cannot read missing.txt: File not found");
+  ReportSortProblem(run, Status::Failure("Line sort: cannot read missing.txt: File not found"));
   EXPECT_FALSE(run.complete);
   run.complete = true;
   ReportFileFailure(run, FileError(kAccessDenied));

@@ -49,7 +49,7 @@ TEST(LineOrder, TheSortGivesItAtEachLevel) {
     test::TempDir dir;
     test::WriteFile("src.txt", test::CrLf(lines));
     for (size_t budget : {size_t{1}, size_t{16} << 20}) {  // runs spilled and merged, and in memory
-      EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget}), std::nullopt);
+      EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget}).reason(), "");
       EXPECT_EQ(test::ReadFile("dst.txt"), want) << "budget " << budget;
     }
   });

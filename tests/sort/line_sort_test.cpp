@@ -30,7 +30,7 @@ TEST(SortLines, OrderTheMergesRelyOn) {
     const std::string out_row = "GENERAL................................. :                             3   60.000%";
     const std::string in_row = "General................................. :       5   62.500%";
     WriteFile("src.txt", CrLf({"b", in_row, "", "B", out_row, "a", "", "b"}));
-    EXPECT_EQ(SortLines("src.txt", "dst.txt"), std::nullopt);
+    EXPECT_EQ(SortLines("src.txt", "dst.txt").reason(), "");
     EXPECT_EQ(ReadFile("dst.txt"), CrLf({"", "", "a", "B", "b", "b", out_row, in_row}));
   });
 }
@@ -39,13 +39,13 @@ TEST(SortLines, EmptyLinesOnlyAndFirst) {
   test::AtEachLevel([] {
     TempDir dir;
     WriteFile("src.txt", CrLf({"", "", ""}));
-    EXPECT_EQ(SortLines("src.txt", "dst.txt"), std::nullopt);
+    EXPECT_EQ(SortLines("src.txt", "dst.txt").reason(), "");
     EXPECT_EQ(ReadFile("dst.txt"), CrLf({"", "", ""}));
     WriteFile("src.txt", CrLf({"", "b", "", "a"}));
-    EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{1}), std::nullopt);  // a run for every line
+    EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{1}).reason(), "");  // a run for every line
     EXPECT_EQ(ReadFile("dst.txt"), CrLf({"", "", "a", "b"}));
     WriteFile("src.txt", "");
-    EXPECT_EQ(SortLines("src.txt", "dst.txt"), std::nullopt);
+    EXPECT_EQ(SortLines("src.txt", "dst.txt").reason(), "");
     EXPECT_EQ(ReadFile("dst.txt"), "");
   });
 }
@@ -72,13 +72,13 @@ TEST(SortLines, RunsSpilledAndMergedGiveTheSameResult) {
     // are merged again, several levels deep.
     for (size_t at_once : {size_t{64}, size_t{3}}) {
       for (size_t budget : {size_t{256}, size_t{300}, size_t{1000}, size_t{4000}, size_t{16} << 20}) {
-        EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget, at_once}), std::nullopt);
+        EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget, at_once}).reason(), "");
         EXPECT_EQ(ReadFile("dst.txt"), sorted) << budget << " bytes, " << at_once << " runs at once";
       }
     }
     // A budget that spills the first two lines and keeps the last in memory.
     WriteFile("src.txt", CrLf({"b", "a", "c"}));
-    EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{50}), std::nullopt);
+    EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{50}).reason(), "");
     EXPECT_EQ(ReadFile("dst.txt"), CrLf({"a", "b", "c"}));
   });
 }
@@ -128,7 +128,7 @@ TEST(SortLines, CountsByPart) {
       for (size_t budget : budgets) {
         for (parts.first_written = 0; parts.first_written < c.want.size(); ++parts.first_written) {
           SCOPED_TRACE(testing::Message() << "budget " << budget << ", written from part " << parts.first_written);
-          EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget}, &parts), std::nullopt);
+          EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget}, &parts).reason(), "");
           EXPECT_EQ(parts.counts.size(), c.want.size());
           for (size_t p = 0; p < c.want.size() && p < parts.counts.size(); ++p) {
             EXPECT_EQ(parts.counts[p], c.want[p]) << "part " << p;
@@ -185,7 +185,7 @@ TEST(SortLines, LinesLongerThanTheBudget) {
     });
     const std::string sorted = CrLf(lines);
     for (size_t budget : {size_t{1}, size_t{100}, size_t{2} << 20, size_t{16} << 20}) {
-      EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget}), std::nullopt);
+      EXPECT_EQ(SortLines("src.txt", "dst.txt", SortOptions{budget}).reason(), "");
       EXPECT_TRUE(ReadFile("dst.txt") == sorted) << budget;
     }
   });
@@ -215,7 +215,7 @@ TEST(SortLines, NamesAroundAMegabyte) {
   test::AtEachLevel([&] {
     TempDir dir;
     WriteFile("src.txt", CrLf(lines));
-    EXPECT_EQ(SortLines("src.txt", "dst.txt"), std::nullopt);
+    EXPECT_EQ(SortLines("src.txt", "dst.txt").reason(), "");
     EXPECT_TRUE(ReadFile("dst.txt") == CrLf(want));
   });
 }
@@ -231,7 +231,7 @@ TEST(SortLines, AdjacentLongNamesThatDifferInOneByte) {
         first[at] = '1';
         second[at] = '2';
         WriteFile("src.txt", CrLf({first, second, first, second, second}));
-        EXPECT_EQ(SortLines("src.txt", "dst.txt"), std::nullopt);
+        EXPECT_EQ(SortLines("src.txt", "dst.txt").reason(), "");
         EXPECT_EQ(ReadFile("dst.txt"), CrLf({first, first, second, second, second}))
             << "length " << length << ", differing at " << at;
       }
@@ -242,9 +242,10 @@ TEST(SortLines, AdjacentLongNamesThatDifferInOneByte) {
 TEST(SortLines, MissingSourceGivesOneLineAndAnEmptyTarget) {
   TempDir dir;
   WriteFile("dst.txt", "old\r\n");
-  EXPECT_EQ(SortLines("missing.txt", "dst.txt"), "Line sort: cannot read missing.txt: File not found");
+  EXPECT_EQ(SortLines("missing.txt", "dst.txt").reason(), "Line sort: cannot read missing.txt: File not found");
   EXPECT_EQ(ReadFile("dst.txt"), "");
-  EXPECT_EQ(SortLines("dst.txt", "nofolder/x.txt"), "Line sort: cannot create nofolder/x.txt: Invalid filename");
+  EXPECT_EQ(SortLines("dst.txt", "nofolder/x.txt").reason(),
+            "Line sort: cannot create nofolder/x.txt: Invalid filename");
 }
 
 // A target that fills up (here a file-size limit) is told as a failure to
@@ -270,8 +271,8 @@ TEST(SortLines, ATargetWriteThatFailsIsToldAsOne) {
   const auto merged = SortLines("src.txt", "dst.txt", SortOptions{1});
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, previous);
-  EXPECT_EQ(few, "Line sort: cannot write dst.txt: Disk Full");
-  EXPECT_EQ(merged, "Line sort: cannot write dst.txt: Disk Full");
+  EXPECT_EQ(few.reason(), "Line sort: cannot write dst.txt: Disk Full");
+  EXPECT_EQ(merged.reason(), "Line sort: cannot write dst.txt: Disk Full");
 #endif
 }
 

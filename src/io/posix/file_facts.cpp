@@ -20,10 +20,10 @@ FileFacts FactsFrom(const struct stat& st) {
 
 }  // namespace
 
-std::optional<FileFacts> FactsOf(const std::string& path, std::string* reason) {
+std::optional<FileFacts> FactsOf(const std::string& path, Status* why) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
-    if (reason) *reason = std::strerror(errno);
+    if (why) *why = Status::Failure(std::strerror(errno));
     return std::nullopt;
   }
   return FactsFrom(st);
@@ -35,12 +35,12 @@ std::optional<FileFacts> FactsAtName(const std::string& path) {
   return FactsFrom(st);
 }
 
-std::optional<std::string> MakeEmptyFile(const std::string& path) {
-  if (const int fault = FaultBefore(FileOperation::kOpen, path)) return std::string(std::strerror(fault));
+Status MakeEmptyFile(const std::string& path) {
+  if (const int fault = FaultBefore(FileOperation::kOpen, path)) return Status::Failure(std::strerror(fault));
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return std::string(std::strerror(errno));
+  if (fd < 0) return Status::Failure(std::strerror(errno));
   ::close(fd);
-  return std::nullopt;
+  return Status();
 }
 
 void RemoveName(const std::string& path) { RemoveFileName(path); }

@@ -9,14 +9,14 @@ namespace vk {
 
 namespace {
 
-std::optional<FileFacts> Facts(const std::string& path, DWORD flags, std::string* reason) {
+std::optional<FileFacts> Facts(const std::string& path, DWORD flags, Status* why) {
   // No access to the file's data is asked for, so no sharing rule stands
   // in the way, and a device or pipe is looked at, never read.
   win32::ScopedHandle handle(CreateFileW(win32::Wide(path).c_str(), FILE_READ_ATTRIBUTES,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
   if (!handle.is_valid()) {
-    if (reason) *reason = std::strerror(win32::ErrnoOf(GetLastError()));
+    if (why) *why = Status::Failure(std::strerror(win32::ErrnoOf(GetLastError())));
     return std::nullopt;
   }
   BY_HANDLE_FILE_INFORMATION info;
@@ -40,18 +40,18 @@ std::optional<FileFacts> Facts(const std::string& path, DWORD flags, std::string
 
 }  // namespace
 
-std::optional<FileFacts> FactsOf(const std::string& path, std::string* reason) { return Facts(path, 0, reason); }
+std::optional<FileFacts> FactsOf(const std::string& path, Status* why) { return Facts(path, 0, why); }
 
 std::optional<FileFacts> FactsAtName(const std::string& path) {
   return Facts(path, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-std::optional<std::string> MakeEmptyFile(const std::string& path) {
-  if (const int fault = FaultBefore(FileOperation::kOpen, path)) return std::string(std::strerror(fault));
+Status MakeEmptyFile(const std::string& path) {
+  if (const int fault = FaultBefore(FileOperation::kOpen, path)) return Status::Failure(std::strerror(fault));
   const win32::ScopedHandle handle(CreateFileW(win32::Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!handle.is_valid()) return std::string(std::strerror(win32::ErrnoOf(GetLastError())));
-  return std::nullopt;
+  if (!handle.is_valid()) return Status::Failure(std::strerror(win32::ErrnoOf(GetLastError())));
+  return Status();
 }
 
 void RemoveName(const std::string& path) { RemoveFileName(path); }

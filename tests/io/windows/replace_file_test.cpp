@@ -14,7 +14,7 @@ namespace {
 
 constexpr DWORD kMarks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
 
-std::optional<std::string> Replace(const std::string& path, const std::string& text) {
+Status Replace(const std::string& path, const std::string& text) {
   return ReplaceFileWith(path, {}, [&](const PieceSink& sink) { sink(text); });
 }
 
@@ -25,7 +25,7 @@ TEST(WindowsOutput, KeepsTheReadOnlyAndHiddenMarksOfTheOldFile) {
     test::TempDir dir;
     test::WriteFile("day.json", "old\n");
     ASSERT_TRUE(SetFileAttributesA("day.json", marks == 0 ? FILE_ATTRIBUTE_NORMAL : marks));
-    EXPECT_EQ(Replace("day.json", "new\n"), std::nullopt);
+    EXPECT_EQ(Replace("day.json", "new\n").reason(), "");
     EXPECT_EQ(test::ReadFile("day.json"), "new\n");
     EXPECT_EQ(GetFileAttributesA("day.json") & kMarks, marks);
     EXPECT_EQ(test::FilesBelow("."), std::vector<std::string>{"day.json"});  // no new file left beside it
@@ -37,7 +37,7 @@ TEST(WindowsOutput, ASecondNameKeepsTheOldBytes) {
   test::TempDir dir;
   test::WriteFile("day.json", "old\n");
   ASSERT_TRUE(CreateHardLinkA("other.json", "day.json", nullptr));
-  EXPECT_EQ(Replace("day.json", "new\n"), std::nullopt);
+  EXPECT_EQ(Replace("day.json", "new\n").reason(), "");
   EXPECT_EQ(test::ReadFile("day.json"), "new\n");
   EXPECT_EQ(test::ReadFile("other.json"), "old\n");
 }
@@ -51,9 +51,9 @@ TEST(WindowsOutput, ASymbolicLinkAtTheNameIsRefused) {
     GTEST_SKIP() << "no symbolic link could be made here (wine 8 reports one made and makes none; Windows "
                     "makes one for an administrator or in developer mode)";
   }
-  const std::optional<std::string> refused = Replace("day.json", "new\n");
-  ASSERT_NE(refused, std::nullopt);
-  EXPECT_NE(refused->find("Access denied"), std::string::npos) << *refused;
+  const Status refused = Replace("day.json", "new\n");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.reason().find("Access denied"), std::string::npos) << refused.reason();
   EXPECT_EQ(test::ReadFile("target.json"), "old\n");
   EXPECT_TRUE(GetFileAttributesA("day.json") & FILE_ATTRIBUTE_REPARSE_POINT);
 }
