@@ -465,28 +465,42 @@ TEST(PeriodReport, MistakesAndPeriodsWithoutDays) {
     std::string error;  // standard error begins with it
   };
   const Case cases[] = {
-      {{"--history", "history.db", "--period", "2025-06"}, 1,
+      {{"--history", "history.db", "--period", "2025-06"},
+       1,
        "veskarune: the history history.db holds no day from 2025-06-01 to 2025-06-30; nothing was reported\n"},
-      {{"--history", "missing.db", "--period", "week"}, 1,
+      {{"--history", "missing.db", "--period", "week"},
+       1,
        "veskarune: cannot read the history missing.db: No such file or directory\n"},
-      {{"--history", "history.db", "--period", "fortnight"}, 2,
+      {{"--history", "empty.db", "--period", "week"},
+       1,
+       "veskarune: cannot read the history empty.db: it holds no history yet\n"},
+      {{"--history", "history.db", "--period", "fortnight"},
+       2,
        "veskarune: --period must be week, month, YYYY-MM or YYYY-MM-DD..YYYY-MM-DD, not \"fortnight\""},
-      {{"--history", "history.db", "--period", "2026-12-12..2026-12-06"}, 2,
+      {{"--history", "history.db", "--period", "2026-12-12..2026-12-06"},
+       2,
        "veskarune: --period 2026-12-12..2026-12-06: the range ends before it begins"},
-      {{"--history", "history.db", "--period", "week", "1", "My", "BBS"}, 2,
+      {{"--history", "history.db", "--period", "week", "1", "My", "BBS"},
+       2,
        "veskarune: --period takes no DAYS or name words"},
       {{"--period", "week", "--json", "week.json"}, 2, "veskarune: --period needs --history FILE"},
-      {{"--history", "history.db", "--period", "week", "--days-csv", "d.csv"}, 2,
+      {{"--history", "history.db", "--period", "week", "--days-csv", "d.csv"},
+       2,
        "veskarune: --days-csv is not an output of a period report"},
-      {{"--history", "history.db", "--period", "week", "--log", "logs/mutil.log"}, 2,
+      {{"--history", "history.db", "--period", "week", "--log", "logs/mutil.log"},
+       2,
        "veskarune: --period reads the history, never a log"},
-      {{"--history", "history.db", "--period", "week", "--rotated"}, 2,
+      {{"--history", "history.db", "--period", "week", "--rotated"},
+       2,
        "veskarune: --period reads the history, never a log"},
-      {{"--history", "history.db", "--period", "week", "--text", "no/such/folder/week.txt"}, 1,
+      {{"--history", "history.db", "--period", "week", "--text", "no/such/folder/week.txt"},
+       1,
        "veskarune: Export: cannot write no/such/folder/week.txt: "},
-      {{"--history", "history.db", "--period", "week", "--top", "0"}, 2,
+      {{"--history", "history.db", "--period", "week", "--top", "0"},
+       2,
        "veskarune: --top needs a number of echoes, 1 or more"},
-      {{"--history", "history.db", "--period", "week", "--text", "history.db"}, 2,
+      {{"--history", "history.db", "--period", "week", "--text", "history.db"},
+       2,
        "veskarune: --history history.db: --text writes there too"},
       {{"--text", "week.txt", "1", "My", "BBS"}, 2, "veskarune: --text is for a period report: add --period"},
       {{"--top", "5", "1", "My", "BBS"}, 2, "veskarune: --top is for a period report: add --period"},
@@ -495,6 +509,7 @@ TEST(PeriodReport, MistakesAndPeriodsWithoutDays) {
     SCOPED_TRACE(c.args[c.args.size() > 3 ? 3 : 0]);
     TempDir dir;
     MakeHistory(kHistory);
+    WriteFile("empty.db", "");  // a file where the history goes, never written yet
     const std::string before = ReadFile("history.db");
     RunResult run = RunVeskarune(dir.path(), c.args, kToday);
     EXPECT_EQ(run.exit_status, c.status);
