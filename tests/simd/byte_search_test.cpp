@@ -68,5 +68,23 @@ TEST(ForEachLine, ManyShortLines) {
   EXPECT_TRUE(LinesOf("").empty());
 }
 
+// The text reader's search finds the first CR or LF wherever it stands in
+// its eight-byte words, with bytes around it that differ from a line end
+// by one bit, or that a borrow could turn into one.
+TEST(FindLineEnd, TheFirstLineEndWhereverItStands) {
+  for (const char end : {'\r', '\n'}) {
+    for (const char filler : {'a', '\x0c', '\x0e', '\x0b', '\x8d', '\x00', '\xff'}) {
+      for (size_t n = 0; n <= 20; ++n) {
+        for (size_t at = 0; at <= n; ++at) {
+          std::string text(n, filler);
+          if (at < n) text[at] = end;
+          if (at + 1 < n) text[at + 1] = end == '\r' ? '\n' : '\r';  // a second end just after
+          EXPECT_EQ(FindLineEnd(text.data(), text.size()), at) << n << " " << at << " " << static_cast<int>(filler);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vk
