@@ -46,19 +46,14 @@ void TextFile::OpenAppend() {
   mode_ = Mode::kOutput;
 }
 
-void TextFile::RequireInput() {
+void TextFile::NotOpenForInput() const {
   if (mode_ == Mode::kClosed) throw FileError(kFileNotOpen).On(name_, kNotOpen);
-  if (mode_ != Mode::kInput) throw FileError(kNotOpenForInput).On(name_, "it is open for writing, not reading");
+  throw FileError(kNotOpenForInput).On(name_, "it is open for writing, not reading");
 }
 
-void TextFile::RequireOutput() {
+void TextFile::NotOpenForOutput() const {
   if (mode_ == Mode::kClosed) throw FileError(kFileNotOpen).On(name_, kNotOpen);
-  if (mode_ != Mode::kOutput) throw FileError(kNotOpenForOutput).On(name_, "it is open for reading, not writing");
-}
-
-std::string_view TextFile::ReadLine() {
-  std::string_view line;
-  return NextLine(line) ? line : std::string_view();
+  throw FileError(kNotOpenForOutput).On(name_, "it is open for reading, not writing");
 }
 
 void TextFile::Reset() {

@@ -88,7 +88,10 @@ class TextFile {
   // read buffer (or its spill for a line crossing blocks), which the next
   // read refills or a read-ahead swap replaces: it is valid until the next
   // call on the handle, and a caller that needs the line longer copies it.
-  std::string_view ReadLine();
+  std::string_view ReadLine() {
+    std::string_view line;
+    return NextLine(line) ? line : std::string_view();
+  }
   // AtEnd() and ReadLine() in one call: false when no line is left.
   bool NextLine(std::string_view& line) {
     RequireInput();
@@ -135,7 +138,7 @@ class TextFile {
     writer_.Write(text);
   }
   void WriteLine(std::string_view text = {}) {
-    if (mode_ != Mode::kOutput) RequireOutput();
+    RequireOutput();
     writer_.WriteLine(text);
   }
   // `line` followed by CR LF, `count` times over. The copies are made in
@@ -159,8 +162,16 @@ class TextFile {
  private:
   // Opens a regular file and locks it; returns its size.
   uint64_t OpenFd(FileAccess access);
-  void RequireInput();
-  void RequireOutput();
+  // Checked on every read and write, here, where the call inlines; what
+  // it raises is out of line.
+  void RequireInput() {
+    if (mode_ != Mode::kInput) NotOpenForInput();
+  }
+  void RequireOutput() {
+    if (mode_ != Mode::kOutput) NotOpenForOutput();
+  }
+  [[noreturn]] void NotOpenForInput() const;
+  [[noreturn]] void NotOpenForOutput() const;
   void Reset();
 
   std::string name_;
