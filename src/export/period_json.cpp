@@ -150,12 +150,6 @@ void WritePeriod(const Figures& figures, JsonWriter& json) {
 
 }  // namespace
 
-std::string PeriodJson(const Figures& figures) {
-  JsonWriter json;
-  WritePeriod(figures, json);
-  return std::move(json.text());
-}
-
 Status WritePeriodJson(const Figures& figures, const OutputTarget& target) {
   return target.Replace([&](const PieceSink& sink) {
     JsonWriter json(sink);

@@ -27,10 +27,10 @@ namespace vk {
 
 std::string PeriodReportText(const Figures& figures);
 
-// The JSON object of the period, ended with a line feed; its keys are
-// listed in the README under "Weekly and monthly reports".
-std::string PeriodJson(const Figures& figures);
-
+// The period's JSON object, ended with a line feed, is what --json writes
+// of a period: its keys are listed in the README under "Weekly and
+// monthly reports".
+//
 // The writers of --text, and of --json and --csv for a period (through
 // export.h's). The CSV is the days CSV of the period's recorded days.
 // `figures.period` is set.
