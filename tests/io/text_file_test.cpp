@@ -264,6 +264,28 @@ TEST(TextFileWrite, CopiesOfALine) {
   EXPECT_TRUE(ReadFile("out.txt") == expected);
 }
 
+// The bytes written so far, as the scan counts each day's start in its
+// name lists by them: right across the blocks handed to the second thread.
+TEST(TextFileWrite, WrittenCountsEveryByteAcrossBlocks) {
+  TempDir dir;
+  TextFile out("out.txt");
+  out.OpenWrite();
+  uint64_t expected = 0;
+  const std::string line(100, 'n');
+  for (int i = 0; i < 30000; ++i) {  // about three blocks
+    out.WriteLine(line);
+    expected += line.size() + 2;
+    if (i % 997 == 0) {
+      ASSERT_EQ(out.written(), expected) << i;
+    }
+  }
+  out.WriteLineCopies("copy", 100000);
+  expected += 6 * 100000;
+  EXPECT_EQ(out.written(), expected);
+  out.Close();
+  EXPECT_EQ(ReadFile("out.txt").size(), expected);
+}
+
 TEST(TextFileWrite, ReopeningAnOpenHandleWritesOutWhatItHolds) {
   TempDir dir;
   TextFile file("out.txt");
@@ -277,21 +299,32 @@ TEST(TextFileWrite, ReopeningAnOpenHandleWritesOutWhatItHolds) {
 TEST(TextFileErrors, HandleStateFailures) {
   TempDir dir;
   WriteFile("in.txt", "x\r\n");
+  // Every read and every write asks the handle's mode first.
+  std::string_view text;
+  auto reads = [&](TextFile& file) {
+    return std::vector<std::function<void()>>{[&] { file.ReadLine(); }, [&] { file.AtEnd(); },
+                                              [&] { file.NextLines(text); }};
+  };
+  auto writes = [&](TextFile& file) {
+    return std::vector<std::function<void()>>{[&] { file.WriteLine("x"); }, [&] { file.Write("x"); },
+                                              [&] { file.WriteLineCopies("x", 3); }};
+  };
   TextFile closed("in.txt");
-  EXPECT_EQ(FailureCode([&] { closed.ReadLine(); }), kFileNotOpen);
-  EXPECT_EQ(FailureCode([&] { closed.WriteLine("x"); }), kFileNotOpen);
+  for (const auto& call : reads(closed)) EXPECT_EQ(FailureCode(call), kFileNotOpen);
+  for (const auto& call : writes(closed)) EXPECT_EQ(FailureCode(call), kFileNotOpen);
   EXPECT_EQ(FailureCode([&] { closed.Close(); }), kFileNotOpen);
 
   TextFile reading("in.txt");
   reading.OpenRead();
-  EXPECT_EQ(FailureCode([&] { reading.WriteLine("x"); }), kNotOpenForOutput);
+  for (const auto& call : writes(reading)) EXPECT_EQ(FailureCode(call), kNotOpenForOutput);
   EXPECT_EQ(FailureCode([&] { reading.Erase(); }), kFileNotAssigned);
   reading.Close();
 
   TextFile writing("out.txt");
   writing.OpenWrite();
-  EXPECT_EQ(FailureCode([&] { writing.ReadLine(); }), kNotOpenForInput);
+  for (const auto& call : reads(writing)) EXPECT_EQ(FailureCode(call), kNotOpenForInput);
   writing.Close();
+  EXPECT_EQ(ReadFile("out.txt"), "");  // nothing was written by the calls that failed
 }
 
 TEST(TextFileErrors, OpenFailuresMapToTheUsersCodes) {
