@@ -43,24 +43,9 @@ void WriteJson(const Figures& figures, JsonWriter& json) {
   // was found, and the days.
   json.Key("session_found");
   json.Bool(figures.session_found);
-  // Each day the run saw, its counts beside its date (a period's days,
-  // which may be missing, nest theirs: period_json.cpp).
+  // Each day the run saw.
   json.Key("days");
-  json.BeginArray();
-  for (const DayOfFigures& day : figures.days) {
-    json.BeginObject();
-    json.Key("date");
-    json.String(IsoDate(day.date));
-    json.Key("partial");
-    json.Bool(day.partial);
-    json.Key("sessions");
-    json.Number(day.sessions);
-    WriteCounts(json, day.totals);
-    json.Key("echoes");
-    WriteEchoes(json, day.echoes);
-    json.EndObject();
-  }
-  json.EndArray();
+  WriteDays(json, figures.days, DayShape::kSeen);
   json.EndObject();
   json.Finish();
 }

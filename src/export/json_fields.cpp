@@ -34,4 +34,37 @@ void WriteCounts(JsonWriter& json, const Totals& counts) {
   json.Number(counts.unknown_files);
 }
 
+void WriteTotals(JsonWriter& json, const Totals& totals) {
+  json.BeginObject();
+  WriteCounts(json, totals);
+  json.EndObject();
+}
+
+void WriteDays(JsonWriter& json, const std::vector<DayOfFigures>& days, DayShape shape) {
+  json.BeginArray();
+  for (const DayOfFigures& day : days) {
+    json.BeginObject();
+    json.Key("date");
+    json.String(IsoDate(day.date));
+    if (shape == DayShape::kOfPeriod) {
+      json.Key("recorded");
+      json.Bool(day.recorded);
+    }
+    json.Key("partial");
+    json.Bool(day.partial);
+    json.Key("sessions");
+    json.Number(day.sessions);
+    if (shape == DayShape::kOfPeriod) {
+      json.Key("totals");
+      WriteTotals(json, day.totals);
+    } else {
+      WriteCounts(json, day.totals);
+    }
+    json.Key("echoes");
+    WriteEchoes(json, day.echoes);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
 }  // namespace vk

@@ -11,13 +11,6 @@ namespace vk {
 
 namespace {
 
-// The totals as an object of their own.
-void WriteTotals(JsonWriter& json, const Totals& totals) {
-  json.BeginObject();
-  WriteCounts(json, totals);
-  json.EndObject();
-}
-
 void OptionalNumber(JsonWriter& json, std::optional<int64_t> value) {
   if (value) {
     json.Number(*value);
@@ -121,29 +114,9 @@ void WritePeriod(const Figures& figures, JsonWriter& json) {
     json.EndObject();
   }
   json.EndArray();
-  // Every calendar day, recorded or not: the counts in "totals" beside
-  // "recorded", so that a day the history lacks (zeros) is never read as a
-  // quiet one. A nightly run's days, all seen, have their counts inline
-  // (export.cpp); scripts read both shapes as they are.
+  // Every calendar day, recorded or not.
   json.Key("days");
-  json.BeginArray();
-  for (const DayOfFigures& day : figures.days) {
-    json.BeginObject();
-    json.Key("date");
-    json.String(IsoDate(day.date));
-    json.Key("recorded");
-    json.Bool(day.recorded);
-    json.Key("partial");
-    json.Bool(day.partial);
-    json.Key("sessions");
-    json.Number(day.sessions);
-    json.Key("totals");
-    WriteTotals(json, day.totals);
-    json.Key("echoes");
-    WriteEchoes(json, day.echoes);
-    json.EndObject();
-  }
-  json.EndArray();
+  WriteDays(json, figures.days, DayShape::kOfPeriod);
   json.EndObject();
   json.Finish();
 }
