@@ -226,14 +226,16 @@ Request ParseCommandLine(const std::vector<std::string>& args) {
 
 namespace {
 
+// The lines of WrapWords at 79 columns, each ended with LF.
+std::string WrappedText(std::string_view lead, const std::vector<std::string_view>& words, std::string_view indent) {
+  std::string text;
+  for (const std::string& line : WrapWords(lead, words, 79, indent)) text.append(line).append("\n");
+  return text;
+}
+
 // `head` and the words, wrapped under the head at 79 columns.
 std::string Wrapped(const std::string& head, const std::vector<std::string>& words) {
-  std::string text;
-  for (const std::string& line :
-       WrapWords(head + " ", {words.begin(), words.end()}, 79, std::string(head.size() + 1, ' '))) {
-    text.append(line).append("\n");
-  }
-  return text;
+  return WrappedText(head + " ", {words.begin(), words.end()}, std::string(head.size() + 1, ' '));
 }
 
 // The first synopsis line.
@@ -264,13 +266,9 @@ std::string UsageText() {
   // Each option's line: its words, then its help from column 25, wrapped
   // at 79 columns under itself.
   auto line = [](std::string head, std::string_view help) {
-    constexpr size_t kHelpColumn = 24, kWidth = 79;
+    constexpr size_t kHelpColumn = 24;
     head.resize(std::max<size_t>(head.size() + 2, kHelpColumn), ' ');
-    std::string text;
-    for (const std::string& wrapped : WrapWords(head, SplitAtSpaces(help), kWidth, std::string(kHelpColumn, ' '))) {
-      text.append(wrapped).append("\n");
-    }
-    return text;
+    return WrappedText(head, SplitAtSpaces(help), std::string(kHelpColumn, ' '));
   };
   // A row's words: "-h, --help" for the help, "--log FILE", "--rotated".
   auto words = [](const ProgramOption& option) {
