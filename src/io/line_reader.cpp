@@ -189,7 +189,7 @@ std::string_view LineReader::ReadLineAfterChecks() {
     if (pos_ < end_) {
       // The block's end-of-file mark is known: the line ends at it, or at
       // the first CR or LF before it.
-      size_t stop = pos_ + FindLineEnd(buf + pos_, mark_at_ - pos_);
+      size_t stop = pos_ + FindFirstOf(buf + pos_, mark_at_ - pos_, '\r', '\n');
       if (stop < end_) {
         std::string_view piece(buf + pos_, stop - pos_);
         if (stop == mark_at_) {

@@ -66,7 +66,10 @@ __attribute__((always_inline)) inline bool ForEachChunk(const char* p, size_t n,
 }  // namespace byte_search_detail
 #endif
 
-// Index of the first byte that is one of `wanted`, or n.
+// Index of the first byte that is one of `wanted`, or n: 16 bytes at a
+// time with SSE2, else eight at a time in plain C++, where a byte equal to
+// none of `wanted` leaves no high bit in `hits` (bytes after the first hit
+// may be marked wrongly, as a borrow runs up; the first never is).
 template <typename... Chars>
 __attribute__((always_inline)) inline size_t FindFirstOf(const char* p, size_t n, Chars... wanted) {
 #if defined(__SSE2__)
@@ -81,32 +84,24 @@ __attribute__((always_inline)) inline size_t FindFirstOf(const char* p, size_t n
       wanted...);
   return found;
 #else
-  for (size_t i = 0; i < n; ++i) {
-    if (((p[i] == wanted) || ...)) return i;
-  }
-  return n;
-#endif
-}
-
-// Index of the first CR or LF in p[0, n), or n, for the text reader at any
-// level (io/line_reader.h). Eight bytes at a time, in plain C++: a
-// byte equal to neither leaves no high bit in `hits`. Bytes after the
-// first hit may be marked wrongly (a borrow runs up), the first never is.
-inline size_t FindLineEnd(const char* p, size_t n) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     uint64_t word;
     std::memcpy(&word, p + i, 8);
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);  // p[i] lowest
-    const uint64_t cr = word ^ (kOnes * '\r'), lf = word ^ (kOnes * '\n');
-    const uint64_t hits = (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs;
+    uint64_t hits = 0;
+    ((hits |= ((word ^ (kOnes * static_cast<unsigned char>(wanted))) - kOnes) &
+              ~(word ^ (kOnes * static_cast<unsigned char>(wanted)))),
+     ...);
+    hits &= kHighs;
     if (hits) return i + static_cast<size_t>(std::countr_zero(hits)) / 8;
   }
   for (; i < n; ++i) {
-    if (p[i] == '\r' || p[i] == '\n') return i;
+    if (((p[i] == wanted) || ...)) return i;
   }
   return n;
+#endif
 }
 
 // The same within a kernel at level L: the plain level compares a byte at

@@ -68,10 +68,10 @@ TEST(ForEachLine, ManyShortLines) {
   EXPECT_TRUE(LinesOf("").empty());
 }
 
-// The text reader's search finds the first CR or LF wherever it stands in
-// its eight-byte words, with bytes around it that differ from a line end
-// by one bit, or that a borrow could turn into one.
-TEST(FindLineEnd, TheFirstLineEndWhereverItStands) {
+// The search for a line's end finds the first CR or LF wherever it stands
+// in the words or chunks it looks at, with bytes around it that differ from
+// a line end by one bit, or that a borrow could turn into one.
+TEST(FindFirstOf, TheFirstLineEndWhereverItStands) {
   for (const char end : {'\r', '\n'}) {
     for (const char filler : {'a', '\x0c', '\x0e', '\x0b', '\x8d', '\x00', '\xff'}) {
       for (size_t n = 0; n <= 20; ++n) {
@@ -79,7 +79,8 @@ TEST(FindLineEnd, TheFirstLineEndWhereverItStands) {
           std::string text(n, filler);
           if (at < n) text[at] = end;
           if (at + 1 < n) text[at + 1] = end == '\r' ? '\n' : '\r';  // a second end just after
-          EXPECT_EQ(FindLineEnd(text.data(), text.size()), at) << n << " " << at << " " << static_cast<int>(filler);
+          EXPECT_EQ(FindFirstOf(text.data(), text.size(), '\r', '\n'), at)
+              << n << " " << at << " " << static_cast<int>(filler);
         }
       }
     }
