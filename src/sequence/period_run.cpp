@@ -16,8 +16,11 @@ namespace vk {
 
 namespace {
 
+// One line on standard error, after the program's name.
+void Tell(const std::string& line) { std::fprintf(stderr, "veskarune: %s\n", line.c_str()); }
+
 int Failed(const std::string& line) {
-  std::fprintf(stderr, "veskarune: %s\n", line.c_str());
+  Tell(line);
   return kExitDamaged;
 }
 
@@ -52,9 +55,7 @@ int Report(const Request& line, const LocalTime& now, bool console_lost) {
   const std::string text = PeriodReportText(figures);
   std::fwrite(text.data(), 1, text.size(), stdout);
   const bool printed = FlushedWithoutError(stdout) && !console_lost;
-  const bool written = WriteOutputs(figures, line.outputs, {}, nullptr, [](const std::string& written_line) {
-    std::fprintf(stderr, "veskarune: %s\n", written_line.c_str());
-  });
+  const bool written = WriteOutputs(figures, line.outputs, {}, nullptr, Tell);
   if (DaysRecorded(figures) == 0) {
     return Failed("the history " + history + " holds no day from " + IsoDate(days->days.first) + " to " +
                   IsoDate(days->days.last) + "; nothing was reported");
