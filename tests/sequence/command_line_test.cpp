@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace vk {
 namespace {
 
@@ -96,6 +100,50 @@ TEST(ParseCommandLine, TheRequestSaysWhatTheOutputsNeed) {
     EXPECT_EQ(request.lists_unknown_files, c.lists_unknown_files);
     EXPECT_EQ(request.by_day, c.by_day);
   }
+}
+
+// --help as a reader meets it: the synopsis wraps under the word after
+// "veskarune", the options' help stands in its column from the 25th, and
+// every wrapped line is broken as late as 79 columns allow.
+TEST(UsageText, WrapsIntoItsColumnsAsLateAsTheLineAllows) {
+  std::vector<std::string> lines;
+  std::istringstream text(UsageText());
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  auto first_word = [](std::string_view line) { return line.substr(0, line.find(' ')); };
+  // `line` continues the one before it, at `indent`: it could not have
+  // taken its first word.
+  auto continues = [&](size_t k, size_t indent) {
+    SCOPED_TRACE(lines[k]);
+    ASSERT_GT(lines[k].size(), indent);
+    EXPECT_EQ(lines[k].find_first_not_of(' '), indent);
+    EXPECT_GT(lines[k - 1].size() + 1 + first_word(std::string_view(lines[k]).substr(indent)).size(), 79u);
+  };
+  size_t synopses = 0, options = 0, continued = 0;
+  bool in_options = false;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
+    EXPECT_LE(line.size(), 79u) << line;
+    if (line.starts_with("Usage: veskarune ") || line.starts_with("       veskarune ")) {
+      ++synopses;
+      for (; k + 1 < lines.size() && lines[k + 1].starts_with(std::string(17, ' ')); ++continued) continues(++k, 17);
+      // After a synopsis, the next one or the text: no line indented otherwise.
+      if (k + 1 < lines.size()) {
+        const std::string& next = lines[k + 1];
+        EXPECT_TRUE(next.starts_with("       veskarune ") || !next.starts_with(" ")) << next;
+      }
+      continue;
+    }
+    if (line.starts_with("Options stand before DAYS")) in_options = true;
+    if (line.empty()) in_options = false;
+    if (!in_options || !line.starts_with("  ")) continue;
+    ++options;
+    // The option's words, then at least two spaces, then its help at 24.
+    EXPECT_TRUE(line.size() > 24 && line.compare(22, 2, "  ") == 0 && line[24] != ' ') << line;
+    for (; k + 1 < lines.size() && lines[k + 1].starts_with(std::string(24, ' ')); ++continued) continues(++k, 24);
+  }
+  EXPECT_EQ(synopses, 3u);
+  EXPECT_GE(options, 10u);
+  EXPECT_GE(continued, 8u);
 }
 
 }  // namespace
